@@ -1,0 +1,32 @@
+# Two commands do all the set-up on a fresh Debian machine:
+#   make play   builds and starts the game
+#   make test   builds and runs every test
+PRESET ?= default
+JOBS ?= $(shell nproc)
+BUILD_DIR := build/$(PRESET)
+
+.PHONY: deps configure build play test asan clean format
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	@cmake --preset $(PRESET) >/dev/null
+
+build: configure
+	@cmake --build --preset $(PRESET) -j $(JOBS)
+
+play: build
+	@$(BUILD_DIR)/apps/quarrow-demo/quarrow-demo
+
+test: build
+	@ctest --preset $(PRESET) -j $(JOBS)
+
+asan:
+	@$(MAKE) --no-print-directory test PRESET=asan
+
+format:
+	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+clean:
+	@rm -rf build

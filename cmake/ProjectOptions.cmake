@@ -1,0 +1,19 @@
+# Compiler settings shared by every target of the project (not by third-party code).
+add_library(quarrow_options INTERFACE)
+target_compile_options(quarrow_options INTERFACE
+  -Wall -Wextra -Wpedantic -Werror
+  -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wno-missing-field-initializers)
+
+if(QUARROW_SANITIZE)
+  target_compile_options(quarrow_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                   -fno-sanitize-recover=undefined)
+  target_link_options(quarrow_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Adds every .cpp below the listed folders (relative to the current source dir) to `target`.
+function(quarrow_glob_sources target)
+  foreach(folder IN LISTS ARGN)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp")
+    target_sources(${target} PRIVATE ${found})
+  endforeach()
+endfunction()

@@ -1,0 +1,52 @@
+#include "engine/core/AutoreleasePool.h"
+
+#include <algorithm>
+
+#include "engine/core/Ref.h"
+
+namespace engine {
+namespace {
+
+// Pools form a stack: the frame pool at the bottom, scoped pools above it.
+std::vector<AutoreleasePool*>& poolStack() {
+    static std::vector<AutoreleasePool*> stack;
+    return stack;
+}
+
+AutoreleasePool& framePool() {
+    // Never destroyed: objects may be autoreleased during static destruction.
+    static auto* pool = new AutoreleasePool();
+    return *pool;
+}
+
+}  // namespace
+
+AutoreleasePool::AutoreleasePool() { poolStack().push_back(this); }
+
+AutoreleasePool::~AutoreleasePool() {
+    clear();
+    auto& stack = poolStack();
+    stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
+}
+
+AutoreleasePool& AutoreleasePool::current() {
+    framePool();
+    return *poolStack().back();
+}
+
+void AutoreleasePool::addObject(Ref* object) { _objects.push_back(object); }
+
+void AutoreleasePool::clear() {
+    // Swap first: a destructor that autoreleases must not touch the vector we walk.
+    std::vector<Ref*> draining;
+    draining.swap(_objects);
+    for (Ref* object : draining) {
+        object->release();
+    }
+}
+
+bool AutoreleasePool::contains(const Ref* object) const {
+    return std::find(_objects.begin(), _objects.end(), object) != _objects.end();
+}
+
+}  // namespace engine

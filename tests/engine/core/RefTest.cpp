@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/Ref.h"
+#include "engine/core/RefPtr.h"
+
+namespace engine {
+namespace {
+
+// Counts live instances so that tests can see exactly when objects die.
+class Tracked : public Ref {
+public:
+    explicit Tracked(int& live) : _live(live) { ++_live; }
+    ~Tracked() override { --_live; }
+
+private:
+    int& _live;
+};
+
+TEST(AutoreleasePool, FreesUnretainedObjectsWhenDrained) {
+    int live = 0;
+    AutoreleasePool pool;
+    makeAutoreleased<Tracked>(live);
+    auto* kept = makeAutoreleased<Tracked>(live);
+    kept->retain();
+    EXPECT_EQ(live, 2);
+    pool.clear();
+    EXPECT_EQ(live, 1) << "the unretained object dies, the retained one lives";
+    kept->release();
+    EXPECT_EQ(live, 0);
+}
+
+TEST(AutoreleasePool, ObjectsAutoreleasedWhileDrainingWaitForTheNextDrain) {
+    int live = 0;
+    AutoreleasePool pool;
+    struct Chained : Tracked {
+        Chained(int& liveCount, int& other) : Tracked(liveCount), _other(other) {}
+        ~Chained() override { makeAutoreleased<Tracked>(_other); }
+        int& _other;
+    };
+    int second = 0;
+    makeAutoreleased<Chained>(live, second);
+    pool.clear();
+    EXPECT_EQ(live, 0);
+    EXPECT_EQ(second, 1) << "created during the drain, still alive";
+    pool.clear();
+    EXPECT_EQ(second, 0);
+}
+
+TEST(AutoreleasePool, ScopedPoolTakesObjectsWhileAlive) {
+    int live = 0;
+    {
+        AutoreleasePool scoped;
+        makeAutoreleased<Tracked>(live);
+        EXPECT_EQ(&AutoreleasePool::current(), &scoped);
+        EXPECT_EQ(live, 1);
+    }
+    EXPECT_EQ(live, 0) << "a scoped pool drains when it ends";
+}
+
+TEST(RefPtr, RetainsWhileHeldAndReleasesOnReset) {
+    int live = 0;
+    AutoreleasePool pool;
+    RefPtr<Tracked> handle(makeAutoreleased<Tracked>(live));
+    EXPECT_EQ(handle->getReferenceCount(), 2u);
+    pool.clear();
+    ASSERT_EQ(live, 1);
+
+    RefPtr<Tracked> copy = handle;
+    EXPECT_EQ(copy->getReferenceCount(), 2u);
+    RefPtr<Tracked> moved = std::move(handle);
+    EXPECT_FALSE(handle);
+    EXPECT_EQ(moved->getReferenceCount(), 2u);
+    copy.reset();
+    EXPECT_EQ(live, 1);
+    moved = nullptr;
+    EXPECT_EQ(live, 0);
+}
+
+}  // namespace
+}  // namespace engine

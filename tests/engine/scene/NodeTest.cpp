@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/backends/headless/HeadlessHost.h"
+#include "engine/core/RefPtr.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace {
+
+class NodeTest : public ::testing::Test {
+protected:
+    HeadlessHost host;
+};
+
+// A node that writes its lifecycle calls into a shared journal.
+class JournalNode : public Node {
+public:
+    static JournalNode* create(std::string name, std::vector<std::string>& journal) {
+        auto* node = new JournalNode(std::move(name), journal);
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void onEnter() override {
+        _journal.push_back("enter " + _label);
+        Node::onEnter();
+    }
+    void onExit() override {
+        Node::onExit();
+        _journal.push_back("exit " + _label);
+    }
+    void cleanup() override {
+        _journal.push_back("cleanup " + _label);
+        Node::cleanup();
+    }
+    ~JournalNode() override { _journal.push_back("free " + _label); }
+
+private:
+    JournalNode(std::string label, std::vector<std::string>& journal) : _label(std::move(label)), _journal(journal) {}
+    std::string _label;
+    std::vector<std::string>& _journal;
+};
+
+std::vector<std::string> namesInDrawOrder(Node& parent) {
+    parent.sortAllChildren();
+    std::vector<std::string> names;
+    for (const Node* child : parent.getChildren()) names.push_back(child->getName());
+    return names;
+}
+
+TEST_F(NodeTest, ChildrenSortByZOrderAndTiesKeepArrivalOrder) {
+    Node* parent = Node::create();
+    const struct {
+        const char* name;
+        int z;
+    } children[] = {{"a", 0}, {"b", -1}, {"c", 0}, {"d", 2}, {"e", -1}, {"f", 0}};
+    for (const auto& c : children) parent->addChild(Node::create(), c.z, c.name);
+    EXPECT_EQ(namesInDrawOrder(*parent), (std::vector<std::string>{"b", "e", "a", "c", "f", "d"}));
+
+    // Reordering counts as a new arrival among equals.
+    parent->reorderChild(parent->getChildByName("a"), 0);
+    EXPECT_EQ(namesInDrawOrder(*parent), (std::vector<std::string>{"b", "e", "c", "f", "a", "d"}));
+    parent->getChildByName("d")->setLocalZOrder(-5);
+    EXPECT_EQ(namesInDrawOrder(*parent).front(), "d");
+}
+
+TEST_F(NodeTest, LookupsByTagAndName) {
+    Node* root = Node::create();
+    Node* child = Node::create();
+    Node* grandchild = Node::create();
+    root->addChild(child, 0, 7);
+    child->addChild(grandchild, 0, "deep");
+    EXPECT_EQ(root->getChildByTag(7), child);
+    EXPECT_EQ(root->getChildByTag(8), nullptr);
+    EXPECT_EQ(root->getChildByName("deep"), nullptr) << "direct children only";
+    EXPECT_EQ(root->findDescendantByName("deep"), grandchild);
+    root->removeChildByTag(7);
+    EXPECT_EQ(root->getChildrenCount(), 0u);
+    EXPECT_EQ(child->getParent(), nullptr);
+}
+
+TEST_F(NodeTest, EnteringIsParentFirstAndLeavingChildrenFirst) {
+    std::vector<std::string> journal;
+    Scene* scene = Scene::create();
+    JournalNode* parent = JournalNode::create("parent", journal);
+    parent->addChild(JournalNode::create("child", journal));
+    scene->addChild(parent);
+    host.runScene(scene);
+    EXPECT_EQ(journal, (std::vector<std::string>{"enter parent", "enter child"}));
+    EXPECT_TRUE(parent->isRunning());
+
+    host.step(1);  // the pool lets go of the new nodes: only the tree owns them now
+    journal.clear();
+    parent->removeFromParent();
+    EXPECT_EQ(journal, (std::vector<std::string>{"exit child", "exit parent", "cleanup parent", "cleanup child",
+                                                 "free parent", "free child"}));
+}
+
+TEST_F(NodeTest, ExitCallbackRunsOnLeavingAndCleanupStopsTimersForGood) {
+    Scene* scene = Scene::create();
+    host.runScene(scene);
+    RefPtr<Node> node(Node::create());
+    scene->addChild(node.get());
+
+    int exits = 0;
+    int ticks = 0;
+    node->setOnExitCallback([&] { ++exits; });
+    node->schedule([&](float) { ++ticks; }, 0.0f, "tick");
+    host.step(2);
+    EXPECT_EQ(ticks, 2);
+
+    // Without cleanup the node only pauses and can come back.
+    node->removeFromParentAndCleanup(false);
+    EXPECT_EQ(exits, 1);
+    host.step(2);
+    EXPECT_EQ(ticks, 2) << "a node off the scene is paused";
+    scene->addChild(node.get());
+    host.step(1);
+    EXPECT_EQ(ticks, 3);
+
+    node->removeFromParent();
+    EXPECT_EQ(exits, 2);
+    EXPECT_FALSE(node->isScheduled("tick"));
+    scene->addChild(node.get());
+    host.step(2);
+    EXPECT_EQ(ticks, 3) << "cleanup unscheduled the timer";
+}
+
+TEST_F(NodeTest, ExitCallbackMayRemoveOtherNodes) {
+    Scene* scene = Scene::create();
+    host.runScene(scene);
+    Node* a = Node::create();
+    Node* b = Node::create();
+    scene->addChild(a);
+    scene->addChild(b);
+    a->setOnExitCallback([b] { b->removeFromParent(); });
+    scene->removeAllChildren();
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(NodeTest, AutoreleasedNodeWithoutParentIsFreedAfterTheFrame) {
+    std::vector<std::string> journal;
+    host.runScene(Scene::create());
+    JournalNode::create("orphan", journal);
+    Director::getInstance()->getRunningScene()->addChild(JournalNode::create("kept", journal));
+    host.step(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"enter kept", "free orphan"}));
+}
+
+TEST_F(NodeTest, ConvertsBetweenNodeAndWorldSpace) {
+    Node* parent = Node::create();
+    parent->setPosition(100, 50);
+    parent->setScale(2.0f);
+    Node* child = Node::create();
+    child->setContentSize({10, 20});
+    child->setAnchorPoint({0.5f, 0.5f});
+    child->setPosition(5, 5);
+    parent->addChild(child);
+
+    const Vec2 world = child->convertToWorldSpace({0, 0});
+    EXPECT_FLOAT_EQ(world.x, 100 + 2 * (5 - 5));
+    EXPECT_FLOAT_EQ(world.y, 50 + 2 * (5 - 10));
+    const Vec2 back = child->convertToNodeSpace(world);
+    EXPECT_NEAR(back.x, 0, 1e-4);
+    EXPECT_NEAR(back.y, 0, 1e-4);
+    EXPECT_EQ(child->convertToWorldSpaceAR({0, 0}), (Vec2{110, 60}));
+
+    const Rect box = child->getBoundingBox();
+    EXPECT_EQ(box, (Rect{0, -5, 10, 20}));
+
+    // Rotation is clockwise: a point to the right ends up below.
+    child->setRotation(90);
+    const Vec2 rotated = child->convertToWorldSpaceAR({1, 0});
+    EXPECT_NEAR(rotated.x, 110, 1e-4);
+    EXPECT_NEAR(rotated.y, 58, 1e-4);
+}
+
+TEST_F(NodeTest, ColourAndOpacityCascadeOnlyWhenEnabled) {
+    Node* parent = Node::create();
+    Node* child = Node::create();
+    parent->addChild(child);
+    child->setOpacity(128);
+    parent->setOpacity(128);
+    parent->setColor({255, 0, 128});
+    EXPECT_EQ(child->getDisplayedOpacity(), 128) << "cascading is off by default";
+    EXPECT_EQ(child->getDisplayedColor(), Color3B::white());
+
+    parent->setCascadeOpacityEnabled(true);
+    parent->setCascadeColorEnabled(true);
+    EXPECT_EQ(child->getDisplayedOpacity(), 128 * 128 / 255);
+    EXPECT_EQ(child->getDisplayedColor(), (Color3B{255, 0, 128}));
+    EXPECT_EQ(child->getOpacity(), 128) << "the child's own value is unchanged";
+
+    Node* late = Node::create();
+    parent->addChild(late);
+    EXPECT_EQ(late->getDisplayedOpacity(), 128) << "a child added later picks up the parent's opacity";
+
+    parent->setCascadeOpacityEnabled(false);
+    EXPECT_EQ(child->getDisplayedOpacity(), 128);
+}
+
+// A node that redefines its position through the two virtual hooks, as a large-coordinate
+// node does: every other setter must end up in the override.
+class OffsetNode : public Node {
+public:
+    static OffsetNode* create() { return makeAutoreleased<OffsetNode>(); }
+    void setPosition(float x, float y) override {
+        _logical = {x, y};
+        Node::setPosition(x, y - 1000);
+    }
+    using Node::setPosition;
+    const Vec2& getPosition() const override { return _logical; }
+    using Node::getPosition;
+
+private:
+    Vec2 _logical;
+};
+
+TEST_F(NodeTest, PositionSettersGoThroughTheVirtualHooks) {
+    OffsetNode* node = OffsetNode::create();
+    node->setPosition(Vec2{1, 1500});
+    EXPECT_EQ(node->getPositionY(), 1500);
+    node->setPositionY(1200);
+    EXPECT_EQ(node->getPosition(), (Vec2{1, 1200}));
+    EXPECT_EQ(node->getNodeToParentTransform().ty, 200) << "the engine sees the offset position";
+}
+
+}  // namespace
+}  // namespace engine
