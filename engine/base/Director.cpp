@@ -135,7 +135,7 @@ void Director::mainLoop(float dt) {
     Clock::advanceFrame(dt);
     if (_paused) {
         // Functions handed over by other threads still arrive while the world is frozen.
-        _scheduler->update(0.0f);
+        _scheduler->runMainThreadFunctions();
     } else {
         _scheduler->update(dt);
         _actionManager->update(dt * _scheduler->getTimeScale());
@@ -167,6 +167,7 @@ void Director::reset() {
     _scheduler->unscheduleAll();
     _actionManager->removeAllActions();
     _eventDispatcher->removeAllEventListeners();
+    _eventDispatcher->setEnabled(true);
     AutoreleasePool::current().clear();
     _frameSize = {};
     _designSize = {};

@@ -49,6 +49,9 @@ public:
 
     // Thread-safe: `function` runs on the main thread at the start of the next update.
     void performFunctionInMainThread(std::function<void()> function);
+    // Runs what other threads handed over so far (update() starts with it; a paused director
+    // calls it alone so that results still arrive while the world is frozen).
+    void runMainThreadFunctions();
 
     // Scales the dt that every update and timer sees (1 by default).
     void setTimeScale(float scale) { _timeScale = scale; }
@@ -61,7 +64,6 @@ private:
     struct Timer;
     struct TargetTimers;
 
-    void runMainThreadFunctions();
     void collectRemovedUpdates();
 
     float _timeScale = 1.0f;

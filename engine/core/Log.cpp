@@ -2,21 +2,34 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <vector>
+#include <memory>
+#include <mutex>
 
 namespace engine {
 namespace {
 
-LogSink& sink() {
-    static LogSink current;
-    return current;
+// Worker threads log too; the sink is swapped under a lock and called on a shared copy, so a
+// sink being replaced while another thread logs is neither torn nor freed in use.
+struct SinkSlot {
+    std::mutex mutex;
+    std::shared_ptr<LogSink> sink;
+};
+
+SinkSlot& slot() {
+    static auto* s = new SinkSlot();  // never destroyed: logging may happen during exit
+    return *s;
 }
 
 }  // namespace
 
 void logLine(std::string_view line) {
-    if (sink()) {
-        sink()(line);
+    std::shared_ptr<LogSink> sink;
+    {
+        std::lock_guard lock(slot().mutex);
+        sink = slot().sink;
+    }
+    if (sink && *sink) {
+        (*sink)(line);
     } else {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     }
@@ -40,8 +53,10 @@ void log(const char* format, ...) {
 }
 
 LogSink setLogSink(LogSink newSink) {
-    LogSink previous = std::move(sink());
-    sink() = std::move(newSink);
+    std::lock_guard lock(slot().mutex);
+    // Copied, not moved: another thread may be calling the old sink right now.
+    LogSink previous = slot().sink ? *slot().sink : LogSink{};
+    slot().sink = newSink ? std::make_shared<LogSink>(std::move(newSink)) : nullptr;
     return previous;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/backends/headless/HeadlessHost.h"
+#include "engine/base/Director.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Scene.h"
 
@@ -12,6 +13,8 @@ namespace {
 
 class NodeTest : public ::testing::Test {
 protected:
+    // Declared first so that it outlives the host: nodes still write to it while the scene ends.
+    std::vector<std::string> journal;
     HeadlessHost host;
 };
 
@@ -83,7 +86,6 @@ TEST_F(NodeTest, LookupsByTagAndName) {
 }
 
 TEST_F(NodeTest, EnteringIsParentFirstAndLeavingChildrenFirst) {
-    std::vector<std::string> journal;
     Scene* scene = Scene::create();
     JournalNode* parent = JournalNode::create("parent", journal);
     parent->addChild(JournalNode::create("child", journal));
@@ -142,7 +144,6 @@ TEST_F(NodeTest, ExitCallbackMayRemoveOtherNodes) {
 }
 
 TEST_F(NodeTest, AutoreleasedNodeWithoutParentIsFreedAfterTheFrame) {
-    std::vector<std::string> journal;
     host.runScene(Scene::create());
     JournalNode::create("orphan", journal);
     Director::getInstance()->getRunningScene()->addChild(JournalNode::create("kept", journal));

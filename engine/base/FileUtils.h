@@ -1,0 +1,131 @@
+// Finding and reading the app's resources through search paths, and writing the app's own files
+// safely into its writable folder. One per process.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Data.h"
+
+namespace engine {
+
+// Queries (fullPathForFilename, isFileExist, isDirectoryExist, getFileSize, getDataFromFile,
+// getStringFromFile, listFiles) resolve a relative name through the search paths and then the
+// resource root; an absolute name is used as is. Mutations (write, remove, rename, create) take
+// the path as given. Every call is safe from worker threads; no exception escapes.
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    FileUtils(const FileUtils&) = delete;
+    FileUtils& operator=(const FileUtils&) = delete;
+
+    // ---- Where resources are found ----------------------------------------------------------
+    // A relative root is taken against the current directory. Default: the current directory.
+    void setResourceRoot(const std::string& root);
+    std::string getResourceRoot() const;
+    // Replaces the search paths, tried in this order. Relative ones are taken against the
+    // resource root (also when the root changes later); absolute ones stay.
+    void setSearchPaths(std::vector<std::string> paths);
+    // A path already present moves to the requested end instead of appearing twice.
+    void addSearchPath(const std::string& path, bool front = false);
+    // As they were given.
+    std::vector<std::string> getSearchPaths() const;
+
+    // The full path of the first existing file for `name`, "" when there is none (callers
+    // decide whether a missing file deserves a log line). Found paths are cached until the
+    // search paths or the root change, or a file is written or removed through this object.
+    std::string fullPathForFilename(const std::string& name) const;
+    void purgeCachedEntries();
+
+    bool isFileExist(const std::string& name) const;
+    bool isDirectoryExist(const std::string& path) const;
+    static bool isAbsolutePath(const std::string& path);
+    // Size in bytes; empty when there is no such file.
+    std::optional<std::uintmax_t> getFileSize(const std::string& name) const;
+    // Full paths of the entries directly inside `folder`, sorted; empty when it is no folder.
+    std::vector<std::string> listFiles(const std::string& folder) const;
+
+    // ---- Reading ----------------------------------------------------------------------------
+    // The whole file after the read hook; empty when missing or unreadable.
+    Data getDataFromFile(const std::string& name) const;
+    std::string getStringFromFile(const std::string& name) const;
+
+    // Sees every read: the name as requested, the path it was found at and the raw bytes, and
+    // returns the bytes the caller gets (an app restores its stored form of files here).
+    // An empty hook passes bytes through. Called on whichever thread reads.
+    using ReadHook =
+        std::function<Data(const std::string& requestedName, const std::string& fullPath, Data bytes)>;
+    void setReadHook(ReadHook hook);
+
+    // ---- Writing ----------------------------------------------------------------------------
+    // The folder the app may write to, ending with '/', created on first use. By default the
+    // platform's per-user data folder plus the app name (Linux: $XDG_DATA_HOME or
+    // ~/.local/share).
+    std::string getWritablePath() const;
+    // Overrides the writable folder (tests, simulator); empty restores the default.
+    void setWritablePath(const std::string& path);
+    // The folder name under the platform's data folder; the host sets it. Default "engine-app".
+    void setAppName(const std::string& name);
+
+    // Atomic: the bytes go to a temporary file beside the target, reach the disk, then replace
+    // the target in one rename. On failure the reason and path are logged, false is returned
+    // and the old file is untouched.
+    bool writeDataToFile(const Data& data, const std::string& fullPath);
+    bool writeStringToFile(const std::string& text, const std::string& fullPath);
+
+    // False (with a log line when something went wrong) unless a file was removed.
+    bool removeFile(const std::string& path);
+    // Replaces `to` if it exists.
+    bool renameFile(const std::string& from, const std::string& to);
+    // With every missing parent; true when the folder exists afterwards.
+    bool createDirectory(const std::string& path);
+    // With everything inside; true when the folder is gone afterwards.
+    bool removeDirectory(const std::string& path);
+
+    // For tests: root back to the current directory, no search paths, no hook, no writable
+    // override, empty cache. The app name stays (it belongs to the host).
+    void reset();
+
+private:
+    FileUtils();
+    ~FileUtils() = default;
+
+    struct LookupOrder {
+        std::vector<std::string> folders;
+        std::uint64_t generation = 0;
+    };
+    LookupOrder lookupOrder() const;
+    // The first folder that holds `path` as a folder; "" when none.
+    std::string findDirectory(const std::string& path) const;
+    // Recomputes the lookup order and drops every cached answer.
+    void invalidateLocked();
+
+    mutable std::shared_mutex _mutex;
+    std::string _root;
+    std::vector<std::string> _searchPaths;
+    // _searchPaths taken against the root, then the root itself: the lookup order.
+    std::vector<std::string> _searchFolders;
+    // Bumped on every change that can alter a lookup, so that a lookup finishing after a
+    // change does not cache its stale answer.
+    std::uint64_t _generation = 0;
+    mutable std::unordered_map<std::string, std::string> _cache;
+    std::shared_ptr<const ReadHook> _readHook;
+
+    mutable std::mutex _writableMutex;
+    std::string _appName = "engine-app";
+    std::string _writableOverride;
+    // Bumped when the app name or the override change, so that a resolution racing a change
+    // is not remembered.
+    std::uint64_t _writableGeneration = 0;
+    mutable std::string _writablePath;  // Resolved and created; empty until first use.
+};
+
+}  // namespace engine

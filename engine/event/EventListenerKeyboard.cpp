@@ -1,0 +1,13 @@
+#include "engine/event/EventListenerKeyboard.h"
+
+namespace engine {
+
+EventListenerKeyboard* EventListenerKeyboard::create() {
+    auto* listener = new EventListenerKeyboard();
+    listener->autorelease();
+    return listener;
+}
+
+EventListenerKeyboard::EventListenerKeyboard() : EventListener(Type::Keyboard) {}
+
+}  // namespace engine
