@@ -273,7 +273,9 @@ AffineTransform Node::getNodeToParentTransform() const {
         t = t.then(skew);
     }
     if (_rotation != 0.0f) t = t.then(AffineTransform::rotation(-radians(_rotation)));
-    Vec2 position = getPosition();
+    // The stored position, not the virtual getter: a subclass may report a logical position
+    // while the engine places the node where Node::setPosition put it.
+    Vec2 position = _position;
     if (_ignoreAnchorPointForPosition) position += anchor;
     return t.then(AffineTransform::translation(position.x, position.y));
 }
