@@ -1,0 +1,137 @@
+#include "game/app/RapidEventManager.h"
+
+#include <vector>
+
+#include "engine/scene/Node.h"
+
+namespace {
+
+class DepthScope {
+public:
+    explicit DepthScope(int& depth) : _depth(depth) { ++_depth; }
+    ~DepthScope() { --_depth; }
+    DepthScope(const DepthScope&) = delete;
+    DepthScope& operator=(const DepthScope&) = delete;
+
+private:
+    int& _depth;
+};
+
+using ListPtr = std::unique_ptr<RapidEventListenersVector>;
+
+// Lists are taken out of their table before they die: releasing a listener can run destructors
+// (of a node a callback held) that call back into the bus, and they must find the tables whole.
+template <typename Table, typename Predicate>
+std::vector<ListPtr> extractIf(Table& table, Predicate shouldExtract) {
+    std::vector<ListPtr> extracted;
+    for (auto it = table.begin(); it != table.end();) {
+        if (shouldExtract(*it->second)) {
+            extracted.push_back(std::move(it->second));
+            it = table.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return extracted;
+}
+
+template <typename Table>
+std::vector<ListPtr> extractAll(Table& table) {
+    return extractIf(table, [](const RapidEventListenersVector&) { return true; });
+}
+
+}  // namespace
+
+RapidEventManager* RapidEventManager::getInstance() {
+    static RapidEventManager instance;
+    return &instance;
+}
+
+RapidEventManager::~RapidEventManager() { clear(); }
+
+void RapidEventManager::addEventListener(const std::string& name, RapidEventListener* listener) {
+    if (listener == nullptr) return;
+    ListPtr& list = _waiting[name];
+    if (!list) list = std::make_unique<RapidEventListenersVector>();
+    list->pushBack(listener);
+}
+
+void RapidEventManager::removeEventListener(RapidEventListener* listener) {
+    if (listener != nullptr) listener->removed = true;
+}
+
+void RapidEventManager::removeAllEventListenersByOwner(const void* owner) {
+    for (auto& [name, list] : _active) list->removeAllEventListenersByOwner(owner);
+    // Waiting lists are never walked, so their listeners can go at once.
+    for (auto& [name, list] : _waiting) {
+        list->removeAllEventListenersByOwner(owner);
+        list->cleanUnused();
+    }
+}
+
+void RapidEventManager::removeAllEventListenersByTag(const std::string& name) {
+    if (auto it = _active.find(name); it != _active.end()) it->second->removed = true;
+    if (auto it = _waiting.find(name); it != _waiting.end()) {
+        const ListPtr dropped = std::move(it->second);
+        _waiting.erase(it);
+    }
+}
+
+void RapidEventManager::removeAllEventListeners() {
+    for (auto& [name, list] : _active) list->removed = true;
+    const auto dropped = extractAll(_waiting);
+}
+
+void RapidEventManager::sendEvent(RapidEvent* event) {
+    if (event == nullptr) return;
+    if (_depth == 0) {
+        cleanUnused();
+        addWaitListeners();
+    }
+    DepthScope scope(_depth);
+    const auto it = _active.find(event->name);
+    if (it == _active.end() || it->second->removed) return;
+    it->second->sendEvent(event);
+}
+
+void RapidEventManager::cleanUnused() {
+    if (_depth > 0) return;
+    const auto dropped =
+        extractIf(_active, [](const RapidEventListenersVector& list) { return list.removed; });
+}
+
+void RapidEventManager::addWaitListeners() {
+    if (_depth > 0) return;
+    for (auto& [name, waitingList] : _waiting) {
+        ListPtr& active = _active[name];
+        if (!active) active = std::make_unique<RapidEventListenersVector>();
+        active->merge(*waitingList);
+    }
+    const auto merged = extractAll(_waiting);
+}
+
+void RapidEventManager::clear() {
+    if (_depth > 0) {
+        removeAllEventListeners();
+        return;
+    }
+    const auto active = extractAll(_active);
+    const auto waiting = extractAll(_waiting);
+}
+
+void sendEventByName(const std::string& name) {
+    auto* event = engine::makeAutoreleased<RapidEvent>();
+    event->name = name;
+    RapidEventManager::getInstance()->sendEvent(event);
+}
+
+RapidEventListener* addListenerOnNode(const std::string& name, engine::Node* node,
+                                      RapidEventListener::Callback callback) {
+    RapidEventListener* listener = RapidEventListener::create(node, std::move(callback));
+    RapidEventManager::getInstance()->addEventListener(name, listener);
+    if (node != nullptr) {
+        node->setOnExitCallback(
+            [node] { RapidEventManager::getInstance()->removeAllEventListenersByOwner(node); });
+    }
+    return listener;
+}

@@ -1,0 +1,70 @@
+// The game's in-process event bus: parts report changes by sending named events, and whoever
+// cares listens by name. Single-threaded (the engine's main thread); no locks.
+#pragma once
+
+#include <concepts>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "game/app/RapidEvent.h"
+#include "game/app/RapidEventListener.h"
+#include "game/app/RapidEventListenersVector.h"
+
+namespace engine {
+class Node;
+}
+
+// Listeners are called in registration order on the sender's thread. Registrations and removals
+// made while events are delivered take effect at the next top-level send (the safe point), so a
+// listener registered during a delivery is first called by the next top-level send, and a
+// listener removed during a delivery is not called again but stays allocated until then.
+class RapidEventManager {
+public:
+    static RapidEventManager* getInstance();
+
+    RapidEventManager() = default;
+    ~RapidEventManager();
+    RapidEventManager(const RapidEventManager&) = delete;
+    RapidEventManager& operator=(const RapidEventManager&) = delete;
+
+    // Retains the listener; it becomes visible to deliveries at the next safe point.
+    void addEventListener(const std::string& name, RapidEventListener* listener);
+    void removeEventListener(RapidEventListener* listener);
+    void removeAllEventListenersByOwner(const void* owner);
+    // The tag is the event name.
+    void removeAllEventListenersByTag(const std::string& name);
+    void removeAllEventListeners();
+    // Nested sends (from inside a callback) are delivered at once, before the outer walk goes on.
+    void sendEvent(RapidEvent* event);
+    // The safe-point steps; they do nothing while a delivery runs.
+    void cleanUnused();
+    void addWaitListeners();
+    // Destroys every list. While a delivery runs it only removes everything; the lists then go
+    // at the next safe point.
+    void clear();
+
+private:
+    using Table = std::unordered_map<std::string, std::unique_ptr<RapidEventListenersVector>>;
+
+    int _depth = 0;
+    Table _active;
+    Table _waiting;
+};
+
+// Sends an event named `name` without data.
+void sendEventByName(const std::string& name);
+
+// Registers `callback` for `name` on behalf of `node`, and makes the node's exit callback remove
+// every listener of the node. That replaces any exit callback the node had.
+RapidEventListener* addListenerOnNode(const std::string& name, engine::Node* node,
+                                      RapidEventListener::Callback callback);
+
+// The same for a callable that does not look at the event.
+template <std::invocable Callable>
+RapidEventListener* addListenerOnNode(const std::string& name, engine::Node* node, Callable callable) {
+    return addListenerOnNode(
+        name, node,
+        RapidEventListener::Callback([callable = std::move(callable)](RapidEvent*) mutable { callable(); }));
+}

@@ -1,0 +1,258 @@
+#include "game/data/JsonManager.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/base/FileUtils.h"
+#include "engine/core/Log.h"
+#include "game/data/JsonNumbers.h"
+#include "game/data/JsonText.h"
+#include "game/data/ScrambledStorage.h"
+
+namespace {
+
+JsonManager* s_instance = nullptr;
+
+bool writeWithEngine(const engine::Data& bytes, const std::string& fullPath) {
+    return engine::FileUtils::getInstance()->writeDataToFile(bytes, fullPath);
+}
+
+// Runs on whichever thread saves; touches nothing but its arguments and the thread-safe
+// FileUtils. A document of a subfolder ("sounds/sounds.json") may be the first file there.
+bool writeStoredFile(const JsonManager::FileWriter& writer, const engine::Data& bytes,
+                     const std::string& fullPath) {
+    const std::string folder = std::filesystem::path(fullPath).parent_path().string();
+    auto* files = engine::FileUtils::getInstance();
+    if (!folder.empty() && !files->isDirectoryExist(folder)) files->createDirectory(folder);
+    if (writer(bytes, fullPath)) return true;
+    engine::log("%s not saved, the previous copy is kept", fullPath.c_str());
+    return false;
+}
+
+std::vector<std::string> splitKeys(const std::string& keys) {
+    std::vector<std::string> tokens;
+    std::string::size_type start = 0;
+    for (;;) {
+        const auto comma = keys.find(',', start);
+        tokens.push_back(keys.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) return tokens;
+        start = comma + 1;
+    }
+}
+
+rapidjson::Value* findMember(rapidjson::Value& object, const std::string& key) {
+    const auto member = object.FindMember(rapidjson::StringRef(key.data(), key.size()));
+    return member == object.MemberEnd() ? nullptr : &member->value;
+}
+
+}  // namespace
+
+JsonManager* JsonManager::getInstance() {
+    if (s_instance == nullptr) {
+        s_instance = new JsonManager();
+        ScrambledStorage::installFileReader();
+    }
+    return s_instance;
+}
+
+void JsonManager::deleteInstance() {
+    if (s_instance != nullptr) std::exchange(s_instance, nullptr)->release();
+}
+
+JsonManager::JsonManager() : _fileWriter(writeWithEngine) {}
+
+void JsonManager::loadJson(const std::string& name, bool preferWritable) {
+    if (isLoaded(name)) return;
+    auto* files = engine::FileUtils::getInstance();
+    std::string path = name;
+    if (preferWritable) {
+        path = files->getWritablePath() + name;
+        if (!files->isFileExist(path)) path = name;
+    }
+    if (!files->isFileExist(path)) return;
+    // The read hook is given `path`, whose base name is the document's: stored copies restore.
+    parseJson(name, files->getStringFromFile(path));
+}
+
+void JsonManager::parseJson(const std::string& name, const std::string& text) {
+    auto document = std::make_unique<rapidjson::Document>();
+    JsonText::parse(*document, text);
+    _documents[name] = std::move(document);
+}
+
+void JsonManager::unloadJson(const std::string& name) { _documents.erase(name); }
+
+bool JsonManager::isLoaded(const std::string& name) const { return _documents.contains(name); }
+
+rapidjson::Document* JsonManager::findDocument(const std::string& name) {
+    const auto it = _documents.find(name);
+    return it == _documents.end() ? nullptr : it->second.get();
+}
+
+rapidjson::Document& JsonManager::nullDocument() {
+    // Reset on every hand-out, so that a caller who wrote through it cannot leak into the next.
+    _nullDocument.SetNull();
+    return _nullDocument;
+}
+
+rapidjson::Document& JsonManager::getRootNode(const std::string& name) {
+    if (rapidjson::Document* document = findDocument(name)) return *document;
+    engine::log("%s Not Exist", name.c_str());
+    return nullDocument();
+}
+
+rapidjson::Document::AllocatorType& JsonManager::getAllocator(const std::string& name) {
+    return getRootNode(name).GetAllocator();
+}
+
+std::string JsonManager::savePath(const std::string& name) {
+    if (engine::FileUtils::isAbsolutePath(name)) return name;
+    return engine::FileUtils::getInstance()->getWritablePath() + name;
+}
+
+void JsonManager::saveJson(const std::string& name, bool pretty, bool inBackground) {
+    rapidjson::Document* document = findDocument(name);
+    if (document == nullptr) {
+        engine::log("%s Not Exist", name.c_str());
+        return;
+    }
+    saveJson(*document, name, pretty, inBackground);
+}
+
+void JsonManager::saveJson(const rapidjson::Value& document, const std::string& name, bool pretty,
+                           bool inBackground) {
+    const std::optional<std::string> text = JsonText::write(document, pretty);
+    if (!text) {
+        engine::log("%s holds a value JSON cannot express and is not saved", name.c_str());
+        return;
+    }
+    engine::Data bytes = ScrambledStorage::scramble(name, *text);
+    std::string fullPath = savePath(name);
+    if (inBackground) {
+        try {
+            std::thread([writer = _fileWriter, bytes = std::move(bytes), fullPath = std::move(fullPath)] {
+                writeStoredFile(writer, bytes, fullPath);
+            }).detach();
+            return;
+        } catch (const std::system_error& error) {
+            engine::log("no thread for saving %s in the background (%s); saving now", name.c_str(),
+                        error.what());
+        }
+    }
+    writeStoredFile(_fileWriter, bytes, fullPath);
+}
+
+void JsonManager::writeJson(const std::string& name) {
+    rapidjson::Document document(rapidjson::kObjectType);
+    const std::string description = name + " data";
+    document.AddMember("description", rapidjson::Value(description, document.GetAllocator()),
+                       document.GetAllocator());
+    saveJson(document, name, true, false);
+}
+
+void JsonManager::checkAndSaveJsonFromString(const std::string& name, const std::string& text) {
+    rapidjson::Document check;
+    if (!JsonText::parse(check, text) || !(check.IsObject() || check.IsArray())) return;
+    const std::string fullPath = engine::FileUtils::getInstance()->getWritablePath() + name;
+    // On a failed write the document in memory stays: it may hold changes the old file lacks.
+    if (!writeStoredFile(_fileWriter, engine::toData(text), fullPath)) return;
+    unloadJson(name);
+    loadJson(name, true);
+}
+
+rapidjson::Value* JsonManager::seekJsonNodeForKeys(const std::string& name, const std::string& keys) {
+    const char* path = keys.c_str();
+    engine::log("keys : %s", path);
+    loadJson(name, true);
+    rapidjson::Value& root = getRootNode(name);
+
+    const std::vector<std::string> tokens = splitKeys(keys);
+    if (tokens.front().empty()) {
+        engine::log("error json key %s", path);
+        return nullptr;
+    }
+    rapidjson::Value* current = root.IsObject() ? findMember(root, tokens.front()) : nullptr;
+    if (current == nullptr) {
+        engine::log("json node for key %s is Null", path);
+        return nullptr;
+    }
+    for (std::size_t i = 1; i < tokens.size(); ++i) {
+        const std::string& token = tokens[i];
+        if (token.empty()) {
+            engine::log("error json key %s", path);
+            return nullptr;
+        }
+        if (token.front() == '#') {
+            // A bad index is reported but does not end the walk: the next token applies to the
+            // value the index would have been applied to.
+            const int index = std::atoi(token.c_str() + 1);
+            if (current->IsArray() && index >= 0 &&
+                static_cast<rapidjson::SizeType>(index) < current->Size()) {
+                current = &(*current)[static_cast<rapidjson::SizeType>(index)];
+            } else {
+                engine::log("is not array or out of bounce for keys : %s", path);
+            }
+            continue;
+        }
+        if (!current->IsObject()) {
+            engine::log("is not object for keys : %s", path);
+            return nullptr;
+        }
+        current = findMember(*current, token);
+        if (current == nullptr) {
+            engine::log("json node for key %s is Null", path);
+            return nullptr;
+        }
+    }
+    return current;
+}
+
+std::int32_t JsonManager::getIntValueByKeys(const std::string& name, const std::string& keys) {
+    const std::string path = keys;
+    const rapidjson::Value* value = seekJsonNodeForKeys(name, path);
+    if (value != nullptr) {
+        if (const auto number = JsonNumbers::toInt(*value)) return *number;
+    }
+    engine::log("json node for key: %s is Null or noNumber", path.c_str());
+    return -1;
+}
+
+float JsonManager::getFloatValueByKeys(const std::string& name, const std::string& keys) {
+    const std::string path = keys;
+    const rapidjson::Value* value = seekJsonNodeForKeys(name, path);
+    if (value != nullptr) {
+        if (const auto number = JsonNumbers::toFloat(*value)) return *number;
+    }
+    engine::log("json node for key: %s is Null or noNumber", path.c_str());
+    return -1.0f;
+}
+
+std::string JsonManager::getStringValueByKeys(const std::string& name, const std::string& keys) {
+    const std::string path = keys;
+    const rapidjson::Value* value = seekJsonNodeForKeys(name, path);
+    if (value != nullptr && value->IsString()) return {value->GetString(), value->GetStringLength()};
+    engine::log("json node for key: %s is Null or String", path.c_str());
+    return "";
+}
+
+bool JsonManager::getBoolValueByKeys(const std::string& name, const std::string& keys) {
+    const std::string path = keys;
+    const rapidjson::Value* value = seekJsonNodeForKeys(name, path);
+    if (value != nullptr && value->IsBool()) return value->GetBool();
+    engine::log("json node for key: %s is Null or noBool", path.c_str());
+    return false;
+}
+
+void JsonManager::setIntValueByKeys(const std::string&, const std::string&, std::int32_t) {}
+void JsonManager::setFloatValueByKeys(const std::string&, const std::string&, float) {}
+void JsonManager::setStringValueByKeys(const std::string&, const std::string&, const std::string&) {}
+void JsonManager::setBoolValueByKeys(const std::string&, const std::string&, bool) {}
+
+void JsonManager::setFileWriter(FileWriter writer) {
+    _fileWriter = writer ? std::move(writer) : FileWriter(writeWithEngine);
+}

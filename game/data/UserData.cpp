@@ -1,0 +1,328 @@
+#include "game/data/UserData.h"
+
+#include <cmath>
+#include <ctime>
+#include <limits>
+
+#include "engine/base/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Scheduler.h"
+#include "engine/core/Log.h"
+#include "game/data/JsonManager.h"
+#include "game/data/JsonNumbers.h"
+#include "game/data/UserDataCodec.h"
+
+namespace {
+
+constexpr const char* kStringSection = "stringByTag";
+constexpr const char* kIntSection = "IntByTag";
+constexpr const char* kBoolSection = "BoolByTag";
+constexpr const char* kCoinKey = "coin";
+
+std::unique_ptr<UserData>& instanceSlot() {
+    static std::unique_ptr<UserData> instance;
+    return instance;
+}
+
+JsonManager* store() { return JsonManager::getInstance(); }
+
+rapidjson::Value* findMember(rapidjson::Value& object, const std::string& key) {
+    const auto member = object.FindMember(rapidjson::StringRef(key.data(), key.size()));
+    return member == object.MemberEnd() ? nullptr : &member->value;
+}
+
+}  // namespace
+
+UserData* UserData::getInstance() {
+    std::unique_ptr<UserData>& instance = instanceSlot();
+    if (!instance) {
+        instance.reset(new UserData());
+        instance->initialise();
+    }
+    return instance.get();
+}
+
+void UserData::destroyInstance() { instanceSlot().reset(); }
+
+UserData::UserData() = default;
+
+UserData::~UserData() { engine::Director::getInstance()->getScheduler()->unscheduleUpdate(this); }
+
+void UserData::initialise() {
+    _dirty = false;
+    _masked = true;
+    engine::Director::getInstance()->getScheduler()->scheduleUpdate(this, 0, false,
+                                                                    [this](float dt) { update(dt); });
+    store()->loadJson(kFileName, true);
+    store()->loadJson(kTemplateFileName, false);
+    recoverUnreadableData();
+    mergeTemplate();
+}
+
+void UserData::recoverUnreadableData() {
+    const bool loaded = store()->isLoaded(kFileName);
+    if (loaded && store()->getRootNode(kFileName).IsObject()) return;
+    // Merging into a null root would lose everything; an empty object lets the game start, and
+    // the template fills it in.
+    store()->parseJson(kFileName, "{}");
+    if (!loaded) return;  // No copy anywhere: a first start.
+
+    auto* files = engine::FileUtils::getInstance();
+    const std::string saved = files->getWritablePath() + kFileName;
+    if (!files->isFileExist(saved)) {
+        engine::log("%s among the resources is not a JSON object; starting from empty user data", kFileName);
+        return;
+    }
+    // Set aside rather than overwritten by the next save: the bytes may still be rescued by hand.
+    const std::string backup = saved + ".unreadable-" + std::to_string(std::time(nullptr));
+    if (files->renameFile(saved, backup)) {
+        engine::log("%s is not a JSON object; starting from empty user data, the old copy is kept as %s",
+                    kFileName, backup.c_str());
+    } else {
+        engine::log(
+            "%s is not a JSON object; starting from empty user data (the old copy could not be set aside)",
+            kFileName);
+    }
+}
+
+void UserData::mergeTemplate() {
+    const rapidjson::Value& templateRoot = store()->getRootNode(kTemplateFileName);
+    if (!templateRoot.IsObject()) {
+        if (store()->isLoaded(kTemplateFileName)) {
+            engine::log("%s is not a JSON object; nothing merged", kTemplateFileName);
+        }
+        return;
+    }
+    rapidjson::Value& root = getJsonData();
+    for (const auto& member : templateRoot.GetObject()) {
+        const std::string name(member.name.GetString(), member.name.GetStringLength());
+        if (!member.value.IsObject()) {
+            addValueIfNotExist(name, member.value, "");
+        } else if (findMember(root, name) == nullptr) {
+            root.AddMember(rapidjson::Value(name, allocator()), rapidjson::Value(rapidjson::kObjectType),
+                           allocator());
+            saveData();
+        }
+    }
+    for (const auto& member : templateRoot.GetObject()) {
+        if (!member.value.IsObject()) continue;
+        const std::string name(member.name.GetString(), member.name.GetStringLength());
+        for (const auto& entry : member.value.GetObject()) {
+            addValueIfNotExist(std::string(entry.name.GetString(), entry.name.GetStringLength()), entry.value,
+                               name);
+        }
+    }
+}
+
+rapidjson::Value& UserData::getJsonData() { return store()->getRootNode(kFileName); }
+
+rapidjson::Document::AllocatorType& UserData::allocator() { return store()->getAllocator(kFileName); }
+
+rapidjson::Value* UserData::getObject(const std::string& name) {
+    rapidjson::Value& root = getJsonData();
+    rapidjson::Value* value = root.IsObject() ? findMember(root, name) : nullptr;
+    return value != nullptr && value->IsObject() ? value : nullptr;
+}
+
+rapidjson::Value* UserData::getArray(const std::string& name) {
+    rapidjson::Value& root = getJsonData();
+    rapidjson::Value* value = root.IsObject() ? findMember(root, name) : nullptr;
+    return value != nullptr && value->IsArray() ? value : nullptr;
+}
+
+rapidjson::Value* UserData::section(const std::string& name) {
+    rapidjson::Value& root = getJsonData();
+    if (!root.IsObject()) return nullptr;
+    if (name.empty()) return &root;
+    if (rapidjson::Value* existing = findMember(root, name)) {
+        if (!existing->IsObject()) {
+            engine::log("user data section %s is not an object; it starts again empty", name.c_str());
+            existing->SetObject();
+        }
+        return existing;
+    }
+    root.AddMember(rapidjson::Value(name, allocator()), rapidjson::Value(rapidjson::kObjectType),
+                   allocator());
+    return &(root.MemberEnd() - 1)->value;
+}
+
+rapidjson::Value* UserData::existingValue(const std::string& sectionName, const std::string& key) {
+    rapidjson::Value& root = getJsonData();
+    rapidjson::Value* target =
+        sectionName.empty() || !root.IsObject() ? &root : findMember(root, sectionName);
+    rapidjson::Value* value = target != nullptr && target->IsObject() ? findMember(*target, key) : nullptr;
+    if (value == nullptr)
+        engine::log("user data has no %s in section \"%s\"", key.c_str(), sectionName.c_str());
+    return value;
+}
+
+rapidjson::Value& UserData::valueForWriting(const std::string& sectionName, const std::string& key) {
+    rapidjson::Value* target = section(sectionName);
+    if (rapidjson::Value* value = findMember(*target, key)) return *value;
+    target->AddMember(rapidjson::Value(key, allocator()), rapidjson::Value(), allocator());
+    return (target->MemberEnd() - 1)->value;
+}
+
+std::int32_t UserData::getInt(const std::string& sectionName, const std::string& key) {
+    const rapidjson::Value* value = existingValue(sectionName, key);
+    if (value == nullptr) return 0;
+    const std::int32_t stored = JsonNumbers::toInt(*value).value_or(0);
+    return _masked ? UserDataCodec::applyMask(key, stored) : stored;
+}
+
+float UserData::getFloat(const std::string& sectionName, const std::string& key) {
+    const rapidjson::Value* value = existingValue(sectionName, key);
+    return value != nullptr ? JsonNumbers::toFloat(*value).value_or(0.0f) : 0.0f;
+}
+
+std::string UserData::getString(const std::string& sectionName, const std::string& key) {
+    const rapidjson::Value* value = existingValue(sectionName, key);
+    if (value == nullptr || !value->IsString()) return "";
+    return {value->GetString(), value->GetStringLength()};
+}
+
+bool UserData::getBool(const std::string& sectionName, const std::string& key) {
+    const rapidjson::Value* value = existingValue(sectionName, key);
+    if (value == nullptr) return false;
+    // A plain JSON boolean can only come from a hand-written template; it means what it says.
+    if (value->IsBool()) return value->GetBool();
+    const std::int32_t stored = JsonNumbers::toInt(*value).value_or(0);
+    return UserDataCodec::decodeBool(_masked ? UserDataCodec::applyMask(key, stored) : stored);
+}
+
+void UserData::setInt(const std::string& sectionName, const std::string& key, std::int32_t value) {
+    if (section(sectionName) == nullptr) return;
+    valueForWriting(sectionName, key).SetInt(_masked ? UserDataCodec::applyMask(key, value) : value);
+    saveData();
+}
+
+void UserData::setFloat(const std::string& sectionName, const std::string& key, float value) {
+    if (!std::isfinite(value)) {
+        engine::log("user data %s cannot hold %f; the old value stays", key.c_str(),
+                    static_cast<double>(value));
+        return;
+    }
+    if (section(sectionName) == nullptr) return;
+    valueForWriting(sectionName, key).SetDouble(value);
+    saveData();
+}
+
+void UserData::setString(const std::string& sectionName, const std::string& key, const std::string& value) {
+    if (section(sectionName) == nullptr) return;
+    valueForWriting(sectionName, key)
+        .SetString(value.data(), static_cast<rapidjson::SizeType>(value.size()), allocator());
+    saveData();
+}
+
+void UserData::setBool(const std::string& sectionName, const std::string& key, bool value) {
+    if (section(sectionName) == nullptr) return;
+    const std::int32_t encoded = UserDataCodec::encodeBool(value);
+    valueForWriting(sectionName, key).SetInt(_masked ? UserDataCodec::applyMask(key, encoded) : encoded);
+    saveData();
+}
+
+void UserData::addInt(const std::string& sectionName, const std::string& key, std::int32_t delta) {
+    // Wraps like the stored 32-bit value instead of overflowing.
+    const auto sum = static_cast<std::uint32_t>(getInt(sectionName, key)) + static_cast<std::uint32_t>(delta);
+    setInt(sectionName, key, static_cast<std::int32_t>(sum));
+}
+
+bool UserData::addCoin(std::int32_t delta) {
+    const std::int64_t sum = std::int64_t{getIntAutoAdd("", kCoinKey, 0)} + delta;
+    if (sum < 0 || sum > std::numeric_limits<std::int32_t>::max()) return false;
+    setInt("", kCoinKey, static_cast<std::int32_t>(sum));
+    return true;
+}
+
+void UserData::addValueIfNotExist(const std::string& key, std::int32_t value,
+                                  const std::string& sectionName) {
+    addValueIfNotExist(key, rapidjson::Value(value), sectionName);
+}
+
+void UserData::addValueIfNotExist(const std::string& key, double value, const std::string& sectionName) {
+    addValueIfNotExist(key, rapidjson::Value(value), sectionName);
+}
+
+void UserData::addValueIfNotExist(const std::string& key, const rapidjson::Value& value,
+                                  const std::string& sectionName) {
+    rapidjson::Value* target = section(sectionName);
+    if (target == nullptr || findMember(*target, key) != nullptr) return;
+    rapidjson::Value copy(value, allocator());
+    if (_masked && copy.IsInt()) copy.SetInt(UserDataCodec::applyMask(key, copy.GetInt()));
+    target->AddMember(rapidjson::Value(key, allocator()), copy, allocator());
+    saveData();
+}
+
+std::int32_t UserData::getIntAutoAdd(const std::string& sectionName, const std::string& key,
+                                     std::int32_t defaultValue) {
+    addValueIfNotExist(key, defaultValue, sectionName);
+    return getInt(sectionName, key);
+}
+
+float UserData::getFloatAutoAdd(const std::string& sectionName, const std::string& key, float defaultValue) {
+    addValueIfNotExist(key, static_cast<double>(defaultValue), sectionName);
+    return getFloat(sectionName, key);
+}
+
+std::string UserData::getStringAutoAdd(const std::string& sectionName, const std::string& key,
+                                       const std::string& defaultValue) {
+    addValueIfNotExist(key, rapidjson::Value(rapidjson::StringRef(defaultValue.data(), defaultValue.size())),
+                       sectionName);
+    return getString(sectionName, key);
+}
+
+bool UserData::getBoolAutoAdd(const std::string& sectionName, const std::string& key, bool defaultValue) {
+    addValueIfNotExist(key, UserDataCodec::encodeBool(defaultValue), sectionName);
+    return getBool(sectionName, key);
+}
+
+void UserData::setIntAutoAdd(const std::string& sectionName, const std::string& key, std::int32_t value) {
+    addValueIfNotExist(key, value, sectionName);
+    setInt(sectionName, key, value);
+}
+
+void UserData::setFloatAutoAdd(const std::string& sectionName, const std::string& key, float value) {
+    if (std::isfinite(value)) addValueIfNotExist(key, static_cast<double>(value), sectionName);
+    setFloat(sectionName, key, value);
+}
+
+void UserData::setStringAutoAdd(const std::string& sectionName, const std::string& key,
+                                const std::string& value) {
+    addValueIfNotExist(key, rapidjson::Value(rapidjson::StringRef(value.data(), value.size())), sectionName);
+    setString(sectionName, key, value);
+}
+
+void UserData::setBoolAutoAdd(const std::string& sectionName, const std::string& key, bool value) {
+    addValueIfNotExist(key, UserDataCodec::encodeBool(value), sectionName);
+    setBool(sectionName, key, value);
+}
+
+std::string UserData::getStringByTag(const std::string& key, const std::string& defaultValue) {
+    return getStringAutoAdd(kStringSection, key, defaultValue);
+}
+
+void UserData::setStringByTag(const std::string& key, const std::string& value) {
+    setStringAutoAdd(kStringSection, key, value);
+}
+
+std::int32_t UserData::getIntByTag(const std::string& key, std::int32_t defaultValue) {
+    return getIntAutoAdd(kIntSection, key, defaultValue);
+}
+
+void UserData::setIntByTag(const std::string& key, std::int32_t value) {
+    setIntAutoAdd(kIntSection, key, value);
+}
+
+bool UserData::getBoolByTag(const std::string& key, bool defaultValue) {
+    return getBoolAutoAdd(kBoolSection, key, defaultValue);
+}
+
+void UserData::setBoolByTag(const std::string& key, bool value) { setBoolAutoAdd(kBoolSection, key, value); }
+
+void UserData::saveData() { _dirty = true; }
+
+void UserData::update(float) {
+    if (!_dirty) return;
+    _dirty = false;
+    store()->saveJson(kFileName, true, false);
+}

@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/backends/headless/HeadlessHost.h"
+#include "engine/base/Director.h"
+#include "game/data/ScrambledStorage.h"
+#include "game/data/UserData.h"
+#include "game/data/UserDataCodec.h"
+#include "tests/game/data/DataTestSupport.h"
+
+namespace {
+
+using data_test::LogCapture;
+using data_test::parse;
+
+constexpr const char* kTemplate = R"({
+    "coin": 10,
+    "stringByTag": {"originName": "Digger", "language": ""},
+    "IntByTag": {},
+    "BoolByTag": {}
+})";
+
+TEST(UserDataCodecTest, MaskIsTheSignedFirstBytePlusTheLength) {
+    struct Case {
+        const char* key;
+        std::int32_t mask;
+    };
+    const std::vector<Case> cases = {
+        {"position", 'p' + 8},
+        {"bombUseNum", 'b' + 10},
+        {"first Play", 'f' + 10},
+        {"a", 'a' + 1},
+        {"", 0},
+        {"\xE4\xB8\xAD", -28 + 3},  // a first byte above 127 counts as negative
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.key);
+        EXPECT_EQ(UserDataCodec::mask(testCase.key), testCase.mask);
+        EXPECT_EQ(UserDataCodec::applyMask(testCase.key, 3), 3 ^ testCase.mask);
+        EXPECT_EQ(UserDataCodec::applyMask(testCase.key, UserDataCodec::applyMask(testCase.key, -77)), -77);
+    }
+}
+
+TEST(UserDataCodecTest, BooleansAreRandomNumbersOfTheRightParity) {
+    srand48(20240611);  // The app never seeds; the test does, to be repeatable.
+    for (const bool value : {true, false}) {
+        SCOPED_TRACE(value);
+        std::set<std::int32_t> seen;
+        for (int i = 0; i < 200; ++i) {
+            const std::int32_t encoded = UserDataCodec::encodeBool(value);
+            EXPECT_GE(encoded, 0);
+            EXPECT_LE(encoded, 100);
+            EXPECT_EQ(encoded % 2 == 1, value);
+            EXPECT_EQ(UserDataCodec::decodeBool(encoded), value);
+            seen.insert(encoded);
+        }
+        EXPECT_GT(seen.size(), 20u);
+    }
+    struct Case {
+        std::int32_t encoded;
+        bool value;
+    };
+    for (const auto& testCase : std::vector<Case>{{0, false},
+                                                  {1, true},
+                                                  {100, false},
+                                                  {101, true},
+                                                  {-1, false},
+                                                  {-2, false},
+                                                  {std::numeric_limits<std::int32_t>::max(), true}}) {
+        EXPECT_EQ(UserDataCodec::decodeBool(testCase.encoded), testCase.value) << testCase.encoded;
+    }
+}
+
+// The game's set-up: a template and an empty shipped copy among the resources, nothing saved.
+class UserDataTest : public data_test::StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        UserData::destroyInstance();
+        data_test::writeBytes(resources() / UserData::kTemplateFileName, std::string(kTemplate));
+        data_test::writeBytes(resources() / UserData::kFileName, std::string("{}"));
+        countSaves();
+    }
+    void TearDown() override {
+        UserData::destroyInstance();
+        StoreTest::TearDown();
+    }
+
+    // Saves go to disk as usual and are counted.
+    void countSaves() {
+        store().setFileWriter([this](const engine::Data& bytes, const std::string& path) {
+            ++saves;
+            return files().writeDataToFile(bytes, path);
+        });
+    }
+    // What the next start of the app sees.
+    void restart() {
+        UserData::destroyInstance();
+        JsonManager::deleteInstance();
+        countSaves();
+    }
+    void writeSavedCopy(const std::string& text) {
+        data_test::writeBytes(writable() / UserData::kFileName,
+                              ScrambledStorage::scramble(UserData::kFileName, text));
+    }
+    static UserData& userData() { return *UserData::getInstance(); }
+    rapidjson::Document saved() const { return parse(readSaved(UserData::kFileName)); }
+
+    engine::HeadlessHost host;
+    int saves = 0;
+};
+
+TEST_F(UserDataTest, ReadingAMissingKeyAddsItsDefaultMaskedAndSavesNextFrame) {
+    EXPECT_EQ(userData().getIntByTag("position", 0), 0);
+    EXPECT_EQ(userData().getJsonData()["IntByTag"]["position"], rapidjson::Value(0 ^ ('p' + 8)));
+    EXPECT_TRUE(userData().getDirty());
+    EXPECT_EQ(saves, 0);
+
+    host.step();
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(userData().getDirty());
+    EXPECT_EQ(saved()["IntByTag"]["position"], rapidjson::Value('p' + 8));
+    host.step(3);
+    EXPECT_EQ(saves, 1);
+}
+
+TEST_F(UserDataTest, IntegersAreStoredMasked) {
+    userData().setIntByTag("bombUseNum", 3);
+    EXPECT_EQ(userData().getIntByTag("bombUseNum", 0), 3);
+    host.step();
+    EXPECT_EQ(saved()["IntByTag"]["bombUseNum"], rapidjson::Value(3 ^ ('b' + 10)));
+}
+
+TEST_F(UserDataTest, ValuesOfEveryKindSurviveARestart) {
+    struct Case {
+        const char* key;
+        std::function<void(UserData&)> set;
+        std::function<void(UserData&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"userName", [](UserData& u) { u.setStringByTag("userName", "Ada \"the digger\" 挖"); },
+         [](UserData& u) { EXPECT_EQ(u.getStringByTag("userName", ""), "Ada \"the digger\" 挖"); }},
+        {"topSpeed", [](UserData& u) { u.setIntByTag("topSpeed", 17); },
+         [](UserData& u) { EXPECT_EQ(u.getIntByTag("topSpeed", 0), 17); }},
+        {"idleTime", [](UserData& u) { u.setIntByTag("idleTime", std::numeric_limits<std::int32_t>::min()); },
+         [](UserData& u) {
+             EXPECT_EQ(u.getIntByTag("idleTime", 0), std::numeric_limits<std::int32_t>::min());
+         }},
+        {"show bomb", [](UserData& u) { u.setBoolByTag("show bomb", true); },
+         [](UserData& u) { EXPECT_TRUE(u.getBoolByTag("show bomb", false)); }},
+        {"use bomb", [](UserData& u) { u.setBoolByTag("use bomb", false); },
+         [](UserData& u) { EXPECT_FALSE(u.getBoolByTag("use bomb", true)); }},
+        {"speed ratio", [](UserData& u) { u.setFloatAutoAdd("", "speed ratio", 0.75f); },
+         [](UserData& u) { EXPECT_FLOAT_EQ(u.getFloat("", "speed ratio"), 0.75f); }},
+        {"a key with a default", [](UserData&) {},
+         [](UserData& u) { EXPECT_TRUE(u.getBoolByTag("prop_shovel_actived", true)); }},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.key);
+        testCase.set(userData());
+        testCase.check(userData());
+        host.step();
+        restart();
+        testCase.check(userData());
+    }
+}
+
+TEST_F(UserDataTest, TheSameBooleanIsStoredAsDifferentNumbers) {
+    srand48(7);
+    std::set<std::int32_t> stored;
+    for (int i = 0; i < 10; ++i) {
+        userData().setBoolByTag("first Play", true);
+        EXPECT_TRUE(userData().getBoolByTag("first Play", false));
+        const std::int32_t raw = userData().getJsonData()["BoolByTag"]["first Play"].GetInt();
+        EXPECT_TRUE(UserDataCodec::decodeBool(UserDataCodec::applyMask("first Play", raw)));
+        stored.insert(raw);
+    }
+    EXPECT_GT(stored.size(), 1u);
+}
+
+TEST_F(UserDataTest, ChangesWithinOneFrameGiveOneSaveAndAPausedEngineSavesOnlyWhenAsked) {
+    userData();
+    host.step();
+    const int afterStart = saves;
+
+    userData().setIntByTag("totalTouch", 5);
+    userData().setBoolByTag("firstNPC", true);
+    userData().setStringByTag("language", "de");
+    host.step();
+    EXPECT_EQ(saves, afterStart + 1);
+    host.step(2);
+    EXPECT_EQ(saves, afterStart + 1);
+
+    engine::Director::getInstance()->pause();
+    userData().setIntByTag("totalTouch", 6);
+    host.step(2);
+    EXPECT_EQ(saves, afterStart + 1);
+    userData().update(0.0f);
+    EXPECT_EQ(saves, afterStart + 2);
+    EXPECT_EQ(saved()["IntByTag"]["totalTouch"], rapidjson::Value(6 ^ ('t' + 10)));
+    engine::Director::getInstance()->resume();
+}
+
+TEST_F(UserDataTest, TemplateMergeAddsWhatIsNewAndTouchesNothingElse) {
+    data_test::writeBytes(resources() / UserData::kTemplateFileName, std::string(R"({
+        "coin": 10,
+        "stringByTag": {"originName": "Digger", "userName": "template name"},
+        "IntByTag": {"position": 0, "newKey": 5},
+        "BoolByTag": {},
+        "extra": {"deep": 1}
+    })"));
+    const std::int32_t position = 7 ^ ('p' + 8);
+    writeSavedCopy(R"({"stringByTag": {"userName": "Ada"}, "IntByTag": {"position": )" +
+                   std::to_string(position) + R"(, "oldKey": 1}, "BoolByTag": {}, "legacy": true})");
+
+    EXPECT_EQ(userData().getIntByTag("position", 0), 7);
+    EXPECT_EQ(userData().getStringByTag("userName", ""), "Ada");
+    EXPECT_EQ(userData().getStringByTag("originName", ""), "Digger");
+    EXPECT_EQ(userData().getIntByTag("newKey", 0), 5);
+    EXPECT_EQ(userData().getInt("", "coin"), 10);
+    EXPECT_EQ(userData().getInt("extra", "deep"), 1);
+
+    host.step();
+    const rapidjson::Document file = saved();
+    EXPECT_EQ(file["IntByTag"]["newKey"], rapidjson::Value(5 ^ ('n' + 6)));
+    EXPECT_EQ(file["coin"], rapidjson::Value(10 ^ ('c' + 4)));
+    EXPECT_EQ(file["IntByTag"]["oldKey"], rapidjson::Value(1));
+    EXPECT_EQ(file["legacy"], rapidjson::Value(true));
+    std::vector<std::string> order;
+    for (const auto& member : file.GetObject()) order.emplace_back(member.name.GetString());
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"stringByTag", "IntByTag", "BoolByTag", "legacy", "coin", "extra"}));
+}
+
+TEST_F(UserDataTest, ACompleteFileStartsCleanAndIsNotRewritten) {
+    writeSavedCopy(R"({"coin": 109, "stringByTag": {"originName": "Digger", "language": "fr"},
+                       "IntByTag": {}, "BoolByTag": {}})");
+    EXPECT_FALSE(userData().getDirty());
+    host.step(2);
+    EXPECT_EQ(saves, 0);
+}
+
+TEST_F(UserDataTest, AnUnreadableSavedCopyIsKeptAsideAndTheGameStarts) {
+    const engine::Data stored =
+        ScrambledStorage::scramble(UserData::kFileName, R"({"IntByTag": {"position": 1}})");
+    struct Case {
+        const char* title;
+        engine::Data onDisk;
+    };
+    const std::vector<Case> cases = {
+        {"text that is no JSON", engine::toData("this is not json")},
+        {"an empty file", engine::toData("")},
+        {"a stored array", ScrambledStorage::scramble(UserData::kFileName, "[1, 2]")},
+        {"a stored null", ScrambledStorage::scramble(UserData::kFileName, "null")},
+        {"a stored copy cut in half", engine::Data(stored.begin(), stored.begin() + stored.size() / 2)},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.title);
+        restart();
+        for (const auto& entry : data_test::fs::directory_iterator(writable()))
+            data_test::fs::remove(entry.path());
+        data_test::writeBytes(writable() / UserData::kFileName, testCase.onDisk);
+
+        LogCapture log;
+        ASSERT_TRUE(userData().getJsonData().IsObject());
+        EXPECT_EQ(userData().getStringByTag("originName", ""), "Digger");
+        EXPECT_EQ(userData().getIntByTag("position", 3), 3);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("QuarrowUserData.json is not a JSON object"), std::string::npos)
+            << log.lines[0];
+
+        std::vector<data_test::fs::path> backups;
+        for (const auto& entry : data_test::fs::directory_iterator(writable())) {
+            if (entry.path().filename().string().starts_with("QuarrowUserData.json.unreadable-")) {
+                backups.push_back(entry.path());
+            }
+        }
+        ASSERT_EQ(backups.size(), 1u);
+        EXPECT_EQ(data_test::readBytes(backups[0]), testCase.onDisk);
+        EXPECT_NE(log.lines[0].find(backups[0].string()), std::string::npos);
+
+        host.step();
+        EXPECT_EQ(saved()["IntByTag"]["position"], rapidjson::Value(3 ^ ('p' + 8)));
+    }
+}
+
+TEST_F(UserDataTest, WithoutTemplateOrShippedCopyTheGameStillStarts) {
+    data_test::fs::remove(resources() / UserData::kTemplateFileName);
+    data_test::fs::remove(resources() / UserData::kFileName);
+    EXPECT_EQ(userData().getIntByTag("position", 4), 4);
+    EXPECT_FALSE(userData().getBoolByTag("first touch", false));
+    host.step();
+    EXPECT_EQ(saved()["IntByTag"]["position"], rapidjson::Value(4 ^ ('p' + 8)));
+}
+
+TEST_F(UserDataTest, CoinsNeverGoBelowZero) {
+    struct Step {
+        std::int32_t delta;
+        bool accepted;
+        std::int32_t coins;
+    };
+    const std::vector<Step> steps = {
+        {5, true, 15},
+        {-20, false, 15},
+        {-15, true, 0},
+        {-1, false, 0},
+        {std::numeric_limits<std::int32_t>::max(), true, std::numeric_limits<std::int32_t>::max()},
+        {1, false, std::numeric_limits<std::int32_t>::max()},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.delta);
+        EXPECT_EQ(userData().addCoin(step.delta), step.accepted);
+        EXPECT_EQ(userData().getInt("", "coin"), step.coins);
+    }
+}
+
+TEST_F(UserDataTest, PlainAccessorsOnMissingKeysAnswerDefaultsAndSayWhy) {
+    LogCapture log;
+    EXPECT_EQ(userData().getInt("IntByTag", "nothing"), 0);
+    EXPECT_EQ(userData().getString("no section", "userName"), "");
+    EXPECT_FALSE(userData().getBool("BoolByTag", "nothing"));
+    EXPECT_FLOAT_EQ(userData().getFloat("", "nothing"), 0.0f);
+    EXPECT_TRUE(log.contains("user data has no nothing in section \"IntByTag\""));
+
+    userData().setFloat("", "ratio", 1.5f);
+    userData().setFloat("", "ratio", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ(userData().getFloat("", "ratio"), 1.5f);
+    EXPECT_TRUE(log.contains("user data ratio cannot hold"));
+    userData().addInt("IntByTag", "playTime", 0);
+    userData().addInt("IntByTag", "playTime", 30);
+    EXPECT_EQ(userData().getInt("IntByTag", "playTime"), 30);
+}
+
+}  // namespace
