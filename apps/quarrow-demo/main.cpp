@@ -6,7 +6,7 @@
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/base/Director.h"
 #include "engine/event/EventDispatcher.h"
-#include "engine/event/EventListenerTouch.h"
+#include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/scene/Scene.h"
 
 using namespace engine;

@@ -13,15 +13,19 @@ std::vector<AutoreleasePool*>& poolStack() {
     return stack;
 }
 
-AutoreleasePool& framePool() {
-    // Never destroyed: objects may be autoreleased during static destruction.
-    static auto* pool = new AutoreleasePool();
+}  // namespace
+
+AutoreleasePool& AutoreleasePool::framePool() {
+    static auto* pool = new AutoreleasePool(FrameTag{});  // never destroyed: objects may be autoreleased at exit
     return *pool;
 }
 
-}  // namespace
+AutoreleasePool::AutoreleasePool(FrameTag) { poolStack().insert(poolStack().begin(), this); }
 
-AutoreleasePool::AutoreleasePool() { poolStack().push_back(this); }
+AutoreleasePool::AutoreleasePool() {
+    framePool();  // a scoped pool created first must still sit above the frame pool
+    poolStack().push_back(this);
+}
 
 AutoreleasePool::~AutoreleasePool() {
     clear();

@@ -25,6 +25,11 @@ public:
     std::size_t size() const { return _objects.size(); }
 
 private:
+    struct FrameTag {};
+    explicit AutoreleasePool(FrameTag);
+    // The pool at the bottom of the stack, drained by the director every frame.
+    static AutoreleasePool& framePool();
+
     std::vector<Ref*> _objects;
 };
 

@@ -416,12 +416,14 @@ void Node::cleanup() {
 }
 
 void Node::pause() {
+    _paused = true;
     if (_scheduler) _scheduler->pauseTarget(this);
     if (_actionManager) _actionManager->pauseTarget(this);
     if (_eventDispatcher) _eventDispatcher->pauseEventListenersForTarget(this);
 }
 
 void Node::resume() {
+    _paused = false;
     if (_scheduler) _scheduler->resumeTarget(this);
     if (_actionManager) _actionManager->resumeTarget(this);
     if (_eventDispatcher) _eventDispatcher->resumeEventListenersForTarget(this);
@@ -434,7 +436,7 @@ Action* Node::runAction(Action* action) {
         log("Node::runAction: null action ignored");
         return nullptr;
     }
-    _actionManager->addAction(action, this, !_running);
+    _actionManager->addAction(action, this, !_running || _paused);
     return action;
 }
 
@@ -457,7 +459,7 @@ void Node::setActionManager(ActionManager* manager) {
 // ---- Scheduling -------------------------------------------------------------------------------
 
 void Node::scheduleUpdateWithPriority(int priority) {
-    _scheduler->scheduleUpdate(this, priority, !_running, [this](float dt) { update(dt); });
+    _scheduler->scheduleUpdate(this, priority, !_running || _paused, [this](float dt) { update(dt); });
 }
 
 void Node::unscheduleUpdate() { _scheduler->unscheduleUpdate(this); }
@@ -466,7 +468,7 @@ void Node::update(float) {}
 
 void Node::schedule(std::function<void(float)> callback, float interval, unsigned int repeat, float delay,
                     const std::string& key) {
-    _scheduler->schedule(std::move(callback), this, interval, repeat, delay, !_running, key);
+    _scheduler->schedule(std::move(callback), this, interval, repeat, delay, !_running || _paused, key);
 }
 
 void Node::schedule(std::function<void(float)> callback, float interval, const std::string& key) {

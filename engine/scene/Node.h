@@ -239,6 +239,8 @@ private:
     bool _cascadeOpacity = false;
 
     bool _running = false;
+    // Set by pause(), cleared by resume(): actions and timers added meanwhile start paused too.
+    bool _paused = false;
     std::function<void()> _onEnterCallback;
     std::function<void()> _onExitCallback;
 

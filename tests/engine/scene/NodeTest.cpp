@@ -5,6 +5,7 @@
 
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/base/Director.h"
+#include "engine/action/Actions.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Scene.h"
 
@@ -201,6 +202,26 @@ TEST_F(NodeTest, ColourAndOpacityCascadeOnlyWhenEnabled) {
 
     parent->setCascadeOpacityEnabled(false);
     EXPECT_EQ(child->getDisplayedOpacity(), 128);
+}
+
+TEST_F(NodeTest, APausedNodeKeepsLaterActionsAndTimersFrozenUntilResumed) {
+    Scene* scene = Scene::create();
+    host.runScene(scene);
+    Node* container = Node::create();
+    scene->addChild(container);
+    container->pause();  // paused while it has nothing to run, as a frozen world container is
+
+    int ticks = 0;
+    container->runAction(MoveBy::create(0.5f, {0, -100}));
+    container->schedule([&](float) { ++ticks; }, 0.0f, "tick");
+    host.step(10);
+    EXPECT_EQ(container->getPositionY(), 0);
+    EXPECT_EQ(ticks, 0);
+
+    container->resume();
+    host.step(30);
+    EXPECT_FLOAT_EQ(container->getPositionY(), -100);
+    EXPECT_EQ(ticks, 30);
 }
 
 // A node that redefines its position through the two virtual hooks, as a large-coordinate

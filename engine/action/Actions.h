@@ -1,0 +1,21 @@
+// Every action, ease and the action manager, for code that builds action sequences.
+#pragma once
+
+#include "engine/action/Action.h"
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/action/ActionManager.h"
+#include "engine/action/BezierActions.h"
+#include "engine/action/DelayTime.h"
+#include "engine/action/EaseCurves.h"
+#include "engine/action/FadeActions.h"
+#include "engine/action/InstantActions.h"
+#include "engine/action/MoveActions.h"
+#include "engine/action/Repeat.h"
+#include "engine/action/RotateActions.h"
+#include "engine/action/ScaleActions.h"
+#include "engine/action/Sequence.h"
+#include "engine/action/Spawn.h"
+#include "engine/action/Speed.h"
+#include "engine/action/TintActions.h"

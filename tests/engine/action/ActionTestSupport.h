@@ -1,0 +1,83 @@
+// Shared set-up of the action tests: a private ActionManager and autorelease pool per test, nodes
+// that run on that manager, and log capture.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/action/Actions.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Node.h"
+
+namespace engine::testing {
+
+inline constexpr float kFrame = 1.0f / 60.0f;
+
+class ActionFixture : public ::testing::Test {
+protected:
+    // A fresh node whose actions run on this test's manager, held by the test's pool.
+    Node* makeNode() {
+        Node* node = Node::create();
+        node->setActionManager(&manager);
+        return node;
+    }
+    Action* run(Node* node, Action* action) {
+        manager.addAction(action, node, false);
+        return action;
+    }
+    void stepFrames(int frames, float dt = kFrame) {
+        for (int i = 0; i < frames; ++i) manager.update(dt);
+    }
+
+    // Declared first so that it is destroyed last: the pool drains nodes that still call it.
+    ActionManager manager;
+    // The frame pool must exist before the scoped pool below: the first pool created takes the
+    // bottom of the pool stack, and a frame pool created later would sit above ours.
+    bool framePoolExists = (AutoreleasePool::current(), true);
+    AutoreleasePool pool;
+};
+
+// Collects log lines while alive.
+class LogCapture {
+public:
+    LogCapture() {
+        _previous = setLogSink([this](std::string_view line) { lines.emplace_back(line); });
+    }
+    ~LogCapture() { setLogSink(std::move(_previous)); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    bool contains(std::string_view text) const {
+        return std::any_of(lines.begin(), lines.end(),
+                           [text](const std::string& line) { return line.find(text) != std::string::npos; });
+    }
+
+    std::vector<std::string> lines;
+
+private:
+    LogSink _previous;
+};
+
+// A node that reports its destruction, to show that nothing keeps it alive (or frees it early).
+class TrackedNode : public Node {
+public:
+    static TrackedNode* create(bool& destroyed, ActionManager& manager) {
+        auto* node = new TrackedNode(destroyed);
+        node->init();
+        node->setActionManager(&manager);
+        node->autorelease();
+        return node;
+    }
+    ~TrackedNode() override { _destroyed = true; }
+
+private:
+    explicit TrackedNode(bool& destroyed) : _destroyed(destroyed) { _destroyed = false; }
+    bool& _destroyed;
+};
+
+}  // namespace engine::testing
