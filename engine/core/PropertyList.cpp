@@ -51,7 +51,8 @@ const PlistValue::Dict& PlistValue::asDict() const {
 
 const PlistValue* PlistValue::find(std::string_view key) const {
     const Dict& dict = asDict();
-    const auto it = std::find_if(dict.rbegin(), dict.rend(), [key](const auto& entry) { return entry.first == key; });
+    const auto it =
+        std::find_if(dict.rbegin(), dict.rend(), [key](const auto& entry) { return entry.first == key; });
     return it == dict.rend() ? nullptr : &it->second;
 }
 
@@ -122,13 +123,16 @@ private:
     }
 
     int lineAt(std::size_t pos) const {
-        return 1 + static_cast<int>(std::count(_text.begin(), _text.begin() + static_cast<long>(std::min(pos, _text.size())), '\n'));
+        return 1 + static_cast<int>(std::count(
+                       _text.begin(), _text.begin() + static_cast<long>(std::min(pos, _text.size())), '\n'));
     }
 
     bool startsWith(std::string_view s) const { return _text.substr(_pos).starts_with(s); }
 
     void skipSpace() {
-        while (_pos < _text.size() && (_text[_pos] == ' ' || _text[_pos] == '\t' || _text[_pos] == '\n' || _text[_pos] == '\r')) ++_pos;
+        while (_pos < _text.size() &&
+               (_text[_pos] == ' ' || _text[_pos] == '\t' || _text[_pos] == '\n' || _text[_pos] == '\r'))
+            ++_pos;
     }
 
     // Whitespace, the XML declaration, processing instructions, comments and the doctype.
@@ -136,10 +140,14 @@ private:
         for (;;) {
             skipSpace();
             std::string_view end;
-            if (startsWith("<?")) end = "?>";
-            else if (startsWith("<!--")) end = "-->";
-            else if (startsWith("<!")) end = ">";
-            else return;
+            if (startsWith("<?"))
+                end = "?>";
+            else if (startsWith("<!--"))
+                end = "-->";
+            else if (startsWith("<!"))
+                end = ">";
+            else
+                return;
             const std::size_t found = _text.find(end, _pos);
             _pos = found == std::string_view::npos ? _text.size() : found + end.size();
         }
@@ -208,17 +216,24 @@ private:
     }
 
     static bool appendEntity(std::string_view entity, std::string& out) {
-        if (entity == "amp") out += '&';
-        else if (entity == "lt") out += '<';
-        else if (entity == "gt") out += '>';
-        else if (entity == "quot") out += '"';
-        else if (entity == "apos") out += '\'';
+        if (entity == "amp")
+            out += '&';
+        else if (entity == "lt")
+            out += '<';
+        else if (entity == "gt")
+            out += '>';
+        else if (entity == "quot")
+            out += '"';
+        else if (entity == "apos")
+            out += '\'';
         else if (entity.starts_with('#')) {
             const bool hex = entity.size() > 1 && (entity[1] == 'x' || entity[1] == 'X');
             const std::string_view digits = entity.substr(hex ? 2 : 1);
             std::uint32_t cp = 0;
-            const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
-            if (ec != std::errc() || ptr != digits.data() + digits.size() || cp > 0x10FFFF || digits.empty()) return false;
+            const auto [ptr, ec] =
+                std::from_chars(digits.data(), digits.data() + digits.size(), cp, hex ? 16 : 10);
+            if (ec != std::errc() || ptr != digits.data() + digits.size() || cp > 0x10FFFF || digits.empty())
+                return false;
             appendUtf8(cp, out);
         } else {
             return false;

@@ -28,7 +28,9 @@ public:
 
     bool isNull() const { return std::holds_alternative<std::monostate>(_value); }
     bool isBool() const { return std::holds_alternative<bool>(_value); }
-    bool isNumber() const { return std::holds_alternative<std::int64_t>(_value) || std::holds_alternative<double>(_value); }
+    bool isNumber() const {
+        return std::holds_alternative<std::int64_t>(_value) || std::holds_alternative<double>(_value);
+    }
     bool isString() const { return std::holds_alternative<std::string>(_value); }
     bool isArray() const { return std::holds_alternative<Array>(_value); }
     bool isDict() const { return std::holds_alternative<Dict>(_value); }

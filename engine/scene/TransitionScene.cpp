@@ -4,6 +4,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -50,6 +51,12 @@ void TransitionScene::finish() {
     _inScene->onEnterTransitionDidFinish();
 }
 
+void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
+    if (!isVisible()) return;
+    if (_outScene) _outScene->visit(renderer, parentToWorld);
+    _inScene->visit(renderer, parentToWorld);
+}
+
 TransitionCrossFade* TransitionCrossFade::create(float duration, Scene* incoming) {
     auto* transition = new TransitionCrossFade();
     if (!transition->initWithDuration(duration, incoming)) {
@@ -65,5 +72,17 @@ std::uint8_t TransitionCrossFade::getInOpacity() const {
 }
 
 std::uint8_t TransitionCrossFade::getOutOpacity() const { return static_cast<std::uint8_t>(255 - getInOpacity()); }
+
+void TransitionCrossFade::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
+    if (!isVisible()) return;
+    if (Scene* out = getOutScene()) {
+        renderer.pushOpacity(getOutOpacity() / 255.0f);
+        out->visit(renderer, parentToWorld);
+        renderer.popOpacity();
+    }
+    renderer.pushOpacity(getInOpacity() / 255.0f);
+    getInScene()->visit(renderer, parentToWorld);
+    renderer.popOpacity();
+}
 
 }  // namespace engine

@@ -23,6 +23,8 @@ public:
 
     void onEnter() override;
     void update(float dt) override;
+    // Draws the outgoing scene, then the incoming one over it.
+    void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
 
 protected:
     TransitionScene() = default;
@@ -44,6 +46,7 @@ public:
     // Opacities a renderer applies to the two scenes.
     std::uint8_t getInOpacity() const;
     std::uint8_t getOutOpacity() const;
+    void visit(Renderer& renderer, const AffineTransform& parentToWorld) override;
 
 protected:
     TransitionCrossFade() = default;

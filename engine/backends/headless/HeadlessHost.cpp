@@ -4,6 +4,8 @@
 
 #include "engine/base/Director.h"
 #include "engine/event/TouchInput.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/SceneRendering.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -17,6 +19,7 @@ HeadlessHost::HeadlessHost(const Options& options) : _options(options) {
     director->setDesignResolutionSize(options.designWidth,
                                       options.designWidth * options.frameSize.height / options.frameSize.width);
     director->setAnimationInterval(options.frameTime);
+    installRenderer(std::make_shared<NullRenderer>(false));
     _touches = std::make_unique<TouchInput>();
 }
 

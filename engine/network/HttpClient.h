@@ -1,0 +1,65 @@
+// GET requests on worker threads, answered on the main thread: the engine's HTTP client.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/network/HttpRequest.h"
+
+namespace engine {
+
+// Transfers run on a few worker threads. Each handler runs exactly once, on the main thread at
+// the start of a frame (through the director's scheduler), unless its request was cancelled
+// first. The response is valid only during the call. send and cancel belong to the main thread.
+//
+// Director::reset does not cancel anything: whoever sent a request and goes away cancels it
+// (tests call cancelAll between cases). At process exit the client aborts what is under way
+// and joins its threads; handlers that have not run by then never run.
+class HttpClient {
+public:
+    using Handler = std::function<void(const HttpResponse& response)>;
+    using RequestId = std::uint64_t;
+
+    static HttpClient* getInstance();
+
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Queues the request and returns an id for cancel (never 0). A request without a URL or
+    // handler is refused with a log line and 0.
+    RequestId send(HttpRequest request, Handler handler);
+    // The handler will not run; a transfer under way is aborted soon. Unknown ids are ignored.
+    void cancel(RequestId id);
+    void cancelAll();
+    // Requests whose handler has neither run nor been cancelled.
+    std::size_t getPendingRequestCount() const;
+
+private:
+    struct Job;
+    struct Registry;
+
+    HttpClient();
+    ~HttpClient();
+
+    void workerLoop();
+
+    static constexpr std::size_t kMaxWorkers = 4;
+
+    // Shared with the functions queued for the main thread, which may outlive the client.
+    std::shared_ptr<Registry> _registry;
+    std::deque<std::shared_ptr<Job>> _queue;  // guarded by the registry's mutex
+    std::condition_variable _wake;
+    std::vector<std::thread> _workers;
+    std::size_t _idleWorkers = 0;
+    bool _stopping = false;
+    RequestId _lastId = 0;
+};
+
+}  // namespace engine

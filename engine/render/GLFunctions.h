@@ -1,0 +1,42 @@
+// The OpenGL ES 2 entry points the renderer uses, loaded at run time from the host's context
+// (SDL_GL_GetProcAddress, a browser's WebGL, EGL), so the engine links no GL library.
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <functional>
+
+namespace engine {
+
+// Each entry as GL_FUNCTION(name without the gl prefix).
+#define QUARROW_GL_FUNCTION_LIST(GL_FUNCTION)                                                                \
+    GL_FUNCTION(ActiveTexture)                                                                               \
+    GL_FUNCTION(AttachShader) GL_FUNCTION(BindAttribLocation) GL_FUNCTION(BindBuffer) GL_FUNCTION(           \
+        BindTexture) GL_FUNCTION(BlendFunc) GL_FUNCTION(BufferData) GL_FUNCTION(Clear)                       \
+        GL_FUNCTION(ClearColor) GL_FUNCTION(ClearStencil) GL_FUNCTION(ColorMask) GL_FUNCTION(                \
+            CompileShader) GL_FUNCTION(CreateProgram) GL_FUNCTION(CreateShader) GL_FUNCTION(DeleteBuffers)   \
+            GL_FUNCTION(DeleteProgram) GL_FUNCTION(DeleteShader) GL_FUNCTION(DeleteTextures) GL_FUNCTION(    \
+                Disable) GL_FUNCTION(DrawElements) GL_FUNCTION(Enable) GL_FUNCTION(EnableVertexAttribArray)  \
+                GL_FUNCTION(Finish) GL_FUNCTION(GenBuffers) GL_FUNCTION(GenTextures) GL_FUNCTION(GetError)   \
+                    GL_FUNCTION(GetProgramInfoLog) GL_FUNCTION(GetProgramiv) GL_FUNCTION(GetShaderInfoLog)   \
+                        GL_FUNCTION(GetShaderiv) GL_FUNCTION(GetString) GL_FUNCTION(GetUniformLocation)      \
+                            GL_FUNCTION(LinkProgram) GL_FUNCTION(PixelStorei) GL_FUNCTION(ReadPixels)        \
+                                GL_FUNCTION(Scissor) GL_FUNCTION(ShaderSource) GL_FUNCTION(StencilFunc)      \
+                                    GL_FUNCTION(StencilMask) GL_FUNCTION(StencilOp) GL_FUNCTION(TexImage2D)  \
+                                        GL_FUNCTION(TexParameteri) GL_FUNCTION(Uniform1f)                    \
+                                            GL_FUNCTION(Uniform1i) GL_FUNCTION(Uniform2f)                    \
+                                                GL_FUNCTION(Uniform4f) GL_FUNCTION(UniformMatrix4fv)         \
+                                                    GL_FUNCTION(UseProgram) GL_FUNCTION(VertexAttribPointer) \
+                                                        GL_FUNCTION(Viewport)
+
+struct GLFunctions {
+#define QUARROW_GL_DECLARE(name) decltype(&::gl##name) name = nullptr;
+    QUARROW_GL_FUNCTION_LIST(QUARROW_GL_DECLARE)
+#undef QUARROW_GL_DECLARE
+
+    using ProcLoader = std::function<void*(const char* name)>;
+    // Loads every entry; false (with a log line naming the first missing one) when one is absent.
+    bool load(const ProcLoader& loader);
+};
+
+}  // namespace engine

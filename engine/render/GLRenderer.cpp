@@ -1,0 +1,307 @@
+#include "engine/render/GLRenderer.h"
+
+#include <atomic>
+#include <cstring>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/render/ShaderSources.h"
+#include "engine/scene/Texture2D.h"
+
+namespace engine {
+namespace {
+
+enum Attribute : GLuint { kPosition = 0, kTexCoord = 1, kColor = 2 };
+
+// The renderer whose context is current; textures freed while it lives hand it their names.
+// Drawing and texture lifetimes are main-thread matters, so no lock.
+GLRenderer* g_currentRenderer = nullptr;
+std::atomic<std::uint64_t> g_nextContextId{1};
+
+}  // namespace
+
+void releaseGpuTexture(GpuTexture& texture) {
+    if (texture.context != 0 && g_currentRenderer && g_currentRenderer->contextId() == texture.context) {
+        g_currentRenderer->queueTextureRelease(texture.name);
+    }
+    texture = {};
+}
+
+GLRenderer::GLRenderer(const GLFunctions::ProcLoader& loader) : _contextId(g_nextContextId++) {
+    if (!_gl.load(loader)) return;
+    const auto* version = reinterpret_cast<const char*>(_gl.GetString(GL_VERSION));
+    const std::string versionText = version ? version : "";
+    _es = versionText.starts_with("OpenGL ES") || versionText.starts_with("WebGL");
+
+    bool built = true;
+    for (std::size_t i = 0; i < kProgramCount; ++i) {
+        const auto program = static_cast<ShaderProgram>(i);
+        built = buildProgram(_programs[i], shaders::fragment(program), "program") && built;
+    }
+    built = buildProgram(_alphaTest, shaders::kAlphaTestFragment, "alpha test") && built;
+    if (!built) return;
+
+    _gl.GenBuffers(1, &_vertexBuffer);
+    _gl.GenBuffers(1, &_indexBuffer);
+    _gl.GenTextures(1, &_whiteTexture);
+    _gl.BindTexture(GL_TEXTURE_2D, _whiteTexture);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    _gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    _gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    _gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    g_currentRenderer = this;
+    _ready = true;
+    log("GLRenderer: %s", versionText.c_str());
+}
+
+GLRenderer::~GLRenderer() {
+    if (g_currentRenderer == this) g_currentRenderer = nullptr;
+    if (!_ready) return;
+    deleteDeadTextures();
+    for (Program& program : _programs) _gl.DeleteProgram(program.id);
+    _gl.DeleteProgram(_alphaTest.id);
+    _gl.DeleteBuffers(1, &_vertexBuffer);
+    _gl.DeleteBuffers(1, &_indexBuffer);
+    _gl.DeleteTextures(1, &_whiteTexture);
+}
+
+GLuint GLRenderer::compile(GLenum type, const char* source, const char* label) {
+    const std::string text =
+        shaders::prefix(_es ? shaders::GlslDialect::Es100 : shaders::GlslDialect::Desktop120,
+                        type == GL_FRAGMENT_SHADER) +
+        source;
+    const char* sources[] = {text.c_str()};
+    GLuint shader = _gl.CreateShader(type);
+    _gl.ShaderSource(shader, 1, sources, nullptr);
+    _gl.CompileShader(shader);
+    GLint ok = GL_FALSE;
+    _gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char info[1024] = {};
+        _gl.GetShaderInfoLog(shader, sizeof info, nullptr, info);
+        log("GLRenderer: the %s %s shader does not compile: %s", label,
+            type == GL_VERTEX_SHADER ? "vertex" : "fragment", info);
+        _gl.DeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+bool GLRenderer::buildProgram(Program& program, const char* fragmentSource, const char* label) {
+    const GLuint vertex = compile(GL_VERTEX_SHADER, shaders::kVertex, label);
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource, label);
+    if (vertex == 0 || fragment == 0) return false;
+    program.id = _gl.CreateProgram();
+    _gl.AttachShader(program.id, vertex);
+    _gl.AttachShader(program.id, fragment);
+    _gl.BindAttribLocation(program.id, kPosition, "a_position");
+    _gl.BindAttribLocation(program.id, kTexCoord, "a_texCoord");
+    _gl.BindAttribLocation(program.id, kColor, "a_color");
+    _gl.LinkProgram(program.id);
+    _gl.DeleteShader(vertex);
+    _gl.DeleteShader(fragment);
+    GLint ok = GL_FALSE;
+    _gl.GetProgramiv(program.id, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char info[1024] = {};
+        _gl.GetProgramInfoLog(program.id, sizeof info, nullptr, info);
+        log("GLRenderer: the %s does not link: %s", label, info);
+        return false;
+    }
+    program.projection = _gl.GetUniformLocation(program.id, "u_projection");
+    program.texture = _gl.GetUniformLocation(program.id, "u_texture");
+    program.effectColor = _gl.GetUniformLocation(program.id, "u_effectColor");
+    program.blurStep = _gl.GetUniformLocation(program.id, "u_blurStep");
+    program.alphaThreshold = _gl.GetUniformLocation(program.id, "u_alphaThreshold");
+    return true;
+}
+
+void GLRenderer::deleteDeadTextures() {
+    if (_deadTextures.empty()) return;
+    _gl.DeleteTextures(static_cast<GLsizei>(_deadTextures.size()), _deadTextures.data());
+    _deadTextures.clear();
+}
+
+void GLRenderer::onBeginFrame(const FrameSetup& setup) {
+    if (!_ready) return;
+    g_currentRenderer = this;
+    deleteDeadTextures();
+    _frameWidth = setup.pixelWidth;
+    _frameHeight = setup.pixelHeight;
+    _gl.Viewport(0, 0, setup.pixelWidth, setup.pixelHeight);
+    _gl.Disable(GL_SCISSOR_TEST);
+    _gl.Disable(GL_STENCIL_TEST);
+    _gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    _gl.StencilMask(0xFF);
+    _gl.ClearColor(setup.clearColor.r, setup.clearColor.g, setup.clearColor.b, setup.clearColor.a);
+    _gl.ClearStencil(0);
+    _gl.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    _stencil = {};
+
+    // World to clip: pixel = world * scale + offset, clip = pixel / size * 2 - 1.
+    const float w = static_cast<float>(std::max(1, setup.pixelWidth));
+    const float h = static_cast<float>(std::max(1, setup.pixelHeight));
+    const float projection[16] = {2.0f * setup.scale / w,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  2.0f * setup.scale / h,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  1,
+                                  0,
+                                  2.0f * setup.offset.x / w - 1.0f,
+                                  2.0f * setup.offset.y / h - 1.0f,
+                                  0,
+                                  1};
+    auto setProjection = [&](const Program& program) {
+        _gl.UseProgram(program.id);
+        _gl.UniformMatrix4fv(program.projection, 1, GL_FALSE, projection);
+        _gl.Uniform1i(program.texture, 0);
+    };
+    for (const Program& program : _programs) setProjection(program);
+    setProjection(_alphaTest);
+
+    _gl.BindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    _gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    _gl.EnableVertexAttribArray(kPosition);
+    _gl.EnableVertexAttribArray(kTexCoord);
+    _gl.EnableVertexAttribArray(kColor);
+    _gl.ActiveTexture(GL_TEXTURE0);
+}
+
+void GLRenderer::onEndFrame() {
+    if (!_ready) return;
+    _gl.Disable(GL_SCISSOR_TEST);
+    _gl.Disable(GL_STENCIL_TEST);
+    _gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+void GLRenderer::bindTexture(const Texture2D* texture) {
+    if (texture == nullptr) {
+        _gl.BindTexture(GL_TEXTURE_2D, _whiteTexture);
+        return;
+    }
+    GpuTexture& gpu = texture->gpuTexture();
+    if (gpu.context != _contextId) {
+        gpu = {};
+        _gl.GenTextures(1, &gpu.name);
+        gpu.context = _contextId;
+    }
+    _gl.BindTexture(GL_TEXTURE_2D, gpu.name);
+    if (gpu.uploadedVersion == texture->getVersion()) return;
+    const bool is4444 = texture->getPixelFormat() == PixelFormat::RGBA4444;
+    _gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->getPixelsWide(), texture->getPixelsHigh(), 0, GL_RGBA,
+                   is4444 ? GL_UNSIGNED_SHORT_4_4_4_4 : GL_UNSIGNED_BYTE, texture->getData().data());
+    const GLint filter = texture->getFilter() == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
+    _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    // Non-power-of-two textures on ES 2 need clamping.
+    _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gpu.uploadedVersion = texture->getVersion();
+}
+
+void GLRenderer::submitBatch(const DrawState& state, std::span<const Vertex> vertices,
+                             std::span<const std::uint16_t> indices) {
+    if (!_ready) return;
+    const bool alphaTested = _stencil.phase == StencilStage::Phase::Mask && _stencil.alphaThreshold < 1.0f;
+    const Program& program = alphaTested ? _alphaTest : _programs[static_cast<std::size_t>(state.program)];
+    _gl.UseProgram(program.id);
+    if (alphaTested) _gl.Uniform1f(program.alphaThreshold, _stencil.alphaThreshold);
+    if (program.effectColor >= 0) {
+        _gl.Uniform4f(program.effectColor, state.effectColor.r, state.effectColor.g, state.effectColor.b,
+                      state.effectColor.a);
+    }
+    if (program.blurStep >= 0) _gl.Uniform2f(program.blurStep, state.blurStep.x, state.blurStep.y);
+    bindTexture(state.texture);
+
+    switch (state.blend) {
+        case BlendMode::Premultiplied:
+            _gl.Enable(GL_BLEND);
+            _gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::Straight:
+            _gl.Enable(GL_BLEND);
+            _gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::Additive:
+            _gl.Enable(GL_BLEND);
+            _gl.BlendFunc(GL_ONE, GL_ONE);
+            break;
+        case BlendMode::Opaque:
+            _gl.Disable(GL_BLEND);
+            break;
+    }
+
+    _gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(),
+                   GL_STREAM_DRAW);
+    _gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(),
+                   GL_STREAM_DRAW);
+    constexpr auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    _gl.VertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    _gl.VertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    _gl.VertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                            reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    _gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+}
+
+void GLRenderer::applyScissor(const std::optional<PixelRect>& rect) {
+    if (!_ready) return;
+    if (!rect) {
+        _gl.Disable(GL_SCISSOR_TEST);
+        return;
+    }
+    _gl.Enable(GL_SCISSOR_TEST);
+    _gl.Scissor(rect->x, rect->y, rect->width, rect->height);
+}
+
+void GLRenderer::applyStencil(const StencilStage& stage) {
+    _stencil = stage;
+    if (!_ready) return;
+    switch (stage.phase) {
+        case StencilStage::Phase::Off:
+            _gl.Disable(GL_STENCIL_TEST);
+            _gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            break;
+        case StencilStage::Phase::Mask:
+            _gl.Enable(GL_STENCIL_TEST);
+            _gl.StencilMask(stage.writeBit);
+            _gl.ClearStencil(0);
+            _gl.Clear(GL_STENCIL_BUFFER_BIT);
+            _gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            _gl.StencilFunc(GL_ALWAYS, stage.writeBit, stage.writeBit);
+            _gl.StencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+            break;
+        case StencilStage::Phase::Content:
+            _gl.Enable(GL_STENCIL_TEST);
+            _gl.StencilMask(0);
+            _gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            _gl.StencilFunc(GL_EQUAL, stage.ref, stage.testMask);
+            _gl.StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            break;
+    }
+}
+
+Image GLRenderer::readPixels() const {
+    if (!_ready || _frameWidth <= 0 || _frameHeight <= 0) return {};
+    Image image(_frameWidth, _frameHeight);
+    std::vector<std::uint8_t> bottomUp(image.pixels.size());
+    _gl.Finish();
+    _gl.ReadPixels(0, 0, _frameWidth, _frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    const std::size_t row = static_cast<std::size_t>(_frameWidth) * 4;
+    for (int y = 0; y < _frameHeight; ++y) {
+        std::memcpy(&image.pixels[y * row], &bottomUp[(_frameHeight - 1 - y) * row], row);
+    }
+    for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+    return image;
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+// The GPU renderer on the OpenGL ES 2 subset that desktop GL, WebGL and phones share. It needs
+// a current context with a stencil buffer, on the thread that draws.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/render/GLFunctions.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Image.h"
+
+namespace engine {
+
+class GLRenderer : public Renderer {
+public:
+    // Loads the entry points and builds the programs; check isReady() afterwards.
+    explicit GLRenderer(const GLFunctions::ProcLoader& loader);
+    ~GLRenderer() override;
+
+    // False when entry points were missing or a program did not build (the log says which).
+    bool isReady() const { return _ready; }
+    bool isEs() const { return _es; }
+    std::uint64_t contextId() const { return _contextId; }
+
+    // The framebuffer's pixels of the frame size (top row first, opaque), read after endFrame.
+    Image readPixels() const;
+
+    // Called by releaseGpuTexture: the name is deleted at the next frame.
+    void queueTextureRelease(std::uint32_t name) { _deadTextures.push_back(name); }
+
+protected:
+    void onBeginFrame(const FrameSetup& setup) override;
+    void onEndFrame() override;
+    void submitBatch(const DrawState& state, std::span<const Vertex> vertices,
+                     std::span<const std::uint16_t> indices) override;
+    void applyScissor(const std::optional<PixelRect>& rect) override;
+    void applyStencil(const StencilStage& stage) override;
+
+private:
+    struct Program {
+        GLuint id = 0;
+        GLint projection = -1;
+        GLint texture = -1;
+        GLint effectColor = -1;
+        GLint blurStep = -1;
+        GLint alphaThreshold = -1;
+    };
+    static constexpr std::size_t kProgramCount = 5;
+
+    bool buildProgram(Program& program, const char* fragmentSource, const char* label);
+    GLuint compile(GLenum type, const char* source, const char* label);
+    void bindTexture(const Texture2D* texture);
+    void deleteDeadTextures();
+
+    GLFunctions _gl;
+    bool _ready = false;
+    bool _es = false;
+    std::uint64_t _contextId = 0;
+    std::array<Program, kProgramCount> _programs{};
+    Program _alphaTest;
+    GLuint _vertexBuffer = 0;
+    GLuint _indexBuffer = 0;
+    GLuint _whiteTexture = 0;
+    std::vector<GLuint> _deadTextures;
+    StencilStage _stencil;
+    int _frameWidth = 0;
+    int _frameHeight = 0;
+};
+
+}  // namespace engine

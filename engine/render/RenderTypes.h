@@ -1,0 +1,83 @@
+// What nodes hand to a renderer: vertices, the state a batch shares, the frame's projection and
+// the counters every renderer keeps.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/AffineTransform.h"
+#include "engine/core/Color.h"
+#include "engine/core/Vec2.h"
+
+namespace engine {
+
+class Texture2D;
+
+// One vertex in world (design) coordinates. Colours are premultiplied by alpha whenever the
+// batch uses BlendMode::Premultiplied or BlendMode::Additive (every texture we load is).
+struct Vertex {
+    float x = 0.0f, y = 0.0f;
+    float u = 0.0f, v = 0.0f;  // texture coordinates, v = 0 at the image's top row
+    Color4B color;
+};
+
+enum class BlendMode : std::uint8_t {
+    Premultiplied,  // ONE, ONE_MINUS_SRC_ALPHA
+    Straight,       // SRC_ALPHA, ONE_MINUS_SRC_ALPHA
+    Additive,       // ONE, ONE (premultiplied sources: glows, sparks)
+    Opaque,         // no blending
+};
+
+// Shader programs. Every one multiplies the texture by the vertex colour; their uniforms are
+// documented in engine/render/ShaderSources.h.
+enum class ShaderProgram : std::uint8_t {
+    Default,    // texture x colour
+    Grayscale,  // luminance of texture x colour (disabled buttons)
+    TextFill,   // glyph atlas: fill coverage in the red channel
+    TextOutline,
+    TextShadow,
+};
+
+// Everything that must be equal for two draws to share a batch.
+struct DrawState {
+    const Texture2D* texture = nullptr;  // null: a white texel
+    ShaderProgram program = ShaderProgram::Default;
+    BlendMode blend = BlendMode::Premultiplied;
+
+    Color4F effectColor{0.0f, 0.0f, 0.0f, 0.0f};
+    // TextShadow: the blur's tap spacing in texture coordinates (0, 0: a sharp shadow).
+    Vec2 blurStep;
+
+    bool operator==(const DrawState&) const = default;
+};
+
+// Where the design area lands in the window: pixel = design * scale + offset (y up, origin at
+// the lower-left pixel).
+struct FrameSetup {
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    float scale = 1.0f;
+    Vec2 offset;
+    Color4F clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+
+    AffineTransform designToPixel() const { return {scale, 0, 0, scale, offset.x, offset.y}; }
+};
+
+// A node's displayed colour and opacity as a vertex colour for the blend mode (premultiplied for
+// every mode but Straight).
+constexpr Color4B vertexColor(const Color3B& color, std::uint8_t opacity, BlendMode blend) {
+    if (blend == BlendMode::Straight) return {color, opacity};
+    const auto times = [opacity](std::uint8_t c) {
+        return static_cast<std::uint8_t>((c * opacity + 127) / 255);
+    };
+    return {times(color.r), times(color.g), times(color.b), opacity};
+}
+
+struct RenderStats {
+    int drawCalls = 0;   // draw requests from nodes (quads, triangle lists)
+    int batches = 0;     // what reached the GPU after merging (one draw each)
+    int drawnNodes = 0;  // nodes that emitted something
+    int vertices = 0;
+    int stencilLayers = 0;  // clipping masks drawn
+};
+
+}  // namespace engine

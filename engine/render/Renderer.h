@@ -1,0 +1,110 @@
+// The renderer interface nodes draw through: batched triangles by texture, program and blend
+// mode, a scissor stack, stencil clipping layers and an opacity stack. Draw order is call order.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "engine/core/Rect.h"
+#include "engine/render/RenderTypes.h"
+
+namespace engine {
+
+// A rectangle in window pixels (origin at the lower-left pixel).
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
+// What the stencil test does for the draws that follow.
+struct StencilStage {
+    enum class Phase : std::uint8_t { Off, Mask, Content };
+    Phase phase = Phase::Off;
+    // Mask: the bit the mask writes (cleared first); Content: the bits that must equal `ref`.
+    std::uint8_t writeBit = 0;
+    std::uint8_t testMask = 0;
+    std::uint8_t ref = 0;
+    // Mask: fragments with alpha at or below this are discarded (1 or more: none are).
+    float alphaThreshold = 1.0f;
+};
+
+class Renderer {
+public:
+    static constexpr int kMaxStencilDepth = 8;
+
+    Renderer() = default;
+    virtual ~Renderer() = default;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // A frame: the counters restart, the window is cleared. Nesting frames is an error.
+    void beginFrame(const FrameSetup& setup);
+    void endFrame();
+    bool isInFrame() const { return _inFrame; }
+    const FrameSetup& frameSetup() const { return _frame; }
+
+    // Corners in the order bottom-left, bottom-right, top-left, top-right.
+    void drawQuad(const DrawState& state, const std::array<Vertex, 4>& quad);
+    void drawTriangles(const DrawState& state, std::span<const Vertex> vertices,
+                       std::span<const std::uint16_t> indices);
+    // Called by a node once per frame when it drew something.
+    void noteDrawnNode() { ++_stats.drawnNodes; }
+
+    // Draws are limited to the intersection of every pushed rectangle (world coordinates).
+    void pushScissor(const Rect& worldRect);
+    void popScissor();
+
+    // A clipping layer: draws between beginStencilMask and beginStencilContent shape the mask
+    // (they show nothing), draws between beginStencilContent and endStencil appear only inside
+    // it (outside when inverted). Layers nest up to kMaxStencilDepth; deeper ones do not clip.
+    void beginStencilMask(float alphaThreshold);
+    void beginStencilContent(bool inverted);
+    void endStencil();
+
+    // Multiplies the opacity of everything drawn until the matching pop (cross-fades).
+    void pushOpacity(float factor);
+    void popOpacity();
+
+    // Counters of the frame in progress, and of the last finished one.
+    const RenderStats& stats() const { return _stats; }
+    const RenderStats& lastFrameStats() const { return _lastFrame; }
+
+protected:
+    virtual void onBeginFrame(const FrameSetup&) {}
+    virtual void onEndFrame() {}
+    // One merged batch; spans are valid only during the call.
+    virtual void submitBatch(const DrawState& state, std::span<const Vertex> vertices,
+                             std::span<const std::uint16_t> indices) = 0;
+    virtual void applyScissor(const std::optional<PixelRect>&) {}
+    virtual void applyStencil(const StencilStage&) {}
+
+private:
+    struct StencilLayer {
+        std::uint8_t bit = 0;
+        bool inverted = false;
+        bool clips = true;  // false past kMaxStencilDepth
+    };
+
+    void flush();
+    StencilStage contentStage() const;
+
+    FrameSetup _frame;
+    bool _inFrame = false;
+    RenderStats _stats;
+    RenderStats _lastFrame;
+
+    DrawState _batchState;
+    std::vector<Vertex> _vertices;
+    std::vector<std::uint16_t> _indices;
+
+    std::vector<PixelRect> _scissors;
+    std::vector<StencilLayer> _stencilLayers;
+    bool _maskPhase = false;
+    std::vector<float> _opacities;
+    float _opacity = 1.0f;
+};
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+// Drawing the director's running scene with a renderer: the frame setup that maps the design
+// area onto the window, and the render function a host installs.
+#pragma once
+
+#include <memory>
+
+#include "engine/render/RenderTypes.h"
+
+namespace engine {
+
+class Renderer;
+class Scene;
+
+// The director's frame size and design resolution as a renderer's frame (the design area centred
+// on the window, what overflows cropped equally on both sides).
+FrameSetup frameSetupFromDirector(const Color4F& clearColor = {0.0f, 0.0f, 0.0f, 1.0f});
+
+// One frame: begin, visit the scene from the design origin, end.
+void renderScene(Renderer& renderer, Scene& scene, const FrameSetup& setup);
+
+// Makes the director draw every frame with `renderer`, which the director keeps alive until
+// another render function replaces it or the director resets.
+void installRenderer(std::shared_ptr<Renderer> renderer,
+                     const Color4F& clearColor = {0.0f, 0.0f, 0.0f, 1.0f});
+
+}  // namespace engine

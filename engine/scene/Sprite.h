@@ -1,0 +1,91 @@
+// Sprites: a textured quad from a file, a sheet frame or a texture, with flipping, tint and
+// opacity. A sprite whose picture is missing is empty: no size, draws nothing.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/core/RefPtr.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/SpriteFrame.h"
+#include "engine/scene/Texture2D.h"
+
+namespace engine {
+
+class Sprite : public Node {
+public:
+    // All autoreleased; the anchor point is the centre. A missing file or frame gives an empty
+    // sprite and one log line naming it.
+    static Sprite* create();
+    static Sprite* create(const std::string& file);
+    // `rect` in texels from the picture's top-left corner.
+    static Sprite* create(const std::string& file, const Rect& rect);
+    static Sprite* createWithTexture(Texture2D* texture);
+    static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
+    static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+    static Sprite* createWithSpriteFrameName(const std::string& name);
+
+    bool init() override;
+
+    // The whole texture becomes the picture; the content size follows.
+    void setTexture(Texture2D* texture);
+    void setTexture(const std::string& file);
+    Texture2D* getTexture() const { return _texture.get(); }
+
+    // Part of the texture (texels, top-left origin); the untrimmed size is the rect's own.
+    void setTextureRect(const Rect& rect);
+    void setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize);
+    const Rect& getTextureRect() const { return _rect; }
+    bool isTextureRectRotated() const { return _rotated; }
+
+    void setSpriteFrame(SpriteFrame* frame);
+    void setSpriteFrame(const std::string& frameName);
+    // The frame last set (null when the picture came from a file or a texture).
+    SpriteFrame* getSpriteFrame() const { return _frame.get(); }
+    bool isFrameDisplayed(const SpriteFrame* frame) const { return frame && frame == _frame.get(); }
+
+    void setFlippedX(bool flipped);
+    void setFlippedY(bool flipped);
+    bool isFlippedX() const { return _flippedX; }
+    bool isFlippedY() const { return _flippedY; }
+
+    // Default: Premultiplied for premultiplied textures, Straight otherwise.
+    void setBlendMode(BlendMode blend);
+    BlendMode getBlendMode() const { return _blend; }
+    // Default or Grayscale (a disabled look).
+    void setProgram(ShaderProgram program) { _program = program; }
+    ShaderProgram getProgram() const { return _program; }
+
+    // The quad in node space and its texture coordinates; corners bottom-left, bottom-right,
+    // top-left, top-right.
+    const std::array<Vec2, 4>& getQuadPositions() const { return _positions; }
+    const std::array<Vec2, 4>& getQuadTexCoords() const { return _texCoords; }
+
+    void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
+
+protected:
+    Sprite() = default;
+
+private:
+    // A new initialised, autoreleased sprite with no picture.
+    static Sprite* make();
+    void setPicture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
+                    const Size& untrimmed);
+    void updateQuad();
+
+    RefPtr<Texture2D> _texture;
+    RefPtr<SpriteFrame> _frame;
+    Rect _rect;
+    bool _rotated = false;
+    Vec2 _offset;
+    bool _flippedX = false;
+    bool _flippedY = false;
+    bool _blendSet = false;
+    BlendMode _blend = BlendMode::Premultiplied;
+    ShaderProgram _program = ShaderProgram::Default;
+    std::array<Vec2, 4> _positions{};
+    std::array<Vec2, 4> _texCoords{};
+};
+
+}  // namespace engine

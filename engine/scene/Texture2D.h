@@ -1,0 +1,80 @@
+// Textures: pixels in one of the supported formats, premultiplied alpha, and the GPU copy a
+// renderer makes of them. One texel is one design unit.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Size.h"
+#include "engine/render/GpuTexture.h"
+
+namespace engine {
+
+struct Image;
+
+enum class PixelFormat : std::uint8_t {
+    // RGBA4444 when every channel of the picture is exact in 4 bits (no loss), else RGBA8888.
+    Auto,
+    RGBA8888,
+    RGBA4444,
+};
+
+enum class TextureFilter : std::uint8_t { Linear, Nearest };
+
+class Texture2D : public Ref {
+public:
+    // Read when a texture is created without an explicit format. Default: Auto.
+    static void setDefaultPixelFormat(PixelFormat format);
+    static PixelFormat getDefaultPixelFormat();
+
+    // From a decoded picture (straight alpha): stored premultiplied. Autoreleased; null when
+    // the picture is empty.
+    static Texture2D* createWithImage(const Image& image);
+    static Texture2D* createWithImage(const Image& image, PixelFormat format);
+    // From RGBA8888 pixels (top row first) whose alpha is already premultiplied or not; they are
+    // stored as given, in RGBA8888. Null when the sizes disagree.
+    static Texture2D* createWithPixels(int width, int height, std::span<const std::uint8_t> rgba,
+                                       bool premultiplied);
+
+    int getPixelsWide() const { return _width; }
+    int getPixelsHigh() const { return _height; }
+    Size getContentSize() const { return {static_cast<float>(_width), static_cast<float>(_height)}; }
+    PixelFormat getPixelFormat() const { return _format; }
+    bool hasPremultipliedAlpha() const { return _premultiplied; }
+    // Stored bytes: 4 a texel (RGBA8888) or one native-endian 16-bit word RRRRGGGGBBBBAAAA.
+    const std::vector<std::uint8_t>& getData() const { return _data; }
+    // The stored texel as 8-bit channels (for tests and hit checks).
+    Color4B getPixel(int x, int y) const;
+
+    // Replaces a region of an RGBA8888 texture with RGBA8888 pixels (row length `width`), as
+    // premultiplied as the texture is. Out-of-bounds or 4444 updates are refused with a log line.
+    bool updatePixels(int x, int y, int width, int height, std::span<const std::uint8_t> rgba);
+
+    void setFilter(TextureFilter filter);
+    TextureFilter getFilter() const { return _filter; }
+
+    // Bumped by every change of the pixels or parameters; renderers re-upload when it moved.
+    std::uint64_t getVersion() const { return _version; }
+    // For renderers only.
+    GpuTexture& gpuTexture() const { return _gpu; }
+
+    ~Texture2D() override;
+
+protected:
+    Texture2D() = default;
+
+private:
+    int _width = 0;
+    int _height = 0;
+    PixelFormat _format = PixelFormat::RGBA8888;
+    bool _premultiplied = true;
+    TextureFilter _filter = TextureFilter::Linear;
+    std::vector<std::uint8_t> _data;
+    std::uint64_t _version = 1;
+    mutable GpuTexture _gpu;
+};
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#include "engine/scene/TextureCache.h"
+
+#include <memory>
+#include <optional>
+
+#include "engine/base/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Scheduler.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Image.h"
+
+namespace engine {
+
+TextureCache* TextureCache::getInstance() {
+    // The director is made first so that it outlives the cache, whose worker posts to it.
+    Director::getInstance();
+    static TextureCache instance;
+    return &instance;
+}
+
+TextureCache::TextureCache() = default;
+
+TextureCache::~TextureCache() {
+    {
+        std::lock_guard lock(_jobMutex);
+        _stopping = true;
+    }
+    _jobReady.notify_all();
+    if (_worker.joinable()) _worker.join();
+}
+
+std::string TextureCache::keyFor(const std::string& file) {
+    std::string full = FileUtils::getInstance()->fullPathForFilename(file);
+    return full.empty() ? file : full;
+}
+
+Texture2D* TextureCache::addImage(const std::string& file) {
+    if (file.empty()) {
+        log("TextureCache: no file name given");
+        return nullptr;
+    }
+    const std::string key = keyFor(file);
+    if (auto it = _textures.find(key); it != _textures.end()) return it->second.get();
+    const auto image = Image::load(file);
+    if (!image) return nullptr;
+    Texture2D* texture = Texture2D::createWithImage(*image);
+    if (texture) _textures[key] = texture;
+    return texture;
+}
+
+void TextureCache::addTexture(const std::string& key, Texture2D* texture) {
+    if (texture == nullptr || key.empty()) return;
+    _textures[key] = texture;
+}
+
+void TextureCache::addImageAsync(const std::string& file, AsyncCallback done) {
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    const std::string key = keyFor(file);
+    if (auto it = _textures.find(key); it != _textures.end()) {
+        if (done)
+            scheduler->performFunctionInMainThread([done, texture = it->second] { done(texture.get()); });
+        return;
+    }
+    auto& waiting = _waiting[key];
+    const bool alreadyQueued = !waiting.empty();
+    waiting.push_back(done ? std::move(done) : AsyncCallback([](Texture2D*) {}));
+    if (alreadyQueued) return;
+    {
+        std::lock_guard lock(_jobMutex);
+        _jobs.push_back({key, file});
+        if (!_worker.joinable()) _worker = std::thread([this] { workerLoop(); });
+    }
+    _jobReady.notify_one();
+}
+
+void TextureCache::unbindImageAsync(const std::string& file) {
+    auto it = _waiting.find(keyFor(file));
+    if (it == _waiting.end()) return;
+    // Keep one no-op entry so that a new request for the file does not queue a second decode.
+    it->second.assign(1, [](Texture2D*) {});
+}
+
+void TextureCache::workerLoop() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(_jobMutex);
+            _jobReady.wait(lock, [this] { return _stopping || !_jobs.empty(); });
+            if (_stopping) return;
+            job = std::move(_jobs.front());
+            _jobs.pop_front();
+        }
+        auto image = std::make_shared<std::optional<Image>>(Image::load(job.file));
+        {
+            std::lock_guard lock(_jobMutex);
+            if (_stopping) return;
+        }
+        Director::getInstance()->getScheduler()->performFunctionInMainThread([this, key = job.key, image] {
+            Texture2D* texture = nullptr;
+            if (auto it = _textures.find(key); it != _textures.end()) {
+                texture = it->second.get();
+            } else if (*image) {
+                texture = Texture2D::createWithImage(**image);
+                if (texture) _textures[key] = texture;
+            }
+            auto node = _waiting.extract(key);
+            if (node.empty()) return;
+            for (const AsyncCallback& callback : node.mapped()) callback(texture);
+        });
+    }
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& file) const {
+    auto it = _textures.find(keyFor(file));
+    return it == _textures.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    if (texture == nullptr) return;
+    std::erase_if(_textures, [texture](const auto& entry) { return entry.second.get() == texture; });
+}
+
+void TextureCache::removeTextureForKey(const std::string& file) { _textures.erase(keyFor(file)); }
+
+void TextureCache::removeUnusedTextures() {
+    std::erase_if(_textures, [](const auto& entry) { return entry.second->getReferenceCount() == 1; });
+}
+
+void TextureCache::removeAllTextures() { _textures.clear(); }
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+// Textures by file name: synchronous loads, asynchronous loads (decoded on a worker thread,
+// completed on the main thread) and removal. One per process.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/RefPtr.h"
+#include "engine/scene/Texture2D.h"
+
+namespace engine {
+
+class TextureCache {
+public:
+    static TextureCache* getInstance();
+
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // The cached texture of the file, loading it first if needed; null (with one log line naming
+    // the file) when it cannot be read or decoded. The cache keeps the texture until removal.
+    Texture2D* addImage(const std::string& file);
+    // Keeps `texture` under `key` (generated pictures); replaces what was there.
+    void addTexture(const std::string& key, Texture2D* texture);
+
+    // Decodes on a worker thread; `done` runs on the main thread in a later frame with the
+    // texture, or with null when the file cannot be loaded. Requests for one file share the
+    // decode; a file already cached completes in the next frame.
+    using AsyncCallback = std::function<void(Texture2D*)>;
+    void addImageAsync(const std::string& file, AsyncCallback done);
+    // Forgets the callbacks of pending loads of `file` (their results are still cached).
+    void unbindImageAsync(const std::string& file);
+
+    Texture2D* getTextureForKey(const std::string& file) const;
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& file);
+    // Drops textures nobody but the cache holds.
+    void removeUnusedTextures();
+    void removeAllTextures();
+    std::size_t getTextureCount() const { return _textures.size(); }
+
+private:
+    TextureCache();
+    ~TextureCache();
+
+    struct Job {
+        std::string key;
+        std::string file;
+    };
+    // The name under which a file's texture is kept: its full path when it exists.
+    static std::string keyFor(const std::string& file);
+    void workerLoop();
+
+    std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
+    // Main thread only: callbacks waiting for a decode, by key.
+    std::map<std::string, std::vector<AsyncCallback>> _waiting;
+
+    std::mutex _jobMutex;
+    std::condition_variable _jobReady;
+    std::deque<Job> _jobs;
+    bool _stopping = false;
+    std::thread _worker;
+};
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#include "engine/text/FontFallback.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <system_error>
+
+#include "engine/base/FileUtils.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+// Best first: the Latin/Cyrillic/Vietnamese face sets the look, then scripts it lacks.
+constexpr const char* kPreferredSystemFonts[] = {
+    "NotoSans-Regular.ttf",    "NotoSansThai-Regular.ttf",
+    "NotoSansCJK-Regular.ttc", "DroidSansFallbackFull.ttf",
+    "DroidSansFallback.ttf",   "wqy-microhei.ttc",
+    "DejaVuSans.ttf",
+};
+
+std::string normalized(std::string_view name) {
+    std::string out;
+    for (char c : name) {
+        if (c == ' ' || c == '-' || c == '_') continue;
+        out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+    }
+    return out;
+}
+
+std::vector<std::filesystem::path> fontFolders() {
+    std::vector<std::filesystem::path> folders = {"/usr/share/fonts", "/usr/local/share/fonts"};
+    if (const char* home = std::getenv("HOME"))
+        folders.emplace_back(std::filesystem::path(home) / ".local/share/fonts");
+    return folders;
+}
+
+// File name (as is) -> full path of every font file under the font folders; scanned once.
+const std::map<std::string, std::string>& installedFonts() {
+    static const std::map<std::string, std::string> fonts = [] {
+        std::map<std::string, std::string> found;
+        for (const auto& folder : fontFolders()) {
+            std::error_code error;
+            if (!std::filesystem::is_directory(folder, error)) continue;
+            for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+                 !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+                const std::string extension = normalized(it->path().extension().string());
+                if (extension == ".ttf" || extension == ".otf" || extension == ".ttc") {
+                    found.emplace(it->path().filename().string(), it->path().string());
+                }
+            }
+        }
+        return found;
+    }();
+    return fonts;
+}
+
+std::mutex chainMutex;
+std::vector<std::string> configuredChain;
+
+}  // namespace
+
+const std::vector<std::string>& systemFallbackFonts() {
+    static const std::vector<std::string> fonts = [] {
+        std::vector<std::string> chain;
+        for (const char* name : kPreferredSystemFonts) {
+            const auto found = installedFonts().find(name);
+            if (found != installedFonts().end()) chain.push_back(found->second);
+        }
+        if (chain.empty())
+            log("text: no fallback fonts under the system font folders; install fonts-noto-core");
+        return chain;
+    }();
+    return fonts;
+}
+
+void setFontFallbackChain(std::vector<std::string> fontFiles) {
+    std::lock_guard lock(chainMutex);
+    configuredChain = std::move(fontFiles);
+}
+
+std::vector<std::string> fontFallbackChain() {
+    std::vector<std::string> names;
+    {
+        std::lock_guard lock(chainMutex);
+        names = configuredChain;
+    }
+    if (names.empty()) return systemFallbackFonts();
+    std::vector<std::string> chain;
+    for (const std::string& name : names) {
+        std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+        if (path.empty()) path = findSystemFontFile(name);
+        if (path.empty()) {
+            log("text: fallback font not found: %s", name.c_str());
+            continue;
+        }
+        chain.push_back(std::move(path));
+    }
+    return chain.empty() ? systemFallbackFonts() : chain;
+}
+
+std::string findSystemFontFile(std::string_view name) {
+    const std::string wanted = normalized(name);
+    if (wanted.empty()) return {};
+    for (const auto& [file, path] : installedFonts()) {
+        const std::string stem = normalized(std::filesystem::path(file).stem().string());
+        if (normalized(file) == wanted || stem == wanted || stem == wanted + "regular") return path;
+    }
+    return {};
+}
+
+}  // namespace engine

@@ -1,0 +1,3 @@
+#include "game/audio/SoundFileName.h"
+
+std::string addSuffix(const std::string& name) { return name + ".ogg"; }

@@ -1,0 +1,69 @@
+#include "game/data/I18N.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "game/app/RapidEventManager.h"
+#include "game/app/SdkBridge.h"
+#include "game/data/DeviceLanguage.h"
+#include "game/data/JsonManager.h"
+#include "game/data/UserData.h"
+
+namespace {
+
+std::unique_ptr<I18N>& instance() {
+    static std::unique_ptr<I18N> singleton;
+    return singleton;
+}
+
+}  // namespace
+
+I18N* I18N::getInstance() {
+    if (!instance()) instance().reset(new I18N());
+    return instance().get();
+}
+
+void I18N::destroyInstance() { instance().reset(); }
+
+I18N::I18N()
+    : supportLangs{"zh", "en", "fr", "de", "es", "ru", "ko", "ja", "pt", "tc", "vi", "th", "id", "ms"} {
+    JsonManager::getInstance()->loadJson(kFileName, true);
+    // A stored choice is taken as it is, even a code this build does not know.
+    languageType = UserData::getInstance()->getStringByTag(kLanguageKey, "");
+    if (languageType.empty()) languageType = deviceLanguage();
+}
+
+std::string I18N::deviceLanguage() const {
+    std::string code = device_language::current();
+    if (code == "zh" && SDK_Call("isTraditionalChinese", "") == "true") code = "tc";
+    if (code == "in") code = "id";
+    return isSupported(code) ? code : "en";
+}
+
+bool I18N::isSupported(const std::string& code) const {
+    return std::find(supportLangs.begin(), supportLangs.end(), code) != supportLangs.end();
+}
+
+const rapidjson::Value* I18N::textTable() const {
+    JsonManager* store = JsonManager::getInstance();
+    if (!store->isLoaded(kFileName)) return nullptr;
+    const rapidjson::Value& root = store->getRootNode(kFileName);
+    return root.IsObject() ? &root : nullptr;
+}
+
+std::string I18N::getString(const std::string& key) {
+    const I18N& self = *getInstance();
+    const rapidjson::Value* table = self.textTable();
+    if (table == nullptr) return key;
+    const auto entry = table->FindMember(key.c_str());
+    if (entry == table->MemberEnd() || !entry->value.IsObject()) return key;
+    const auto text = entry->value.FindMember(self.languageType.c_str());
+    if (text == entry->value.MemberEnd() || !text->value.IsString()) return key;
+    return {text->value.GetString(), text->value.GetStringLength()};
+}
+
+void I18N::setLanguageType(const std::string& code) {
+    languageType = code;
+    UserData::getInstance()->setStringByTag(kLanguageKey, code);
+    sendEventByName(kLanguageChangeEvent);
+}

@@ -1,0 +1,69 @@
+#include "game/props/BombControlor.h"
+
+#include "engine/core/Log.h"
+#include "game/data/UserData.h"
+#include "game/props/PropConfig.h"
+
+namespace {
+
+std::unique_ptr<BombControlor>& instanceSlot() {
+    static std::unique_ptr<BombControlor> instance;
+    return instance;
+}
+
+}  // namespace
+
+BombControlor* BombControlor::getInstance() {
+    auto& slot = instanceSlot();
+    if (!slot) slot.reset(new BombControlor());
+    return slot.get();
+}
+
+void BombControlor::destroyInstance() { instanceSlot().reset(); }
+
+BombControlor::BombControlor() {
+    for (const std::string& id : prop_config::ids("bombs")) _bombs[id] = std::make_unique<Bomb>(id);
+    _currentBomb = getBomb(kFirstBombID);
+    if (!_currentBomb) engine::log("prop.json: \"bombs\" has no \"%s\"; there is no bomb", kFirstBombID);
+    _totalUseNum = UserData::getInstance()->getIntByTag(bomb_clock::kUseNumKey, 0);
+    for (int use = 0; use < _totalUseNum; ++use) useBomb(true);
+    _isUsingBomb = false;
+}
+
+Bomb* BombControlor::getBomb(const std::string& id) const {
+    const auto found = _bombs.find(id);
+    return found == _bombs.end() ? nullptr : found->second.get();
+}
+
+void BombControlor::useBomb(bool replay) {
+    if (!_currentBomb) return;
+    if (!replay) {
+        UserData* userData = UserData::getInstance();
+        ++_totalUseNum;
+        userData->setIntByTag(bomb_clock::kUseNumKey, _totalUseNum);
+        // The cooldown is the used kind's, also when this use upgrades the bomb.
+        userData->setIntByTag(bomb_clock::kCoolDownKey,
+                              bomb_clock::nowSeconds() + static_cast<int>(_currentBomb->getCoolTimeMax()));
+    }
+    _currentBomb->useBomb();
+    _currentBomb->updateCoolTime();
+    if (_currentBomb->getUseNum() >= _currentBomb->getUpdateNum() && !_currentBomb->getUpdateBomb().empty()) {
+        Bomb* next = getBomb(_currentBomb->getUpdateBomb());
+        if (!next) {
+            engine::log("prop.json: bomb \"%s\" upgrades to \"%s\", which is not a bomb",
+                        _currentBomb->getID().c_str(), _currentBomb->getUpdateBomb().c_str());
+            return;
+        }
+        _currentBomb = next;
+        _currentBomb->updateCoolTime();
+    }
+}
+
+Bomb* BombControlor::getNextBomb() const {
+    if (!_currentBomb || _currentBomb->getUpdateBomb().empty()) return nullptr;
+    return getBomb(_currentBomb->getUpdateBomb());
+}
+
+void BombControlor::update(float) {
+    if (_currentBomb && _currentBomb->getCoolTime() > 0.0f) _currentBomb->updateCoolTime();
+}

@@ -1,0 +1,35 @@
+#include "game/props/DigWorld.h"
+
+#include <utility>
+
+#include "game/world/GameControlor.h"
+#include "game/world/MapControlor.h"
+
+namespace {
+
+class GameWorld final : public DigWorld {
+public:
+    bool isInWater() override { return MapControlor::getInstance()->isInWater(); }
+    bool isNotInDryWater() override { return MapControlor::getInstance()->isNotInDryWater(); }
+    bool getIsTouchRock() override { return MapControlor::getInstance()->getIsTouchRock(); }
+    void dig(int attack) override { GameControlor::getInstance()->dig(attack); }
+    engine::Node* getMapActionContainer() override { return GameControlor::getInstance()->getMapActionContainer(); }
+    engine::Node* getMapView() override { return GameControlor::getInstance()->getMapView(); }
+};
+
+std::unique_ptr<DigWorld>& standIn() {
+    static std::unique_ptr<DigWorld> world;
+    return world;
+}
+
+}  // namespace
+
+DigWorld& DigWorld::get() {
+    if (const auto& replaced = standIn()) return *replaced;
+    static GameWorld game;
+    return game;
+}
+
+std::unique_ptr<DigWorld> DigWorld::replace(std::unique_ptr<DigWorld> world) {
+    return std::exchange(standIn(), std::move(world));
+}

@@ -1,0 +1,33 @@
+#include "game/props/PropSound.h"
+
+#include <utility>
+
+#include "game/world/WorldHooks.h"
+
+namespace {
+
+// The props sound through the same audio hooks as the dig world, so the game scene installs
+// the game's sound once for both.
+class WorldHookSound final : public PropSound {
+public:
+    void playEffect(const std::string& name) override { worldHooks().playSound(name); }
+    void playMusic(const std::string& name, bool loop) override { worldHooks().playMusic(name, loop); }
+    void stopMusic() override { worldHooks().stopMusic(false); }
+};
+
+std::unique_ptr<PropSound>& standIn() {
+    static std::unique_ptr<PropSound> sound;
+    return sound;
+}
+
+}  // namespace
+
+PropSound& PropSound::get() {
+    if (const auto& replaced = standIn()) return *replaced;
+    static WorldHookSound game;
+    return game;
+}
+
+std::unique_ptr<PropSound> PropSound::replace(std::unique_ptr<PropSound> sound) {
+    return std::exchange(standIn(), std::move(sound));
+}

@@ -1,0 +1,183 @@
+#include "game/world/GameControlor.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "engine/action/DelayTime.h"
+#include "engine/action/InstantActions.h"
+#include "engine/action/Sequence.h"
+#include "engine/base/Director.h"
+#include "game/app/RapidEventManager.h"
+#include "game/data/JsonManager.h"
+#include "game/data/UserData.h"
+#include "game/views/SetValueBySetter.h"
+#include "game/views/TweenFloatBySetter.h"
+#include "game/world/BombEffect.h"
+#include "game/world/MapConfig.h"
+#include "game/world/MapControlor.h"
+#include "game/world/WorldHooks.h"
+#include "game/world/WorldPeers.h"
+
+namespace {
+
+std::unique_ptr<GameControlor>& instanceSlot() {
+    static std::unique_ptr<GameControlor> instance;
+    return instance;
+}
+
+// Speed is sampled about twelve times a second.
+constexpr float kSampleInterval = 0.08f;
+constexpr float kMaxDigSpeed = 100.0f;
+// Per frame, not per second: the camera closes this share of the gap every frame.
+constexpr float kCameraEasing = 0.012f;
+constexpr float kMaxRockZoom = 0.2f;
+constexpr float kRockZoomRelaxPerSecond = 0.4f;
+constexpr float kBombFallSpeed = 150.0f;
+
+}  // namespace
+
+GameControlor* GameControlor::getInstance() {
+    auto& slot = instanceSlot();
+    if (!slot) slot.reset(new GameControlor());
+    return slot.get();
+}
+
+void GameControlor::destroyInstance() { instanceSlot().reset(); }
+
+GameControlor::GameControlor() {
+    JsonManager::getInstance()->loadJson(map_config::kFileName, false);
+    const double digLine = map_config::readFloat(JsonManager::getInstance()->getRootNode(map_config::kFileName), "digLine");
+    _digLineY = static_cast<float>(digLine * engine::Director::getInstance()->getWinSize().height);
+}
+
+void GameControlor::update(float dt) {
+    if (_pauseUpdate) return;
+    MapControlor* map = MapControlor::getInstance();
+
+    const float p = map->getMapPosition();
+    _sampleTime += dt;
+    if (_lastMapPosition < 0.0f) _lastMapPosition = p;
+    if (_sampleTime > kSampleInterval) {
+        _digSpeed = std::min((p - _lastMapPosition) / _sampleTime, kMaxDigSpeed);
+        _lastMapPosition = p;
+        _sampleTime = 0.0f;
+    }
+    moveCamera(dt);
+
+    world_peers::updateTools(dt);
+    world_peers::updateBombs(dt);
+    world_peers::updateRoleState();
+
+    if (!_competitorRacing) startCompetitor();
+    map->updateNPC(dt);
+
+    if (map->getMapPosition() >= static_cast<float>(map->getTotalLength())) finalScene();
+    world_peers::updateTracer(dt);
+}
+
+void GameControlor::moveCamera(float dt) {
+    MapControlor* map = MapControlor::getInstance();
+    if (map->getIsTouchRock()) {
+        const float life = map->getRockLife();
+        const float full = map->getCurrentRockTopLife();
+        if (life > 0.0f) {
+            const float z = (full - life) / full;
+            _rockZoom = z < 1.0f ? kMaxRockZoom * z : kMaxRockZoom;
+        } else {
+            _rockZoom = std::max(_rockZoom - kRockZoomRelaxPerSecond * dt, 0.0f);
+        }
+    } else {
+        _rockZoom = 0.0f;
+    }
+    if (!_mapView) return;
+    const float target = _digLineY - 2.0f * _digSpeed;
+    float y = _mapView->getPositionY();
+    y += (target - y) * kCameraEasing;
+    _mapView->setPositionY(y);
+    const auto base = static_cast<float>(1.0 - (static_cast<double>(_digLineY) - static_cast<double>(y)) * 0.0005);
+    _mapView->setScale(base + _rockZoom);
+}
+
+void GameControlor::startCompetitor() {
+    _competitorRacing = true;
+    MapControlor::getInstance()->initNPC();
+}
+
+void GameControlor::dig(int attack) {
+    MapControlor::getInstance()->dig(attack);
+    world_peers::roleDig();
+}
+
+void GameControlor::setPauseUpdate(bool pause) {
+    _pauseUpdate = pause;
+    if (!_mapActionContainer) return;
+    if (pause) {
+        _mapActionContainer->pause();
+    } else {
+        _mapActionContainer->resume();
+    }
+}
+
+void GameControlor::finalScene() {
+    if (_mapActionContainer) _mapActionContainer->stopAllActions();
+    world_peers::setToolsLocked(true);
+    setPauseUpdate(true);
+    sendEventByName("show final scene");
+}
+
+void GameControlor::useBomb() {
+    MapControlor* map = MapControlor::getInstance();
+    const float start = map->getMapPosition();
+    auto playSound = [](std::string name) { worldHooks().playSound(name); };
+
+    engine::Node* effect = BombEffect::create(_mapView.get());
+    auto* readyDelay = engine::DelayTime::create(1.2f);
+    if (effect) {
+        effect->runAction(engine::Sequence::create(readyDelay, engine::Show::create(), BombEffect::playFirstAnimation(),
+                                                   SetValueBySetter<std::string>::create("bomb_ready", playSound)));
+    }
+
+    const auto target = static_cast<float>(map->getBombPosition(world_peers::currentBombDepth()));
+    world_peers::setToolsLocked(true);
+    world_peers::setRole("hai_pa");
+
+    if (effect) {
+        effect->runAction(engine::Sequence::create(readyDelay->clone(), engine::DelayTime::create(1.5f),
+                                                   SetValueBySetter<std::string>::create("bomb_explode", playSound),
+                                                   BombEffect::removeWhenDone()));
+    }
+
+    auto* blast = engine::CallFunc::create([target] {
+        MapControlor* model = MapControlor::getInstance();
+        model->setDigPosition(target);
+        model->changeHoleBottomColor();
+        sendEventByName("bombed item");
+    });
+    auto* drop = engine::CallFunc::create([] {
+        world_peers::startDrop(false);
+        worldHooks().playMusic("bomb_wind", true);
+    });
+    auto* fall = TweenFloatBySetter::create(
+        (target - start) / kBombFallSpeed, target, [] { return MapControlor::getInstance()->getMapPosition(); },
+        [](float p) { MapControlor::getInstance()->setMapPosition(p); }, false);
+    auto* landing = engine::CallFunc::create([] {
+        world_peers::setToolsLocked(false);
+        world_peers::endDrop();
+        world_peers::setIsUsingBomb(false);
+        worldHooks().stopMusic(false);
+        worldHooks().playSound("dropland");
+    });
+    if (_mapActionContainer) {
+        _mapActionContainer->runAction(engine::Sequence::create(readyDelay->clone(), engine::DelayTime::create(1.8f),
+                                                                blast, engine::DelayTime::create(0.4f), drop, fall,
+                                                                landing));
+    }
+
+    world_peers::useBomb();
+    world_peers::setIsUsingBomb(true);
+    UserData* userData = UserData::getInstance();
+    const int uses = userData->getIntByTag("BombUseTimes", 0) + 1;
+    userData->setIntByTag("BombUseTimes", uses);
+    world_peers::traceUseBomb(uses);
+}

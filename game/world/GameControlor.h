@@ -1,0 +1,57 @@
+// The per-frame driver of play: measures the dig speed, moves and zooms the camera, advances
+// tools, bombs, diggers and the competitor, ends the game at the bottom of the map, and runs the
+// bomb sequence. Owns (by reference) the map view and the map action container.
+#pragma once
+
+#include "engine/core/RefPtr.h"
+#include "engine/scene/Node.h"
+
+class GameControlor {
+public:
+    static GameControlor* getInstance();
+    // Forgets the controller (tests and starting over).
+    static void destroyInstance();
+
+    GameControlor(const GameControlor&) = delete;
+    GameControlor& operator=(const GameControlor&) = delete;
+    virtual ~GameControlor() = default;
+
+    // The node that carries all map layers; its position and scale are the camera.
+    virtual engine::Node* getMapView() const { return _mapView.get(); }
+    virtual void setMapView(engine::Node* mapView) { _mapView = mapView; }
+    // The node on which falls and bomb sequences run, so that pausing it freezes them.
+    virtual engine::Node* getMapActionContainer() const { return _mapActionContainer.get(); }
+    virtual void setMapActionContainer(engine::Node* container) { _mapActionContainer = container; }
+    virtual bool getPauseUpdate() const { return _pauseUpdate; }
+
+    // The frame step while play runs.
+    void update(float dt);
+    // One stroke of the current tool.
+    void dig(int attack);
+    // Freezes the controller and the world's action sequences, or thaws them.
+    void setPauseUpdate(bool pause);
+    // The end of the map: locks the tools, stops the world and sends "show final scene".
+    void finalScene();
+    // Fires the bomb the player owns now.
+    void useBomb();
+    // Places the competitor; play calls it when it starts, and the frame step then moves it.
+    void startCompetitor();
+
+    float getDigLineY() const { return _digLineY; }
+    float getDigSpeed() const { return _digSpeed; }
+    float getRockZoom() const { return _rockZoom; }
+
+private:
+    GameControlor();
+    void moveCamera(float dt);
+
+    engine::RefPtr<engine::Node> _mapView;
+    engine::RefPtr<engine::Node> _mapActionContainer;
+    bool _pauseUpdate = false;
+    float _digLineY = 0.0f;
+    float _lastMapPosition = -1.0f;
+    float _digSpeed = 0.0f;
+    float _sampleTime = 0.0f;
+    float _rockZoom = 0.0f;
+    bool _competitorRacing = false;
+};

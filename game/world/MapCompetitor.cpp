@@ -1,0 +1,69 @@
+// The competitor on the map: placed, moved by its pace model, retired when overtaken or too far
+// ahead, and brought back after a pause.
+#include <algorithm>
+#include <cstdlib>
+
+#include "game/app/RapidEventManager.h"
+#include "game/data/UserData.h"
+#include "game/views/BoundLessContainer.h"
+#include "game/world/MapControlor.h"
+#include "game/world/OverStepAI.h"
+
+namespace {
+
+constexpr const char* kFirstCompetitorKey = "firstNPC";
+
+}  // namespace
+
+float MapControlor::getDistanceToNPC() {
+    const int npc = getCursor("npc");
+    if (npc == -1) return 0.0f;
+    return static_cast<float>(item(npc).position) - _mapPosition;
+}
+
+void MapControlor::initNPC() {
+    const int npc = getCursor("npc");
+    if (npc == -1) return;
+    item(npc).position = static_cast<int>(std::max(_mapPosition, _npcStartPosition) + _npcDistanceMax + 1000.0f);
+    updateNPC(0.0f);
+}
+
+void MapControlor::updateNPC(float dt) {
+    const int npc = getCursor("npc");
+    if (npc == -1) return;
+    if (_mapPosition < _npcStartPosition) return;
+    if (_npcWaitTime > 0.0f) {
+        _npcWaitTime -= dt;
+        return;
+    }
+    const float advance = OverStepAI::getInstance()->step(dt);
+    const auto p = static_cast<float>(item(npc).position);
+    UserData* userData = UserData::getInstance();
+
+    if (p <= 0.0f) {
+        if (!userData->getBoolByTag(kFirstCompetitorKey, false)) {
+            userData->setBoolByTag(kFirstCompetitorKey, true);
+            OverStepAI::getInstance()->changeNPC(_npcFirstAppearAI);
+            item(npc).position = static_cast<int>(_npcFirstAppearPosition);
+        } else {
+            OverStepAI::getInstance()->changeNPC("");
+            item(npc).position = static_cast<int>(_mapPosition + 300.0f + static_cast<float>(lrand48() % 400));
+        }
+        sendEventByName("update NPC distance");
+    } else if (p < getScreenTopMapPosition() || p > _mapPosition + _npcDistanceMax) {
+        if (p < getScreenTopMapPosition()) sendEventByName("break over step line");
+        item(npc).position = -1;
+        _npcWaitTime = userData->getBoolByTag(kFirstCompetitorKey, false)
+                           ? _npcIntervalMin + (_npcIntervalMax - _npcIntervalMin) * static_cast<float>(drand48())
+                           : 0.0f;
+    } else {
+        item(npc).position = static_cast<int>(p + advance);
+        sendEventByName("update NPC distance");
+    }
+
+    const auto q = static_cast<float>(item(npc).position);
+    sendEventByName(q < getScreenBottomMapPosition() + 25.0f ? "hide over step view" : "show over step view");
+    if (BoundLessContainer* effect = getLayer("effect")) {
+        if (engine::Node* marker = effect->getChildByTag(npc)) marker->setPositionY(getViewPositionFromMap(q));
+    }
+}

@@ -1,0 +1,201 @@
+// The batching, clipping and opacity rules every renderer shares, seen through the null renderer.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/RefPtr.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Texture2D.h"
+
+namespace {
+
+using namespace engine;
+
+std::array<Vertex, 4> quadAt(float x, Color4B color = {255, 255, 255, 255}) {
+    return {Vertex{x, 0, 0, 1, color}, Vertex{x + 1, 0, 1, 1, color}, Vertex{x, 1, 0, 0, color},
+            Vertex{x + 1, 1, 1, 0, color}};
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        textureA = RefPtr<Texture2D>(Texture2D::createWithImage(Image(2, 2, {255, 0, 0, 255})));
+        textureB = RefPtr<Texture2D>(Texture2D::createWithImage(Image(2, 2, {0, 255, 0, 255})));
+        FrameSetup setup;
+        setup.pixelWidth = 200;
+        setup.pixelHeight = 100;
+        setup.scale = 2.0f;
+        setup.offset = {10, 0};
+        renderer.beginFrame(setup);
+    }
+
+    NullRenderer renderer;
+    RefPtr<Texture2D> textureA;
+    RefPtr<Texture2D> textureB;
+};
+
+TEST_F(RendererTest, EqualStatesMergeAndAnyDifferenceStartsANewBatch) {
+    struct Case {
+        const char* name;
+        DrawState second;
+        int batches;
+    };
+    DrawState base;
+    base.texture = textureA.get();
+    auto with = [&](auto change) {
+        DrawState s = base;
+        change(s);
+        return s;
+    };
+    const std::vector<Case> cases = {
+        {"same state", base, 1},
+        {"other texture", with([&](DrawState& s) { s.texture = textureB.get(); }), 2},
+        {"other program", with([](DrawState& s) { s.program = ShaderProgram::Grayscale; }), 2},
+        {"other blend", with([](DrawState& s) { s.blend = BlendMode::Additive; }), 2},
+        {"other effect colour", with([](DrawState& s) {
+             s.effectColor = {1, 0, 0, 1};
+         }),
+         2},
+    };
+    for (const Case& c : cases) {
+        renderer.beginFrame(renderer.frameSetup());
+        renderer.drawQuad(base, quadAt(0));
+        renderer.drawQuad(c.second, quadAt(2));
+        renderer.endFrame();
+        EXPECT_EQ(renderer.lastFrameStats().batches, c.batches) << c.name;
+        EXPECT_EQ(renderer.lastFrameStats().drawCalls, 2) << c.name;
+        EXPECT_EQ(renderer.lastFrameStats().vertices, 8) << c.name;
+    }
+}
+
+TEST_F(RendererTest, BatchesKeepCallOrderAndRebaseIndices) {
+    DrawState a{textureA.get()};
+    DrawState b{textureB.get()};
+    renderer.drawQuad(a, quadAt(0));
+    renderer.drawQuad(a, quadAt(2));
+    renderer.drawQuad(b, quadAt(4));
+    renderer.drawQuad(a, quadAt(6));
+    renderer.endFrame();
+    const auto& batches = renderer.batches();
+    ASSERT_EQ(batches.size(), 3u);
+    EXPECT_EQ(batches[0].state.texture, textureA.get());
+    EXPECT_EQ(batches[1].state.texture, textureB.get());
+    EXPECT_EQ(batches[2].state.texture, textureA.get());
+    EXPECT_EQ(batches[0].indices, (std::vector<std::uint16_t>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}));
+    EXPECT_EQ(batches[0].vertices[4].x, 2.0f);
+}
+
+TEST_F(RendererTest, AFullBatchSplitsAtTheIndexLimit) {
+    DrawState a{textureA.get()};
+    // 16384 quads fill 65536 vertices exactly; one more needs a second batch.
+    for (int i = 0; i < 16385; ++i) renderer.drawQuad(a, quadAt(0));
+    renderer.endFrame();
+    ASSERT_EQ(renderer.lastFrameStats().batches, 2);
+    EXPECT_EQ(renderer.batches()[0].vertexCount, 65536u);
+    EXPECT_EQ(renderer.batches()[1].vertexCount, 4u);
+}
+
+TEST_F(RendererTest, NestedClippingTestsEveryLayerAndInvertedOnesWantTheirBitClear) {
+    DrawState a{textureA.get()};
+    renderer.beginStencilMask(0.5f);
+    renderer.drawQuad(a, quadAt(0));  // outer mask
+    renderer.beginStencilContent(false);
+    renderer.drawQuad(a, quadAt(1));
+    renderer.beginStencilMask(1.0f);
+    renderer.drawQuad(a, quadAt(2));  // inner mask
+    renderer.beginStencilContent(true);
+    renderer.drawQuad(a, quadAt(3));
+    renderer.endStencil();
+    renderer.drawQuad(a, quadAt(4));
+    renderer.endStencil();
+    renderer.drawQuad(a, quadAt(5));
+    renderer.endFrame();
+
+    struct Expected {
+        StencilStage::Phase phase;
+        std::uint8_t writeBit, testMask, ref;
+    };
+    using P = StencilStage::Phase;
+    const std::vector<Expected> expected = {
+        {P::Mask, 1, 0, 0},    {P::Content, 0, 1, 1}, {P::Mask, 2, 0, 0},
+        {P::Content, 0, 3, 1}, {P::Content, 0, 1, 1}, {P::Off, 0, 0, 0},
+    };
+    const auto& batches = renderer.batches();
+    ASSERT_EQ(batches.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(batches[i].stencil.phase, expected[i].phase) << i;
+        EXPECT_EQ(batches[i].stencil.writeBit, expected[i].writeBit) << i;
+        EXPECT_EQ(batches[i].stencil.testMask, expected[i].testMask) << i;
+        EXPECT_EQ(batches[i].stencil.ref, expected[i].ref) << i;
+    }
+    EXPECT_FLOAT_EQ(batches[0].stencil.alphaThreshold, 0.5f);
+    EXPECT_EQ(renderer.lastFrameStats().stencilLayers, 2);
+}
+
+TEST_F(RendererTest, ClippingDeeperThanTheStencilHoldsDrawsNoMaskAndDoesNotClip) {
+    DrawState a{textureA.get()};
+    for (int i = 0; i < Renderer::kMaxStencilDepth + 1; ++i) {
+        renderer.beginStencilMask(1.0f);
+        renderer.drawQuad(a, quadAt(0));
+        renderer.beginStencilContent(false);
+    }
+    renderer.drawQuad(a, quadAt(9));
+    renderer.endFrame();
+    // Eight masks and the content; the ninth mask is dropped.
+    EXPECT_EQ(renderer.lastFrameStats().drawCalls, Renderer::kMaxStencilDepth + 1);
+    EXPECT_EQ(renderer.batches().back().stencil.testMask, 0xFF);
+}
+
+TEST_F(RendererTest, ScissorsIntersectInWindowPixels) {
+    DrawState a{textureA.get()};
+    renderer.pushScissor({0, 0, 50, 50});      // pixels: x 10..110, y 0..100
+    renderer.pushScissor({25, 10, 100, 100});  // pixels: x 60..260, y 20..220
+    renderer.drawQuad(a, quadAt(0));
+    renderer.popScissor();
+    renderer.drawQuad(a, quadAt(0));
+    renderer.popScissor();
+    renderer.drawQuad(a, quadAt(0));
+    renderer.endFrame();
+    const auto& batches = renderer.batches();
+    ASSERT_EQ(batches.size(), 3u);
+    EXPECT_EQ(batches[0].scissor, (PixelRect{60, 20, 50, 80}));
+    EXPECT_EQ(batches[1].scissor, (PixelRect{10, 0, 100, 100}));
+    EXPECT_FALSE(batches[2].scissor.has_value());
+}
+
+TEST_F(RendererTest, OpacityPushesMultiplyPremultipliedColoursWholeAndStraightOnesInAlpha) {
+    DrawState premultiplied{textureA.get()};
+    DrawState straight{textureA.get(), ShaderProgram::Default, BlendMode::Straight};
+    renderer.pushOpacity(0.5f);
+    renderer.pushOpacity(0.5f);
+    renderer.drawQuad(premultiplied, quadAt(0, {200, 100, 40, 200}));
+    renderer.popOpacity();
+    renderer.drawQuad(straight, quadAt(0, {200, 100, 40, 200}));
+    renderer.popOpacity();
+    renderer.drawQuad(straight, quadAt(0, {200, 100, 40, 200}));
+    renderer.endFrame();
+    const auto& batches = renderer.batches();
+    ASSERT_EQ(batches.size(), 2u);
+    EXPECT_EQ(batches[0].vertices[0].color, (Color4B{50, 25, 10, 50}));
+    EXPECT_EQ(batches[1].vertices[0].color, (Color4B{200, 100, 40, 100}));
+    EXPECT_EQ(batches[1].vertices[4].color, (Color4B{200, 100, 40, 200}));
+}
+
+TEST_F(RendererTest, MisuseIsLoggedAndHarmless) {
+    DrawState a{textureA.get()};
+    renderer.popScissor();
+    renderer.popOpacity();
+    renderer.endStencil();
+    renderer.beginStencilContent(false);
+    const std::array<std::uint16_t, 3> badIndices{0, 1, 7};
+    const auto quad = quadAt(0);
+    renderer.drawTriangles(a, quad, badIndices);
+    renderer.pushScissor({0, 0, 1, 1});  // left open
+    renderer.endFrame();
+    EXPECT_EQ(renderer.lastFrameStats().batches, 0);
+    renderer.drawQuad(a, quadAt(0));  // outside a frame
+    EXPECT_FALSE(renderer.isInFrame());
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// Loading textures by file: caching, asynchronous decoding that completes on the main thread,
+// and removal.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "DrawingTestSupport.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using namespace engine;
+using drawingtest::DrawingTest;
+
+class TextureCacheTest : public DrawingTest {
+protected:
+    // Steps frames until `done` holds (the worker decodes in its own time), at most a few seconds.
+    template <typename Predicate>
+    bool stepUntil(Predicate done) {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            host->step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+    TextureCache* cache = TextureCache::getInstance();
+};
+
+TEST_F(TextureCacheTest, SynchronousLoadsAreCachedUntilRemoved) {
+    writePicture("a.png", 3, 5);
+    Texture2D* first = cache->addImage("a.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getPixelsWide(), 3);
+    EXPECT_EQ(cache->addImage("a.png"), first);
+    EXPECT_EQ(cache->getTextureForKey("a.png"), first);
+    cache->removeTextureForKey("a.png");
+    EXPECT_EQ(cache->getTextureForKey("a.png"), nullptr);
+}
+
+TEST_F(TextureCacheTest, RemoveUnusedKeepsTexturesSomebodyHolds) {
+    writePicture("kept.png", 2, 2);
+    writePicture("dropped.png", 2, 2);
+    const RefPtr<Texture2D> kept(cache->addImage("kept.png"));
+    cache->addImage("dropped.png");
+    host->step();  // the autorelease pool lets go
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->getTextureForKey("kept.png"), kept.get());
+    EXPECT_EQ(cache->getTextureForKey("dropped.png"), nullptr);
+}
+
+TEST_F(TextureCacheTest, AsyncLoadsCompleteOnTheMainThreadAndShareOneDecode) {
+    writePicture("async.png", 7, 2);
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::vector<Texture2D*> results;
+    std::vector<std::thread::id> threads;
+    for (int i = 0; i < 3; ++i) {
+        cache->addImageAsync("async.png", [&](Texture2D* texture) {
+            results.push_back(texture);
+            threads.push_back(std::this_thread::get_id());
+        });
+    }
+    EXPECT_TRUE(results.empty());
+    ASSERT_TRUE(stepUntil([&] { return results.size() == 3; }));
+    EXPECT_NE(results[0], nullptr);
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_EQ(results[0], results[2]);
+    EXPECT_EQ(results[0], cache->getTextureForKey("async.png"));
+    for (auto id : threads) EXPECT_EQ(id, mainThread);
+
+    // Already cached: completes in the next frame, not inside the call.
+    Texture2D* again = nullptr;
+    cache->addImageAsync("async.png", [&](Texture2D* texture) { again = texture; });
+    EXPECT_EQ(again, nullptr);
+    host->step();
+    EXPECT_EQ(again, results[0]);
+}
+
+TEST_F(TextureCacheTest, AsyncLoadsOfMissingFilesCompleteWithNullAndALogLine) {
+    testsupport::LogCapture log;
+    bool called = false;
+    Texture2D* result = reinterpret_cast<Texture2D*>(1);
+    cache->addImageAsync("missing.png", [&](Texture2D* texture) {
+        called = true;
+        result = texture;
+    });
+    ASSERT_TRUE(stepUntil([&] { return called; }));
+    EXPECT_EQ(result, nullptr);
+    EXPECT_EQ(log.count("missing.png"), 1u);
+}
+
+TEST_F(TextureCacheTest, UnboundAsyncLoadsStillCacheButCallNobody) {
+    writePicture("quiet.png", 2, 2);
+    bool called = false;
+    cache->addImageAsync("quiet.png", [&](Texture2D*) { called = true; });
+    cache->unbindImageAsync("quiet.png");
+    ASSERT_TRUE(stepUntil([&] { return cache->getTextureForKey("quiet.png") != nullptr; }));
+    EXPECT_FALSE(called);
+}
+
+}  // namespace

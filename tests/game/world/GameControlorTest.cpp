@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/game/world/WorldTestSupport.h"
+
+namespace {
+
+using world_test::WorldTest;
+
+class GameControlorTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        map();
+        mapView->setPositionY(game().getDigLineY());
+    }
+    float digLine() { return game().getDigLineY(); }
+};
+
+TEST_F(GameControlorTest, DigLineIsAShareOfTheWindowHeight) {
+    EXPECT_FLOAT_EQ(digLine(), 0.3f * engine::Director::getInstance()->getWinSize().height);
+}
+
+TEST_F(GameControlorTest, StandingStillTheCameraEasesBackToTheDigLine) {
+    mapView->setPositionY(digLine() - 100.0f);
+    game().update(0.05f);
+    game().update(0.05f);  // the sample: no motion, speed 0
+    EXPECT_FLOAT_EQ(game().getDigSpeed(), 0.0f);
+    const float gap = digLine() - mapView->getPositionY();
+    game().update(0.05f);
+    EXPECT_NEAR(digLine() - mapView->getPositionY(), gap * (1.0f - 0.012f), 1e-3);
+    EXPECT_NEAR(mapView->getScale(), 1.0f - gap * (1.0f - 0.012f) * 0.0005f, 1e-5);
+    for (int frame = 0; frame < 3000; ++frame) game().update(0.016f);
+    EXPECT_NEAR(mapView->getPositionY(), digLine(), 1e-3);
+    EXPECT_NEAR(mapView->getScale(), 1.0f, 1e-6);
+}
+
+TEST_F(GameControlorTest, SpeedIsSampledAndLimited) {
+    struct Case {
+        float jump;
+        float sample;
+        float speed;
+    };
+    for (const auto& c : std::vector<Case>{{30.0f, 0.09f, 100.0f}, {4.5f, 0.09f, 50.0f}, {0.0f, 0.09f, 0.0f}}) {
+        SCOPED_TRACE(c.jump);
+        TearDown();
+        SetUp();
+        map().setMapPositionWithDebug(10.0f, true);
+        game().update(0.0f);  // the first frame takes its own sample: no spike
+        EXPECT_FLOAT_EQ(game().getDigSpeed(), 0.0f);
+        map().setMapPositionWithDebug(10.0f + c.jump, true);
+        game().update(c.sample);
+        EXPECT_NEAR(game().getDigSpeed(), c.speed, 1e-3);
+        // The camera sinks towards 2 pixels per m/s below the dig line.
+        EXPECT_NEAR(mapView->getPositionY(), digLine() - 2.0f * c.speed * 0.012f, 1e-3);
+    }
+}
+
+TEST_F(GameControlorTest, HittingARockZoomsInAndBreakingItRelaxes) {
+    map().setMapPositionWithDebug(50.0f, true);
+    map().dig(30);
+    map().dig(30);  // life 40 of 100
+    game().update(0.016f);
+    EXPECT_NEAR(game().getRockZoom(), 0.12f, 1e-6);
+    EXPECT_NEAR(mapView->getScale(), 1.12f, 1e-4);
+
+    map().dig(30);
+    map().dig(30);  // broken: life below 0, still inside the rock until the fall moves
+    game().update(0.1f);
+    EXPECT_NEAR(game().getRockZoom(), 0.12f - 0.04f, 1e-6);
+
+    map().setMapPositionWithDebug(55.0f, true);  // out of the rock
+    game().update(0.016f);
+    EXPECT_FLOAT_EQ(game().getRockZoom(), 0.0f);
+}
+
+TEST_F(GameControlorTest, TheEndOfTheMapShowsTheFinalSceneOnce) {
+    listen({"show final scene"});
+    map().setMapPosition(199.0f);
+    game().update(0.016f);
+    EXPECT_TRUE(events.empty());
+    map().setMapPosition(400.0f);
+    for (int frame = 0; frame < 5; ++frame) game().update(0.016f);
+    EXPECT_EQ(events, std::vector<std::string>{"show final scene"});
+    EXPECT_TRUE(game().getPauseUpdate());
+    EXPECT_TRUE(PropControlor::getInstance()->getLocked());
+}
+
+TEST_F(GameControlorTest, PausingFreezesTheWorldsSequences) {
+    map().setMapPositionWithDebug(50.0f, true);
+    for (int stroke = 0; stroke < 4; ++stroke) map().dig(30);
+    game().setPauseUpdate(true);
+    host.step(10);
+    EXPECT_FLOAT_EQ(map().getMapPosition(), 50.0f);
+    game().setPauseUpdate(false);
+    host.step(10);
+    EXPECT_FLOAT_EQ(map().getMapPosition(), 52.0f);
+}
+
+TEST_F(GameControlorTest, TheCompetitorIsPlacedOnTheFirstFrameAndRacesEveryFrame) {
+    listen({"update NPC distance", "change NPC name"});
+    map().setMapPositionWithDebug(10.0f, true);
+    // Placed far ahead and retired at once (no pause before the first), then on the map.
+    game().update(0.016f);
+    EXPECT_EQ(map().getItem(map().getCursor("npc")).position, 40);
+    EXPECT_NE(std::find(events.begin(), events.end(), "change NPC name"), events.end());
+    for (int frame = 0; frame < 100; ++frame) game().update(0.016f);
+    EXPECT_GT(map().getItem(map().getCursor("npc")).position, 40);
+}
+
+TEST_F(GameControlorTest, TheBombSequenceFollowsItsTimings) {
+    listen({"bombed item"});
+    map().setMapPositionWithDebug(100.0f, true);
+    map().setDigPosition(100.0f);
+    const float frame = host.frameTime();
+    game().useBomb();
+    const int depth = map().getDigPosition() == 100.0f ? 0 : -1;
+    ASSERT_EQ(depth, 0);  // nothing moves at the call
+    EXPECT_TRUE(PropControlor::getInstance()->getLocked());
+    EXPECT_EQ(UserData::getInstance()->getIntByTag("BombUseTimes", 0), 1);
+
+    auto stepTo = [&](float seconds) { host.step(static_cast<int>(std::lround(seconds / frame))); };
+    stepTo(1.15f);
+    EXPECT_EQ(countOf("sound:bomb_ready"), 0u);
+    stepTo(0.1f);
+    EXPECT_EQ(countOf("sound:bomb_ready"), 1u);
+    stepTo(1.4f);  // 2.65 s
+    EXPECT_EQ(countOf("sound:bomb_explode"), 0u);
+    stepTo(0.1f);  // 2.75 s
+    EXPECT_EQ(countOf("sound:bomb_explode"), 1u);
+    EXPECT_TRUE(events.empty());
+    stepTo(0.3f);  // 3.05 s
+    EXPECT_EQ(events, std::vector<std::string>{"bombed item"});
+    EXPECT_EQ(countOf("music:bomb_wind"), 0u);
+    stepTo(0.4f);  // 3.45 s
+    EXPECT_EQ(countOf("music:bomb_wind"), 1u);
+    stepTo(1.0f);
+    EXPECT_EQ(countOf("music stop"), 1u);
+    EXPECT_EQ(countOf("sound:dropland"), 1u);
+    EXPECT_FALSE(PropControlor::getInstance()->getLocked());
+}
+
+}  // namespace
