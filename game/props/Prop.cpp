@@ -132,7 +132,9 @@ void Prop::update(float dt) {
         if (_outPutTimer >= _outPutInterval && _life > 0.0f) outPut(PropOutPutType::OUTPUT_TIMER);
     }
 
-    if (_outPutType == "dig" && DigWorld::get().isInWater() && !RoleControlor::getInstance()->isDropping()) {
+    // A swimInterval of 0 would sink without end; such a prop does not swim.
+    if (_outPutType == "dig" && _swimInterval > 0.0f && DigWorld::get().isInWater() &&
+        !RoleControlor::getInstance()->isDropping()) {
         DigWorld::get().dig(static_cast<int>(dt / _swimInterval * 100.0f));
     }
 }

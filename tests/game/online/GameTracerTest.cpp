@@ -16,8 +16,10 @@ protected:
         PropsTest::TearDown();
     }
     static GameTracer& tracer() { return *GameTracer::getInstance(); }
-    // Frames of `dt`, with `taps` spread one per frame from the first frame on.
-    static void play(int frames, float dt, int taps = 0) {
+    // Sums of this step are exact, so window ends do not depend on rounding.
+    static constexpr float kFrame = 1.0f / 64.0f;
+    // Frames of `dt`, with `taps` one per frame from the first frame on.
+    static void play(int frames, float dt = kFrame, int taps = 0) {
         for (int frame = 0; frame < frames; ++frame) {
             if (frame < taps) tracer().touch();
             tracer().update(dt);
@@ -32,18 +34,18 @@ TEST_F(GameTracerTest, TheTopSpeedIsTapsOverTheWindowTruncated) {
         int taps;
         int recordAfter;
     };
-    // 51 frames of 0.02 s close a window of 1.02 s.
+    // 65 frames close a window of 1.016 s.
     const std::vector<Case> cases = {
-        {"7 taps give 6.86", 0, 7, 6},
-        {"a record of 6 is not beaten by 6.86", 6, 7, 6},
+        {"7 taps give 6.89", 0, 7, 6},
+        {"a record of 6 is not beaten by 6.89", 6, 7, 6},
         {"a record of 7 stays", 7, 7, 7},
-        {"12 taps give 11.76", 6, 12, 11},
+        {"12 taps give 11.8", 6, 12, 11},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         GameTracer::destroyInstance();
         userData().setIntByTag("topSpeed", c.recordBefore);
-        play(51, 0.02f, c.taps);
+        play(65, kFrame, c.taps);
         EXPECT_EQ(tracer().getTopSpeed(), c.recordAfter);
         EXPECT_EQ(userData().getIntByTag("topSpeed", -1), c.recordAfter);
     }
@@ -56,20 +58,21 @@ TEST_F(GameTracerTest, OnlyStretchesOfMoreThanFiveSecondsWithoutATapCountAsIdle)
         float idleLow;
         float idleHigh;
     };
-    // Windows close at 1.02 s; the idle buffer passes 5 after five windows (5.1 s).
+    // Windows close at 1.016 s; the idle buffer passes 5 after five windows (5.08 s).
     const std::vector<Case> cases = {
         {"4 s then a tap", 4.0f, 0.0f, 0.0f},
-        {"12 s: two pieces, the last 2 s dropped", 12.0f, 10.1f, 10.3f},
-        {"6 s: one piece", 6.0f, 5.0f, 5.2f},
+        {"6 s: one piece", 6.0f, 5.07f, 5.09f},
+        {"12 s: two pieces, the last 2 s dropped", 12.0f, 10.15f, 10.17f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         GameTracer::destroyInstance();
         userData().setIntByTag("idleTime", 0);
+        // A window with a tap first: the stretch starts after it.
+        play(65, kFrame, 1);
+        play(static_cast<int>(c.secondsWithoutTap * 64.0f));
         tracer().touch();
-        play(static_cast<int>(c.secondsWithoutTap / 0.02f + 0.5f), 0.02f);
-        tracer().touch();
-        play(60, 0.02f);
+        play(65);
         EXPECT_GE(tracer().getIdleTime(), c.idleLow);
         EXPECT_LE(tracer().getIdleTime(), c.idleHigh);
         EXPECT_EQ(userData().getIntByTag("idleTime", -1), static_cast<int>(tracer().getIdleTime()));
@@ -80,9 +83,9 @@ TEST_F(GameTracerTest, PlayTimeIsStoredInWholeSecondsEachTimeTheBufferPassesTenS
     userData().setIntByTag("playTime", 100);
     userData().setIntByTag("totalTouch", 40);
     tracer().touch();
-    play(100, 0.1f);  // 10.0 s: not yet past 10
+    play(80, 0.125f);  // 10.0 s: not yet past 10
     EXPECT_EQ(userData().getIntByTag("playTime", -1), 100);
-    play(5, 0.1f);
+    play(1, 0.125f);
     EXPECT_EQ(userData().getIntByTag("playTime", -1), 110);
     EXPECT_EQ(userData().getIntByTag("totalTouch", -1), 41);
     EXPECT_GT(tracer().getPlayTime(), 110.0f);
@@ -99,6 +102,7 @@ TEST_F(GameTracerTest, TotalsSurviveARestartAndTheBuffersDoNot) {
     tracer().touch();
     play(30, 0.5f);
     tracer().countPlayTime();
+    ASSERT_EQ(tracer().getTopSpeed(), 1);
     const int played = static_cast<int>(tracer().getPlayTime());
     GameTracer::destroyInstance();
     EXPECT_EQ(tracer().getTotalTouch(), 2);

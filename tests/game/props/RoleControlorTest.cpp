@@ -50,7 +50,7 @@ TEST_F(RoleControlorTest, EveryAvatarMakesItsClassOnBothSides) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.avatar);
-        for (const char* side : {"left", "right", "middle"}) {
+        for (const char* side : {"left", "right"}) {
             const engine::RefPtr<Role> role(createRoleByPropID(c.avatar, side));
             ASSERT_TRUE(role);
             EXPECT_TRUE(c.isClass(role.get()));
@@ -64,6 +64,11 @@ TEST_F(RoleControlorTest, EveryAvatarMakesItsClassOnBothSides) {
         }
     }
     EXPECT_EQ(createRoleByPropID("lv4", "left"), nullptr);
+    // Any side name but "left" is the right side, and names the armature as given.
+    const engine::RefPtr<Role> middle(createRoleByPropID("lv1", "middle"));
+    ASSERT_TRUE(middle);
+    EXPECT_EQ(middle->getSide(), 1);
+    EXPECT_EQ(armatureOf(middle.get()), "ani_lv1_middle");
 }
 
 TEST_F(RoleControlorTest, DigsAlternateLeftAndRightAndStrikesReturnToIdle) {
@@ -199,12 +204,13 @@ TEST_F(RoleControlorTest, StrokeSoundsFollowTheToolAndTheRock) {
         bool onRock;
         const char* sound;
         std::size_t armatures;
+        std::size_t onMapView;
     };
     // r is 0.75 throughout: "%d" is 1 + int(0.75 × 3) = 3, and lv2 picks its third sound.
     const std::vector<Case> cases = {
-        {"lv1", false, "attack_dirt_3", 1}, {"lv1", true, "attack_mineral_3", 1},
-        {"lv2", false, "attack_mineral_1", 2}, {"lv3", false, "detonate", 1},
-        {"lv5", false, "ak47", 2},
+        {"lv1", false, "attack_dirt_3", 1, 0}, {"lv1", true, "attack_mineral_3", 1, 0},
+        {"lv2", false, "attack_mineral_1", 2, 0}, {"lv3", false, "detonate", 1, 1},
+        {"lv5", false, "ak47", 2, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.avatar) + (c.onRock ? " on rock" : ""));
@@ -217,10 +223,12 @@ TEST_F(RoleControlorTest, StrokeSoundsFollowTheToolAndTheRock) {
         host.stepSeconds(0.06f);
         EXPECT_EQ(sound->effects, std::vector<std::string>{c.sound});
         EXPECT_EQ(particleContainer->getChildrenCount(), c.armatures);
+        // The second lv3 effect goes to the map view, in front of the layers.
+        ASSERT_EQ(world->view->getChildrenCount(), c.onMapView);
+        if (c.onMapView > 0) {
+            EXPECT_EQ(world->view->getChildren()[0]->getLocalZOrder(), 5);
+        }
     }
-    // The second lv3 effect goes to the map view, in front of the layers.
-    ASSERT_EQ(world->view->getChildrenCount(), 1u);
-    EXPECT_EQ(world->view->getChildren()[0]->getLocalZOrder(), 5);
 }
 
 TEST_F(RoleControlorTest, EffectArmaturesArePlacedScaledAndRemoveThemselves) {

@@ -44,7 +44,9 @@ TEST(GameUtilsColorTest, RgbaStringsComponentByComponent) {
         data_test::LogCapture log;
         EXPECT_EQ(GameUtils::RGBAStringToColor(testCase.text), testCase.color);
         EXPECT_EQ(log.lines.empty(), testCase.complete);
-        if (!testCase.complete) EXPECT_TRUE(log.contains(std::string("\"") + testCase.text + "\""));
+        if (!testCase.complete) {
+            EXPECT_TRUE(log.contains(std::string("\"") + testCase.text + "\""));
+        }
     }
 }
 

@@ -105,6 +105,9 @@ TEST_F(CustomActionsTest, SetValueStepsRunInSequence) {
     auto* sound = SetValueBySetter<std::string>::create("bomb_ready", [&](std::string name) { played.push_back(name); });
     auto* place = SetValueBySetter<float>::create(12.5f, [&](float p) { position = p; });
     auto* raise = SetValue<bool>::make(true, &flag);
+    // Kept for the copies below, after the sequence has let go of them.
+    const engine::RefPtr<SetValueBySetter<std::string>> keptSound(sound);
+    const engine::RefPtr<SetValue<bool>> keptRaise(raise);
     carrier->runAction(engine::Sequence::create(engine::DelayTime::create(0.5f), sound, place, raise));
     seconds(0.4f);
     EXPECT_TRUE(played.empty());
@@ -116,7 +119,7 @@ TEST_F(CustomActionsTest, SetValueStepsRunInSequence) {
 
     // Copies and reverses act the same.
     flag = false;
-    carrier->runAction(engine::Sequence::create(sound->reverse(), raise->clone()));
+    carrier->runAction(engine::Sequence::create(keptSound->reverse(), keptRaise->clone()));
     seconds(0.1f);
     EXPECT_EQ(played.size(), 2u);
     EXPECT_TRUE(flag);

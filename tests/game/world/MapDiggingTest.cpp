@@ -124,7 +124,7 @@ TEST_F(MapDiggingTest, AFallInWaterIsFasterAndLandsWithoutTheThud) {
     useMap(R"({"metterPixelLength": 10, "digLine": 0.3,
         "layers": {"background": 1, "hole": 2, "cover": 3, "rock": 4, "effect": 5, "role": 6},
         "mainType": {"mapItem": ["deep water"], "rock": ["rock"]},
-        "minItems": ["0|100|deep water|20|0|background|w.png|||||1", "10|2|rock|50|0|rock|r.png|||||1"]})");
+        "minItems": ["0|100|deep water|20|0|background|w.png||||1", "10|2|rock|50|0|rock|r.png||||1"]})");
     map().setMapPositionWithDebug(10.0f, true);
     for (int stroke = 0; stroke < 4; ++stroke) map().dig(30);
     EXPECT_FLOAT_EQ(map().getDigPosition(), 12.0f);
