@@ -21,7 +21,7 @@ void updateRoleState();
 int currentBombDepth();
 void updateBombs(float dt);
 void useBomb();
-void setIsUsingBomb(bool using_);
+void setIsUsingBomb(bool usingBomb);
 
 void updateTracer(float dt);
 void traceGotProp(const std::string& name);

@@ -174,6 +174,7 @@ TEST(CombineSpriteTest, TheCanvasHoldsItsTextureByReference) {
     auto sprite = canvas(1, 1, CombineAlphaMode::Max, CombineColorMode::All);
     const std::vector<std::uint8_t> pixel = {1, 2, 3, 4};
     RefPtr<engine::Texture2D> texture(engine::Texture2D::createWithPixels(1, 1, pixel, false));
+    host.step(1);  // only the test's own references are left
     const auto held = texture->getReferenceCount();
 
     sprite->setTexture(texture.get());
@@ -185,7 +186,6 @@ TEST(CombineSpriteTest, TheCanvasHoldsItsTextureByReference) {
 
     sprite->setTexture(texture.get());
     sprite = nullptr;
-    host.step(1);  // the autorelease pool let go of the canvas too
     EXPECT_EQ(texture->getReferenceCount(), held);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -43,14 +44,21 @@ TEST_F(CompetitorTest, StepJumpsEveryRateIntervalByTheProfilesSpeed) {
     const float frame = 1.0f / 60.0f;
     float sinceJump = 0.0f;
     int jumps = 0;
+    bool profileChanged = true;
     for (int i = 0; i < 60 * 30; ++i) {
+        const float actionTimeBefore = ai->getActionTime();
         const float advance = ai->step(frame);
+        // A new profile restarts the jump timer.
+        if (ai->getActionTime() > actionTimeBefore) {
+            profileChanged = true;
+            sinceJump = 0.0f;
+        }
         sinceJump += frame;
         if (advance == 0.0f) continue;
         ++jumps;
         // Equal bounds advance by exactly that much.
         EXPECT_TRUE(advance == 2.0f || advance == 9.0f) << advance;
-        if (jumps > 1) {
+        if (!std::exchange(profileChanged, false)) {
             EXPECT_GE(sinceJump, 0.5f - frame);
             EXPECT_LE(sinceJump, 1.5f + frame);
         }

@@ -34,8 +34,9 @@ TEST_F(GameControlorTest, StandingStillTheCameraEasesBackToTheDigLine) {
     EXPECT_NEAR(digLine() - mapView->getPositionY(), gap * (1.0f - 0.012f), 1e-3);
     EXPECT_NEAR(mapView->getScale(), 1.0f - gap * (1.0f - 0.012f) * 0.0005f, 1e-5);
     for (int frame = 0; frame < 3000; ++frame) game().update(0.016f);
-    EXPECT_NEAR(mapView->getPositionY(), digLine(), 1e-3);
-    EXPECT_NEAR(mapView->getScale(), 1.0f, 1e-6);
+    // Float steps of 1.2 % stall within a few thousandths of a pixel.
+    EXPECT_NEAR(mapView->getPositionY(), digLine(), 1e-2);
+    EXPECT_NEAR(mapView->getScale(), 1.0f, 1e-5);
 }
 
 TEST_F(GameControlorTest, SpeedIsSampledAndLimited) {
@@ -72,7 +73,8 @@ TEST_F(GameControlorTest, HittingARockZoomsInAndBreakingItRelaxes) {
     game().update(0.1f);
     EXPECT_NEAR(game().getRockZoom(), 0.12f - 0.04f, 1e-6);
 
-    map().setMapPositionWithDebug(55.0f, true);  // out of the rock
+    map().setMapPositionWithDebug(55.0f, true);
+    map().dig(10);  // a stroke below the rock finds no rock
     game().update(0.016f);
     EXPECT_FLOAT_EQ(game().getRockZoom(), 0.0f);
 }

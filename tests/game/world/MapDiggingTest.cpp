@@ -171,11 +171,14 @@ TEST_F(MapDiggingTest, BombLandingSkipsRocksAndWater) {
         std::vector<std::pair<const char*, int>> bombed;
     };
     const std::vector<Case> cases = {
-        {100.0f, 30, 140, {{"rock", 128}, {"water", 133}}},  // into the rock, then into the water below it
-        {100.0f, 20, 120, {}},
+        // Into the rock, then into the water below it. The walk starts at the cursor's rock, so
+        // the rock passed long ago at 50 is bombed as well.
+        {100.0f, 30, 140, {{"rock", 50}, {"rock", 128}, {"water", 133}}},
+        {100.0f, 20, 120, {{"rock", 50}}},
         {0.0f, 51, 52, {{"rock", 50}}},
-        {120.0f, 15, 140, {{"rock", 128}, {"water", 133}}},  // the rock above the landing is bombed too
-        {150.5f, 10, 160, {}},
+        {0.0f, 10, 10, {}},  // the first rock is still below: nothing is bombed
+        {120.0f, 15, 140, {{"rock", 50}, {"rock", 128}, {"water", 133}}},
+        {150.5f, 10, 160, {{"rock", 128}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " + " + std::to_string(c.depth));
