@@ -4,7 +4,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Text.h"
 #include "game/data/BracketedWords.h"
-#include "game/data/FontStyleSpec.h"
+#include "game/data/FontStylePreset.h"
 #include "game/data/FontStyleTarget.h"
 #include "game/data/I18N.h"
 
@@ -15,17 +15,20 @@ constexpr engine::Color3B kSpecialWordColor{56, 244, 136};
 void applyNamedStyle(engine::Node* node, const std::string& styleName) {
     const auto target = FontStyleTarget::of(node);
     if (!target) return;
-    const auto style = FontStyleSpec::find(styleName, I18N::getInstance()->getLanguageType());
+    const auto style = FontStylePreset::find(styleName, I18N::getInstance()->getLanguageType());
     if (style) target->apply(*style);
 }
 
 }  // namespace
 
-void setLabelFontStyle(engine::Label* label, const std::string& styleName) { applyNamedStyle(label, styleName); }
+void setLabelFontStyle(engine::Label* label, const std::string& styleName) {
+    applyNamedStyle(label, styleName);
+}
 
 void setTextFontStyle(engine::Text* text, const std::string& styleName) { applyNamedStyle(text, styleName); }
 
-void FontStyle::setStringAndFontStyle(engine::Node* node, const std::string& text, const std::string& styleName) {
+void FontStyle::setStringAndFontStyle(engine::Node* node, const std::string& text,
+                                      const std::string& styleName) {
     if (auto* label = dynamic_cast<engine::Label*>(node)) {
         label->setString(text);
         setLabelFontStyle(label, styleName);
@@ -42,7 +45,8 @@ engine::Label* FontStyle::createLabelWithStyle(const std::string& text, const st
 }
 
 void FontStyle::setMaxSize(engine::Node* node, float maxWidth, float maxHeight, int fontSize) {
-    if (const auto target = FontStyleTarget::of(node)) target->fitInto(maxWidth, maxHeight, static_cast<float>(fontSize));
+    if (const auto target = FontStyleTarget::of(node))
+        target->fitInto(maxWidth, maxHeight, static_cast<float>(fontSize));
 }
 
 void FontStyle::setGreenColorForSpecialWords(engine::Node* node) {

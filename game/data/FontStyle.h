@@ -23,7 +23,8 @@ public:
 
     // Sets the string, then the style, on a label or a text widget; other nodes (and null) are
     // left alone.
-    static void setStringAndFontStyle(engine::Node* node, const std::string& text, const std::string& styleName);
+    static void setStringAndFontStyle(engine::Node* node, const std::string& text,
+                                      const std::string& styleName);
     // Autoreleased.
     static engine::Label* createLabelWithStyle(const std::string& text, const std::string& styleName);
     // Fits a label or text widget into a box: wraps at maxWidth when both limits are above 0,

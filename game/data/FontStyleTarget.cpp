@@ -2,7 +2,7 @@
 
 #include "engine/scene/Label.h"
 #include "engine/ui/Text.h"
-#include "game/data/FontStyleSpec.h"
+#include "game/data/FontStylePreset.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ std::unique_ptr<FontStyleTarget> FontStyleTarget::of(engine::Node* node) {
     return nullptr;
 }
 
-void FontStyleTarget::apply(const FontStyleSpec& style) {
+void FontStyleTarget::apply(const FontStylePreset& style) {
     const auto maxWidth = static_cast<float>(style.maxWidth);
     const auto maxHeight = static_cast<float>(style.maxHeight);
     if (maxWidth > 0.0f && maxHeight > 0.0f) wrapAt(maxWidth);

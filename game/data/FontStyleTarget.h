@@ -9,12 +9,10 @@
 #include "engine/core/Size.h"
 
 namespace engine {
-class Label;
 class Node;
-class Text;
 }  // namespace engine
 
-struct FontStyleSpec;
+struct FontStylePreset;
 
 class FontStyleTarget {
 public:
@@ -39,7 +37,7 @@ public:
 
     // Font, colour, kerning, the box (wrapping when both limits are set, shrinking), outline
     // and shadow, in this order.
-    void apply(const FontStyleSpec& style);
+    void apply(const FontStylePreset& style);
     // Wraps at maxWidth when both limits are set, takes `size` when above 0, then shrinks.
     void fitInto(float maxWidth, float maxHeight, float size);
 

@@ -36,7 +36,8 @@ bool CombineSprite::init(const engine::Size& size, const engine::Color4B& color,
     _fillColor = color;
     _alphaMode = alphaMode;
     _colorMode = colorMode;
-    _pixels.resize(static_cast<std::size_t>(_canvasWidth) * static_cast<std::size_t>(_canvasHeight) * kBytesPerPixel);
+    _pixels.resize(static_cast<std::size_t>(_canvasWidth) * static_cast<std::size_t>(_canvasHeight) *
+                   kBytesPerPixel);
     for (std::size_t i = 0; i < _pixels.size(); i += kBytesPerPixel) {
         _pixels[i] = color.r;
         _pixels[i + 1] = color.g;
@@ -71,15 +72,17 @@ void CombineSprite::appendImage(const engine::Image& image, const engine::Vec2& 
     const int ih = image.height;
     if (iw <= 0 || ih <= 0 ||
         image.pixels.size() < static_cast<std::size_t>(iw) * static_cast<std::size_t>(ih) * kBytesPerPixel) {
-        engine::log("CombineSprite: image of %d x %d with %zu bytes is not a whole RGBA picture; nothing drawn", iw,
-                    ih, image.pixels.size());
+        engine::log(
+            "CombineSprite: image of %d x %d with %zu bytes is not a whole RGBA picture; nothing drawn", iw,
+            ih, image.pixels.size());
         return;
     }
     const float left = position.x - static_cast<float>(iw) * anchor.x;
     const float bottom = position.y - static_cast<float>(ih) * anchor.y;
     const int firstColumn = static_cast<int>(left);
     const int endColumn = static_cast<int>(left + static_cast<float>(iw));
-    const int firstRow = static_cast<int>(static_cast<float>(_canvasHeight) - bottom - static_cast<float>(ih));
+    const int firstRow =
+        static_cast<int>(static_cast<float>(_canvasHeight) - bottom - static_cast<float>(ih));
     const int endRow = static_cast<int>(static_cast<float>(_canvasHeight) - bottom);
 
     const bool alphaOnly = _colorMode == CombineColorMode::AlphaOnly;

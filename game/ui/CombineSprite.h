@@ -27,8 +27,8 @@ enum class CombineColorMode : int { AlphaOnly = 0, All = 1 };
 class CombineSprite : public engine::Ref {
 public:
     // Autoreleased; null only when init fails.
-    static CombineSprite* create(const engine::Size& size, const engine::Color4B& color, CombineAlphaMode alphaMode,
-                                 CombineColorMode colorMode);
+    static CombineSprite* create(const engine::Size& size, const engine::Color4B& color,
+                                 CombineAlphaMode alphaMode, CombineColorMode colorMode);
 
     ~CombineSprite() override;
 

@@ -23,8 +23,8 @@ constexpr std::uint8_t kTipEndOpacity = 128;
 color_string::Components parseLogged(const std::string& text, int wanted) {
     const color_string::Components components = color_string::parse(text, wanted);
     if (components.read < wanted) {
-        engine::log("colour \"%s\" has %d of %d components; the missing ones are 0", text.c_str(), components.read,
-                    wanted);
+        engine::log("colour \"%s\" has %d of %d components; the missing ones are 0", text.c_str(),
+                    components.read, wanted);
     }
     return components;
 }
@@ -38,10 +38,10 @@ void GameUtils::simpleTip(const std::string& text) {
     tip->setAnchorPoint({0.5f, 0.5f});
     tip->setPosition(WinPos::center());
     scene->addChild(tip, kTipZOrder);
-    tip->runAction(engine::Sequence::create(
-        engine::Spawn::create(engine::MoveBy::create(kTipSeconds, {0.0f, kTipRise}),
-                              engine::FadeTo::create(kTipSeconds, kTipEndOpacity)),
-        engine::RemoveSelf::create()));
+    tip->runAction(
+        engine::Sequence::create(engine::Spawn::create(engine::MoveBy::create(kTipSeconds, {0.0f, kTipRise}),
+                                                       engine::FadeTo::create(kTipSeconds, kTipEndOpacity)),
+                                 engine::RemoveSelf::create()));
 }
 
 engine::Color3B GameUtils::RGBStringToColor(const std::string& text) {

@@ -16,6 +16,7 @@
 #include "game/world/BombEffect.h"
 #include "game/world/MapConfig.h"
 #include "game/world/MapControlor.h"
+#include "game/world/OverStepAI.h"
 #include "game/world/WorldHooks.h"
 #include "game/world/WorldPeers.h"
 
@@ -101,6 +102,8 @@ void GameControlor::moveCamera(float dt) {
 
 void GameControlor::startCompetitor() {
     _competitorRacing = true;
+    // The game scene picks one at set-up; a play that starts without it still gets a competitor.
+    if (OverStepAI::getInstance()->getNpcId().empty()) OverStepAI::getInstance()->changeNPC("");
     MapControlor::getInstance()->initNPC();
 }
 

@@ -20,7 +20,9 @@ namespace audio_test {
 
 // Copies of the engine's test tones under the game's names: water_swim.ogg (0.5 s, mono) and
 // dig_sand.ogg (0.25 s, stereo).
-inline std::string soundFolder() { return (std::filesystem::path(__FILE__).parent_path() / "data").generic_string(); }
+inline std::string soundFolder() {
+    return (std::filesystem::path(__FILE__).parent_path() / "data").generic_string();
+}
 
 struct VoiceRecord {
     bool loop = false;

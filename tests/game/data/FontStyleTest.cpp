@@ -11,7 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/data/BracketedWords.h"
 #include "game/data/FontStyle.h"
-#include "game/data/FontStyleSpec.h"
+#include "game/data/FontStylePreset.h"
 #include "tests/game/ui/TextTestSupport.h"
 
 namespace {
@@ -217,7 +217,8 @@ TEST_F(FontStyleTest, OutlineAndShadowOnlyForTheLiteralTrue) {
         const char* style;
         bool effects;
     };
-    for (const Case& testCase : std::vector<Case>{{"Effects", true}, {"StringSwitches", false}, {"Plain", false}}) {
+    for (const Case& testCase :
+         std::vector<Case>{{"Effects", true}, {"StringSwitches", false}, {"Plain", false}}) {
         for (const StyledNode& text : StyledNode::both("Dig")) {
             SCOPED_TRACE(text.kind + " " + testCase.style);
             text.applyStyle(testCase.style);

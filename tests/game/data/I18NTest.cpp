@@ -84,7 +84,8 @@ TEST_F(I18NTest, LanguageIsTheStoredChoiceElseTheDevicesWithCorrections) {
         std::vector<std::string> asked;
         sdk::setBackend([&](const std::string& command, const std::string& argument) {
             asked.push_back(command + "(" + argument + ")");
-            return command == "isTraditionalChinese" ? std::string(testCase.traditionalAnswer) : std::string();
+            return command == "isTraditionalChinese" ? std::string(testCase.traditionalAnswer)
+                                                     : std::string();
         });
 
         EXPECT_EQ(I18N::getInstance()->getLanguageType(), testCase.language);

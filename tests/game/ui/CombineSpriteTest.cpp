@@ -20,8 +20,8 @@ constexpr Color4B kFill{10, 20, 30, 1};
 
 RefPtr<CombineSprite> canvas(int width, int height, CombineAlphaMode alpha, CombineColorMode color,
                              Color4B fill = kFill) {
-    return RefPtr<CombineSprite>(CombineSprite::create(
-        {static_cast<float>(width), static_cast<float>(height)}, fill, alpha, color));
+    return RefPtr<CombineSprite>(
+        CombineSprite::create({static_cast<float>(width), static_cast<float>(height)}, fill, alpha, color));
 }
 
 // A 2 x 2 picture, top row first: alphas 0, 1 / 2, 255, each pixel with its own colour.
@@ -70,15 +70,29 @@ TEST(CombineSpriteTest, ModesDecideWhichPixelsWinAndWhatTheyWrite) {
     };
     const std::vector<Case> cases = {
         // Over alpha 1, Max lets every source pixel of alpha 2 or more through.
-        {"max, whole pixels", CombineAlphaMode::Max, CombineColorMode::All,
+        {"max, whole pixels",
+         CombineAlphaMode::Max,
+         CombineColorMode::All,
          {kept, kept, {0, 0, 100, 2}, {50, 60, 70, 255}}},
-        {"max, alpha only", CombineAlphaMode::Max, CombineColorMode::AlphaOnly,
+        {"max, alpha only",
+         CombineAlphaMode::Max,
+         CombineColorMode::AlphaOnly,
          {kept, kept, {10, 20, 30, 2}, {10, 20, 30, 255}}},
-        {"min, whole pixels", CombineAlphaMode::Min, CombineColorMode::All, {{100, 0, 0, 0}, kept, kept, kept}},
-        {"min, alpha only", CombineAlphaMode::Min, CombineColorMode::AlphaOnly, {{10, 20, 30, 0}, kept, kept, kept}},
-        {"an unknown colour mode copies everything", CombineAlphaMode::Max, static_cast<CombineColorMode>(7),
+        {"min, whole pixels",
+         CombineAlphaMode::Min,
+         CombineColorMode::All,
+         {{100, 0, 0, 0}, kept, kept, kept}},
+        {"min, alpha only",
+         CombineAlphaMode::Min,
+         CombineColorMode::AlphaOnly,
+         {{10, 20, 30, 0}, kept, kept, kept}},
+        {"an unknown colour mode copies everything",
+         CombineAlphaMode::Max,
+         static_cast<CombineColorMode>(7),
          {kept, kept, {0, 0, 100, 2}, {50, 60, 70, 255}}},
-        {"an unknown alpha mode writes nothing", static_cast<CombineAlphaMode>(2), CombineColorMode::All,
+        {"an unknown alpha mode writes nothing",
+         static_cast<CombineAlphaMode>(2),
+         CombineColorMode::All,
          {kept, kept, kept, kept}},
     };
     for (const auto& testCase : cases) {

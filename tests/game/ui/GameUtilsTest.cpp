@@ -56,14 +56,13 @@ TEST(GameUtilsColorTest, RgbStringsReadThreeComponents) {
         engine::Color3B color;
     };
     const std::vector<Case> cases = {
-        {"10,20,30", {10, 20, 30}},
-        {"10,20,30,40", {10, 20, 30}},
-        {"10,20", {10, 20, 0}},
-        {"266,-2,0", {10, 254, 0}},
+        {"10,20,30", {10, 20, 30}}, {"10,20,30,40", {10, 20, 30}},
+        {"10,20", {10, 20, 0}},     {"266,-2,0", {10, 254, 0}},
         {"red", {0, 0, 0}},
     };
     data_test::LogCapture quiet;
-    for (const auto& testCase : cases) EXPECT_EQ(GameUtils::RGBStringToColor(testCase.text), testCase.color) << testCase.text;
+    for (const auto& testCase : cases)
+        EXPECT_EQ(GameUtils::RGBStringToColor(testCase.text), testCase.color) << testCase.text;
 }
 
 TEST(GameUtilsTipTest, WithoutARunningSceneNothingHappens) {

@@ -24,7 +24,8 @@
 namespace text_test {
 
 inline std::string fixtureFolder() {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "texts").generic_string();
+    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "texts")
+        .generic_string();
 }
 
 // Sets the locale variables for the life of the object and puts the old values back after.

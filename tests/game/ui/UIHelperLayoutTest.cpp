@@ -39,7 +39,8 @@ TEST(UIHelperGridTest, CellsFillRowsFromTheTopLeft) {
         {0, 3, 1, {0, 0}, {0, 120}},
     };
     for (const auto& testCase : cases) {
-        SCOPED_TRACE(testing::Message() << testCase.index << " of " << testCase.count << " in " << testCase.columns);
+        SCOPED_TRACE(testing::Message()
+                     << testCase.index << " of " << testCase.count << " in " << testCase.columns);
         const Vec2 got = UIHelper::getNodePosInGrid(testCase.index, testCase.count, testCase.columns, 300, 60,
                                                     testCase.anchor);
         EXPECT_FLOAT_EQ(got.x, testCase.position.x);
@@ -53,7 +54,8 @@ TEST(UIHelperGridTest, TotalHeightCountsAPartRowAsARow) {
         int columns;
         float height;
     };
-    const std::vector<Case> cases = {{5, 2, 180}, {4, 2, 120}, {1, 3, 60}, {0, 3, 0}, {7, 7, 60}, {8, 7, 120}};
+    const std::vector<Case> cases = {{5, 2, 180}, {4, 2, 120}, {1, 3, 60},
+                                     {0, 3, 0},   {7, 7, 60},  {8, 7, 120}};
     for (const auto& testCase : cases) {
         EXPECT_FLOAT_EQ(UIHelper::getTotalHeight(testCase.count, testCase.columns, 60), testCase.height)
             << testCase.count << " in " << testCase.columns;
@@ -69,18 +71,19 @@ TEST(UIHelperGridTest, JumpPercentBringsTheRowToTheTopAndStopsAtTheBottom) {
     };
     // Two columns of cells 100 high.
     const std::vector<Case> cases = {
-        {0, 20, 400, 0},      // 1000 high, 600 to scroll
-        {1, 20, 400, 0},      // same row as cell 0
-        {6, 20, 400, 50},     // row 3: 300 of 600
-        {12, 20, 400, 100},   // row 6 reaches the bottom exactly
-        {19, 20, 400, 100},   // the last row cannot come to the top: held at the bottom
-        {3, 6, 300, 0},       // the grid fits in the view: nothing to scroll
+        {0, 20, 400, 0},     // 1000 high, 600 to scroll
+        {1, 20, 400, 0},     // same row as cell 0
+        {6, 20, 400, 50},    // row 3: 300 of 600
+        {12, 20, 400, 100},  // row 6 reaches the bottom exactly
+        {19, 20, 400, 100},  // the last row cannot come to the top: held at the bottom
+        {3, 6, 300, 0},      // the grid fits in the view: nothing to scroll
         {3, 6, 500, 0},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testing::Message() << testCase.index << " of " << testCase.count);
-        EXPECT_FLOAT_EQ(UIHelper::jumpPercentById(testCase.index, testCase.count, 2, 100, testCase.viewHeight),
-                        testCase.percent);
+        EXPECT_FLOAT_EQ(
+            UIHelper::jumpPercentById(testCase.index, testCase.count, 2, 100, testCase.viewHeight),
+            testCase.percent);
     }
 }
 
@@ -102,11 +105,8 @@ TEST(UIHelperLimitTest, NodesShrinkToTheLimitButNeverGrow) {
         float heightScale;
     };
     const std::vector<Case> cases = {
-        {{80, 40}, 100, 1, 1},
-        {{200, 40}, 100, 0.5f, 1},
-        {{100, 400}, 100, 1, 0.25f},
-        {{100, 100}, 100, 1, 1},
-        {{0, 0}, 100, 1, 1},
+        {{80, 40}, 100, 1, 1},   {{200, 40}, 100, 0.5f, 1}, {{100, 400}, 100, 1, 0.25f},
+        {{100, 100}, 100, 1, 1}, {{0, 0}, 100, 1, 1},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testing::Message() << testCase.content.width << " x " << testCase.content.height);
@@ -136,8 +136,8 @@ TEST(UIHelperTreeTest, ColourAndProgramReachTheWholeSubtree) {
     middle->addChild(grandChild);
 
     UIHelper::setColor(root.get(), {10, 20, 30});
-    for (const engine::Node* node : {root.get(), static_cast<engine::Node*>(child), middle,
-                                     static_cast<engine::Node*>(grandChild)}) {
+    for (const engine::Node* node :
+         {root.get(), static_cast<engine::Node*>(child), middle, static_cast<engine::Node*>(grandChild)}) {
         EXPECT_EQ(node->getColor(), engine::Color3B(10, 20, 30));
     }
 

@@ -28,7 +28,8 @@ TEST_F(UIHelperMakeTest, LabelsTakeEveryParameterAndOutlineOnlyWhenSized) {
         int outlineSize;
         bool outlined;
     };
-    for (const Case& testCase : std::vector<Case>{{"outlined", 2, true}, {"no outline", 0, false}, {"negative", -1, false}}) {
+    for (const Case& testCase :
+         std::vector<Case>{{"outlined", 2, true}, {"no outline", 0, false}, {"negative", -1, false}}) {
         SCOPED_TRACE(testCase.name);
         RefPtr<engine::Label> label(UIHelper::makeLabel("Depth 12 m", "DejaVuSans.ttf", 26, {1, 2, 3, 200},
                                                         testCase.outlineSize, {9, 8, 7, 255}, 1.5f, 180));

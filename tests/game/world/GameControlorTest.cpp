@@ -118,9 +118,10 @@ TEST_F(GameControlorTest, TheBombSequenceFollowsItsTimings) {
     map().setMapPositionWithDebug(100.0f, true);
     map().setDigPosition(100.0f);
     const float frame = host.frameTime();
-    game().useBomb();
-    const int depth = map().getDigPosition() == 100.0f ? 0 : -1;
-    ASSERT_EQ(depth, 0);  // nothing moves at the call
+    game().useBomb();  // the first kind goes 40 m: from 100 into the rock at 128, out below the water
+    EXPECT_FLOAT_EQ(map().getDigPosition(), 100.0f);  // nothing moves at the call
+    EXPECT_TRUE(BombControlor::getInstance()->getIsUsingBomb());
+    EXPECT_EQ(BombControlor::getInstance()->getTotalUseNum(), 1);
     EXPECT_TRUE(PropControlor::getInstance()->getLocked());
     EXPECT_EQ(UserData::getInstance()->getIntByTag("BombUseTimes", 0), 1);
 
@@ -134,11 +135,21 @@ TEST_F(GameControlorTest, TheBombSequenceFollowsItsTimings) {
     stepTo(0.1f);  // 2.75 s
     EXPECT_EQ(countOf("sound:bomb_explode"), 1u);
     EXPECT_TRUE(events.empty());
+    EXPECT_FLOAT_EQ(map().getDigPosition(), 100.0f);
     stepTo(0.3f);  // 3.05 s
     EXPECT_EQ(events, std::vector<std::string>{"bombed item"});
+    EXPECT_FLOAT_EQ(map().getDigPosition(), 140.0f);
     EXPECT_EQ(countOf("music:bomb_wind"), 0u);
-    stepTo(0.4f);  // 3.45 s
+    stepTo(0.4f);  // 3.45 s: falling at 150 m/s
     EXPECT_EQ(countOf("music:bomb_wind"), 1u);
+    EXPECT_GT(map().getMapPosition(), 100.0f);
+    EXPECT_LT(map().getMapPosition(), 110.0f);
+    stepTo(0.2f);  // 3.65 s: 40 m take 0.267 s
+    EXPECT_LT(map().getMapPosition(), 140.0f);
+    EXPECT_EQ(countOf("sound:dropland"), 0u);
+    stepTo(0.1f);
+    EXPECT_FLOAT_EQ(map().getMapPosition(), 140.0f);
+    EXPECT_FALSE(BombControlor::getInstance()->getIsUsingBomb());
     stepTo(1.0f);
     EXPECT_EQ(countOf("music stop"), 1u);
     EXPECT_EQ(countOf("sound:dropland"), 1u);

@@ -17,6 +17,8 @@
 #include "game/app/RapidEventManager.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
+#include "game/online/GameTracer.h"
+#include "game/props/BombControlor.h"
 #include "game/props/PropControlor.h"
 #include "game/props/RoleControlor.h"
 #include "game/world/GameControlor.h"
@@ -44,7 +46,7 @@ protected:
         files().reset();
         files().setSearchPaths({fixtureDir().string()});
         files().setWritablePath(_writable.string());
-        JsonManager::getInstance();
+        JsonManager::getInstance()->loadJson("prop.json", false);
 
         _savedHooks = worldHooks();
         worldHooks().openGiftDialog = [this](GiftDialogKind kind, const std::string& parameter, engine::Node* parent) {
@@ -80,6 +82,8 @@ public:
         GameControlor::destroyInstance();
         PropControlor::destroyInstance();
         RoleControlor::destroyInstance();
+        BombControlor::destroyInstance();
+        GameTracer::destroyInstance();
         UserData::destroyInstance();
         RapidEventManager::getInstance()->removeAllEventListeners();
         JsonManager::deleteInstance();

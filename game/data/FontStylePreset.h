@@ -9,7 +9,7 @@
 
 #include "engine/core/Color.h"
 
-struct FontStyleSpec {
+struct FontStylePreset {
     static constexpr const char* kFileName = "fontStyle.json";
     // The member of a style entry used for languages the entry does not name.
     static constexpr const char* kDefaultLanguage = "default";
@@ -32,9 +32,10 @@ struct FontStyleSpec {
 
     // Missing numbers are 0 and missing switches false; a switch is on only for the JSON
     // literal true. Null (after a log line naming the style) without "font" or "fontColor".
-    static std::optional<FontStyleSpec> fromJson(const rapidjson::Value& style, const std::string& styleName);
+    static std::optional<FontStylePreset> fromJson(const rapidjson::Value& style,
+                                                   const std::string& styleName);
 
     // The style `styleName` for `language` (else its "default") from the document store. Null
     // after a log line when the file, the style or both members are missing.
-    static std::optional<FontStyleSpec> find(const std::string& styleName, const std::string& language);
+    static std::optional<FontStylePreset> find(const std::string& styleName, const std::string& language);
 };

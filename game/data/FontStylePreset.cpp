@@ -1,4 +1,4 @@
-#include "game/data/FontStyleSpec.h"
+#include "game/data/FontStylePreset.h"
 
 #include <cmath>
 #include <limits>
@@ -44,32 +44,35 @@ engine::Color4B color(const rapidjson::Value& object, const char* name) {
 
 }  // namespace
 
-std::optional<FontStyleSpec> FontStyleSpec::fromJson(const rapidjson::Value& style, const std::string& styleName) {
+std::optional<FontStylePreset> FontStylePreset::fromJson(const rapidjson::Value& style,
+                                                         const std::string& styleName) {
     const char* font = text(style, "font");
     const char* fontColor = text(style, "fontColor");
     if (font == nullptr || fontColor == nullptr) {
-        engine::log("font style %s lacks \"font\" or \"fontColor\"; the text keeps its look", styleName.c_str());
+        engine::log("font style %s lacks \"font\" or \"fontColor\"; the text keeps its look",
+                    styleName.c_str());
         return std::nullopt;
     }
-    FontStyleSpec spec;
-    spec.font = font;
-    spec.fontSize = integer(style, "fontSize");
-    spec.fontColor = GameUtils::RGBAStringToColor(fontColor);
-    spec.kernings = integer(style, "kernings");
-    spec.maxWidth = integer(style, "maxWidth");
-    spec.maxHeight = integer(style, "maxHeight");
-    spec.outlineEnable = literalTrue(style, "outlineEnable");
-    if (spec.outlineEnable) spec.outlineColor = color(style, "outlineColor");
-    spec.outline = integer(style, "outline");
-    spec.shadowEnable = literalTrue(style, "shadowEnable");
-    if (spec.shadowEnable) spec.shadowColor = color(style, "shadowColor");
-    spec.shadowOffsetX = integer(style, "shadowOffsetX");
-    spec.shadowOffsetY = integer(style, "shadowOffsetY");
-    spec.shadowBlurRadius = integer(style, "shadowBlurRadius");
-    return spec;
+    FontStylePreset preset;
+    preset.font = font;
+    preset.fontSize = integer(style, "fontSize");
+    preset.fontColor = GameUtils::RGBAStringToColor(fontColor);
+    preset.kernings = integer(style, "kernings");
+    preset.maxWidth = integer(style, "maxWidth");
+    preset.maxHeight = integer(style, "maxHeight");
+    preset.outlineEnable = literalTrue(style, "outlineEnable");
+    if (preset.outlineEnable) preset.outlineColor = color(style, "outlineColor");
+    preset.outline = integer(style, "outline");
+    preset.shadowEnable = literalTrue(style, "shadowEnable");
+    if (preset.shadowEnable) preset.shadowColor = color(style, "shadowColor");
+    preset.shadowOffsetX = integer(style, "shadowOffsetX");
+    preset.shadowOffsetY = integer(style, "shadowOffsetY");
+    preset.shadowBlurRadius = integer(style, "shadowBlurRadius");
+    return preset;
 }
 
-std::optional<FontStyleSpec> FontStyleSpec::find(const std::string& styleName, const std::string& language) {
+std::optional<FontStylePreset> FontStylePreset::find(const std::string& styleName,
+                                                     const std::string& language) {
     JsonManager* store = JsonManager::getInstance();
     store->loadJson(kFileName, true);
     if (!store->isLoaded(kFileName)) {
