@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/armature/Armature.h"
+#include "engine/armature/ArmatureAnimation.h"
+#include "engine/armature/ArmatureDataManager.h"
+#include "engine/armature/Bone.h"
 #include "engine/base/Director.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Label.h"
@@ -11,6 +15,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/ui/CsbLoader.h"
+#include "engine/ui/TimelineAction.h"
 
 namespace demo {
 namespace {
@@ -229,6 +235,37 @@ void addLabels(Node* parent, float top) {
     }
 }
 
+// A skeletal armature mid-animation: three of them at different points of one looping
+// movement, one with a label as the display of a bone (it moves with the bone).
+void addArmatures(Node* parent, float top) {
+    ArmatureDataManager::getInstance()->addArmatureFileInfo("demo_digger.ExportJson");
+    const int startFrames[] = {0, 8, 16};
+    for (int i = 0; i < 3; ++i) {
+        Armature* digger = Armature::create("demo_digger");
+        digger->setPosition(140.0f + 180.0f * static_cast<float>(i), top - 160);
+        digger->setScale(1.6f);
+        digger->getAnimation()->play("dig");
+        digger->getAnimation()->gotoAndPlay(startFrames[i]);
+        parent->addChild(digger);
+        if (i == 1) {
+            Label* name = Label::createWithSystemFont("bone label", "", 18);
+            name->setTextColor({36, 40, 64, 255});
+            digger->getBone("txt")->addDisplay(name, 0);
+            digger->getBone("txt")->changeDisplayWithIndex(0, true);
+        }
+    }
+}
+
+// A layout file with its timeline playing (the panel pops in, the gem turns, the crate bobs).
+void addLayout(Node* parent, float) {
+    Node* root = CsbLoader::createNode("demo_panel.csb");
+    if (!root) return;
+    parent->addChild(root);
+    TimelineAction* timeline = CsbLoader::createTimeline("demo_panel.csb");
+    root->runAction(timeline);
+    timeline->gotoFrameAndPlay(0, true);
+}
+
 Scene* section(const std::function<void(Node*, float)>& add, float top) {
     Scene* scene = makeScene();
     add(scene, top);
@@ -281,6 +318,9 @@ const std::vector<Page>& pages() {
         {"labels", "labels: outline, shadow, wrap, one green letter, a line per language",
          [] { return section(addLabels, height() - 20); }},
         {"thousand", "a thousand sprites of one sheet in one batch", thousand},
+        {"armature", "a skeletal armature mid-animation, a label as a bone display",
+         [] { return section(addArmatures, height() - 100); }},
+        {"layout", "a layout file with its timeline playing", [] { return section(addLayout, 0); }},
     };
     return all;
 }

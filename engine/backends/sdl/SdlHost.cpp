@@ -16,6 +16,7 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/render/SceneRendering.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/TextInput.h"
 
 namespace engine {
 namespace {
@@ -134,9 +135,20 @@ SdlHost::SdlHost(const Options& options) : _options(options) {
     setMessageBoxBackend([this](const std::string& title, const std::string& text) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), _window);
     });
+    // Typed text goes to the attached text field; the keyboard is on only while one is attached.
+    SDL_StopTextInput();
+    TextInput::getInstance()->setKeyboardHandler([](bool show) {
+        if (show) {
+            SDL_StartTextInput();
+        } else {
+            SDL_StopTextInput();
+        }
+    });
+    _textInput = [](const std::string& text) { TextInput::getInstance()->insertText(text); };
 }
 
 SdlHost::~SdlHost() {
+    TextInput::getInstance()->setKeyboardHandler({});
     if (_renderer) {
         setMessageBoxBackend({});
         Director::getInstance()->reset();
@@ -232,6 +244,11 @@ void SdlHost::handleEvent(const SDL_Event& event) {
         case SDL_KEYUP: {
             if (event.key.repeat) break;
             const KeyCode key = keyCodeFor(event.key.keysym.sym);
+            if (key == KeyCode::Backspace && event.type == SDL_KEYDOWN &&
+                TextInput::getInstance()->getAttachedField() != nullptr) {
+                TextInput::getInstance()->deleteBackward();
+                break;
+            }
             if (key != KeyCode::Unknown) _touches->dispatchKey(key, event.type == SDL_KEYDOWN);
             break;
         }
