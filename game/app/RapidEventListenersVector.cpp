@@ -4,21 +4,10 @@
 #include <cstddef>
 #include <iterator>
 
+#include "game/app/DeliveryDepth.h"
 #include "game/app/RapidEvent.h"
 
 namespace {
-
-// Leaves the depth right even when a callback throws, so the list reaches safe points again.
-class DepthScope {
-public:
-    explicit DepthScope(int& depth) : _depth(depth) { ++_depth; }
-    ~DepthScope() { --_depth; }
-    DepthScope(const DepthScope&) = delete;
-    DepthScope& operator=(const DepthScope&) = delete;
-
-private:
-    int& _depth;
-};
 
 using ListenerList = std::vector<engine::RefPtr<RapidEventListener>>;
 
@@ -75,7 +64,7 @@ void RapidEventListenersVector::sendEvent(RapidEvent* event) {
         cleanUnused();
         addWaitListeners();
     }
-    DepthScope scope(depth);
+    DeliveryDepth scope(depth);
     // Listeners that arrive during the walk wait for a safe point, so the size taken here is
     // the whole walk; the bound is re-checked only in case a callback clears the list outright.
     const std::size_t count = listeners.size();

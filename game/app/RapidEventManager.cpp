@@ -3,19 +3,9 @@
 #include <vector>
 
 #include "engine/scene/Node.h"
+#include "game/app/DeliveryDepth.h"
 
 namespace {
-
-class DepthScope {
-public:
-    explicit DepthScope(int& depth) : _depth(depth) { ++_depth; }
-    ~DepthScope() { --_depth; }
-    DepthScope(const DepthScope&) = delete;
-    DepthScope& operator=(const DepthScope&) = delete;
-
-private:
-    int& _depth;
-};
 
 using ListPtr = std::unique_ptr<RapidEventListenersVector>;
 
@@ -88,7 +78,7 @@ void RapidEventManager::sendEvent(RapidEvent* event) {
         cleanUnused();
         addWaitListeners();
     }
-    DepthScope scope(_depth);
+    DeliveryDepth scope(_depth);
     const auto it = _active.find(event->name);
     if (it == _active.end() || it->second->removed) return;
     it->second->sendEvent(event);
