@@ -26,6 +26,7 @@ TextureCache::~TextureCache() {
         _stopping = true;
     }
     _jobReady.notify_all();
+    _jobsDone.notify_all();
     if (_worker.joinable()) _worker.join();
 }
 
@@ -89,6 +90,7 @@ void TextureCache::workerLoop() {
             if (_stopping) return;
             job = std::move(_jobs.front());
             _jobs.pop_front();
+            _decoding = true;
         }
         auto image = std::make_shared<std::optional<Image>>(Image::load(job.file));
         {
@@ -107,7 +109,17 @@ void TextureCache::workerLoop() {
             if (node.empty()) return;
             for (const AsyncCallback& callback : node.mapped()) callback(texture);
         });
+        {
+            std::lock_guard lock(_jobMutex);
+            _decoding = false;
+        }
+        _jobsDone.notify_all();
     }
+}
+
+void TextureCache::waitForAsyncDecodes() {
+    std::unique_lock lock(_jobMutex);
+    _jobsDone.wait(lock, [this] { return _stopping || (_jobs.empty() && !_decoding); });
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& file) const {

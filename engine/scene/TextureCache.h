@@ -37,6 +37,10 @@ public:
     void addImageAsync(const std::string& file, AsyncCallback done);
     // Forgets the callbacks of pending loads of `file` (their results are still cached).
     void unbindImageAsync(const std::string& file);
+    // Blocks until the worker has decoded every file asked for so far; their callbacks then run
+    // in the next frame. Headless runs call it between frames, so that a load takes the same
+    // number of frames on any machine.
+    void waitForAsyncDecodes();
 
     Texture2D* getTextureForKey(const std::string& file) const;
     void removeTexture(Texture2D* texture);
@@ -64,7 +68,10 @@ private:
 
     std::mutex _jobMutex;
     std::condition_variable _jobReady;
+    std::condition_variable _jobsDone;
     std::deque<Job> _jobs;
+    // A job taken off `_jobs` whose result is not yet handed to the main thread.
+    bool _decoding = false;
     bool _stopping = false;
     std::thread _worker;
 };

@@ -74,6 +74,7 @@ void RapidEventManager::removeAllEventListeners() {
 
 void RapidEventManager::sendEvent(RapidEvent* event) {
     if (event == nullptr) return;
+    if (_sendObserver) _sendObserver(*event);
     if (_depth == 0) {
         cleanUnused();
         addWaitListeners();
@@ -82,6 +83,10 @@ void RapidEventManager::sendEvent(RapidEvent* event) {
     const auto it = _active.find(event->name);
     if (it == _active.end() || it->second->removed) return;
     it->second->sendEvent(event);
+}
+
+RapidEventManager::SendObserver RapidEventManager::setSendObserver(SendObserver observer) {
+    return std::exchange(_sendObserver, std::move(observer));
 }
 
 void RapidEventManager::cleanUnused() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <concepts>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -45,12 +46,18 @@ public:
     // at the next safe point.
     void clear();
 
+    // Sees every event as it is sent, before its listeners, nested sends included (event logs,
+    // tools). Empty: none. Returns the previous observer.
+    using SendObserver = std::function<void(const RapidEvent& event)>;
+    SendObserver setSendObserver(SendObserver observer);
+
 private:
     using Table = std::unordered_map<std::string, std::unique_ptr<RapidEventListenersVector>>;
 
     int _depth = 0;
     Table _active;
     Table _waiting;
+    SendObserver _sendObserver;
 };
 
 // Sends an event named `name` without data.

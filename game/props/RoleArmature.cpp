@@ -1,20 +1,14 @@
 #include "game/props/RoleArmature.h"
 
-#include "engine/action/InstantActions.h"
 #include "engine/armature/Armature.h"
+#include "game/views/ArmatureAction.h"
 
 namespace role_armature {
 
 engine::Armature* create(const std::string& name) { return engine::Armature::create(name); }
 
 void play(engine::Armature* armature, const std::string& movement, bool loop) {
-    if (!armature) return;
-    const int loopMode = loop ? 1 : 0;
-    if (movement.empty()) {
-        armature->getAnimation()->playWithIndex(0, -1, loopMode);
-    } else {
-        armature->getAnimation()->play(movement, -1, loopMode);
-    }
+    ArmatureAction::play(armature, movement, loop ? 1 : 0);
 }
 
 void setSpeed(engine::Armature* armature, float speed) {
@@ -43,10 +37,7 @@ void hideBoneDisplay(engine::Armature* armature, const std::string& bone) {
 }
 
 void playAndAutoRemove(engine::Armature* armature, const std::string& movement) {
-    if (!armature) return;
-    // Removed by an action rather than inside the armature's own step.
-    setCompleteHandler(armature, [armature](const std::string&) { armature->runAction(engine::RemoveSelf::create()); });
-    play(armature, movement, false);
+    ArmatureAction::playAndAutoRemove(armature, movement);
 }
 
 }  // namespace role_armature

@@ -1,0 +1,93 @@
+// quarrow-sim: the real game on the headless host, played by a script or by the bot, with
+// everything it does printed as JSON lines on standard output.
+#include <unistd.h>  // Required for: dup(), dup2()
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "apps/quarrow-sim/Bot.h"
+#include "apps/quarrow-sim/ScriptRunner.h"
+#include "apps/quarrow-sim/SimOptions.h"
+#include "apps/quarrow-sim/SimSession.h"
+#include "apps/quarrow-sim/StateSnapshot.h"
+#include "game/app/AppDelegate.h"
+#include "game/world/MapControlor.h"
+
+namespace {
+
+// The game and the engine print to standard output in places (debug lines); the JSON lines get
+// the real standard output to themselves and everything else goes to standard error.
+std::FILE* takeOverStandardOutput() {
+    std::fflush(stdout);
+    const int json = dup(STDOUT_FILENO);
+    if (json < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return stdout;
+    std::FILE* out = fdopen(json, "w");
+    return out != nullptr ? out : stdout;
+}
+
+double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+int play(const sim::SimOptions& options, std::FILE* out) {
+    const bool interactive = !options.botRate && options.script.empty();
+    sim::JsonLinesWriter writer([out, interactive](std::string_view line) {
+        std::fwrite(line.data(), 1, line.size(), out);
+        // Someone typing a script wants to see each answer at once.
+        if (interactive) std::fflush(out);
+    });
+    std::ifstream scriptFile;
+    if (!options.botRate && !options.script.empty()) {
+        scriptFile.open(options.script);
+        if (!scriptFile) {
+            std::fprintf(stderr, "quarrow-sim: cannot read the script %s\n", options.script.c_str());
+            return 2;
+        }
+    }
+
+    sim::SimSession session(options, writer);
+    session.setStateWriter([](sim::JsonLine& line) { sim::addGameState(line); });
+    AppDelegate app;
+    session.launch([&app] { app.applicationDidFinishLaunching(); });
+    session.setDepthSource([] { return MapControlor::getInstance()->getDigPosition(); });
+
+    if (options.botRate) {
+        sim::BotSettings settings;
+        settings.rate = *options.botRate;
+        settings.untilDepth = options.untilDepth;
+        settings.maxSeconds = options.maxSeconds;
+        sim::Bot(session, settings).play();
+    } else {
+        sim::ScriptRunner runner(session);
+        runner.runLines(options.script.empty() ? std::cin : scriptFile);
+    }
+    writer.write(sim::JsonLine("end").add("reason", session.ended() ? session.endReason() : "script done"));
+    std::fflush(out);
+    // Not on standard output: it differs from run to run.
+    std::fprintf(stderr, "quarrow-sim: %.0f frames, %.2f s of CPU\n", static_cast<double>(session.frame()),
+                 cpuSeconds());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const sim::ParsedOptions parsed = sim::parseOptions(arguments);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "quarrow-sim: %s\n\n%s", parsed.error.c_str(), sim::usage().c_str());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::fputs(sim::usage().c_str(), stdout);
+        return 0;
+    }
+    std::FILE* out = takeOverStandardOutput();
+    const int status = play(parsed.options, out);
+    std::fflush(out);
+    // The game's singletons live for the process, as on a phone; the operating system takes
+    // them back.
+    std::_Exit(status);
+}

@@ -1,0 +1,12 @@
+// The desktop game's frame loop around the SDL host: the window's minimising and restoring
+// reach the application delegate as going to the background and coming back, and screenshot
+// runs advance a fixed step before capturing.
+#pragma once
+
+class AppDelegate;
+namespace engine {
+class SdlHost;
+}
+
+// Runs until the window closes or the game ends; the process exit code.
+int runDesktopGame(engine::SdlHost& host, AppDelegate& delegate);

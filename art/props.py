@@ -1,0 +1,155 @@
+"""Small drawn things shared by several pictures: fossils, crystals, decorations and gifts."""
+import math
+import random
+
+from assetlib import colour as col
+from assetlib import svg
+from assetlib.svg import Picture
+
+
+def ammonite(pic, x, y, r, fill):
+    out = [svg.toon_circle(pic, x, y, r, fill)]
+    pts = []
+    for i in range(40):
+        a = i * 0.42
+        rr = r * 0.85 * (1 - i / 44)
+        pts.append((x + math.cos(a) * rr, y + math.sin(a) * rr))
+    out.append(svg.path(svg.smooth_d(pts, closed=False), 'none', stroke=col.outline(fill), width=2.5))
+    return ''.join(out)
+
+
+def shell(pic, x, y, r, fill, angle):
+    pts = [(x - r, y + r * 0.4), (x - r * 0.7, y - r * 0.5), (x, y - r * 0.85), (x + r * 0.7, y - r * 0.5),
+           (x + r, y + r * 0.4), (x, y + r * 0.7)]
+    out = [svg.toon_poly(pic, pts, fill)]
+    for k in (-0.5, 0, 0.5):
+        out.append(svg.path('M%s %s L%s %s' % (svg.fmt(x), svg.fmt(y + r * 0.6), svg.fmt(x + k * r * 1.4),
+                                                svg.fmt(y - r * 0.5)), 'none', stroke=col.outline(fill), width=2))
+    return svg.group(out, transform='rotate(%s %s %s)' % (svg.fmt(angle), svg.fmt(x), svg.fmt(y)))
+
+
+def crystal_cluster(pic, rng, x, y, size, fill):
+    out = []
+    for k in range(3):
+        a = -0.5 + k * 0.5 + rng.uniform(-0.15, 0.15)
+        length = size * (1.5 if k == 1 else 1.0)
+        wide = size * 0.32
+        tip = (x + math.sin(a) * length, y - math.cos(a) * length)
+        nx, ny = math.cos(a) * wide, math.sin(a) * wide
+        pts = [(x - nx, y - ny), (x - nx + (tip[0] - x) * 0.75, y - ny + (tip[1] - y) * 0.75), tip,
+               (x + nx + (tip[0] - x) * 0.75, y + ny + (tip[1] - y) * 0.75), (x + nx, y + ny)]
+        out.append(svg.toon_poly(pic, pts, fill, smooth=False, hl_size=(0.12, 0.25), hl_pos=(0.35, 0.45)))
+    return ''.join(out)
+
+
+def chest(pic, x, y, w, h, wood='#C8743A', metal='#FFD23F'):
+    """A treasure chest with its lid shut; (x, y) its top-left corner."""
+    out = [svg.toon_rect(pic, x, y + h * 0.38, w, h * 0.62, 6, wood),
+           svg.toon(svg.round_rect_d(x, y, w, h * 0.42, 14), col.lighter(wood, 0.1), pic, (x, y, w, h * 0.42)),
+           svg.toon_rect(pic, x + w * 0.12, y, w * 0.12, h, 3, metal, hl=False),
+           svg.toon_rect(pic, x + w * 0.76, y, w * 0.12, h, 3, metal, hl=False),
+           svg.toon_rect(pic, x + w * 0.4, y + h * 0.3, w * 0.2, h * 0.26, 4, metal)]
+    return ''.join(out)
+
+
+def diary(pic, x, y, w, h):
+    out = [svg.toon_rect(pic, x, y, w, h, 8, '#8E5A9E'),
+           svg.toon_rect(pic, x + w * 0.1, y + h * 0.06, w * 0.82, h * 0.88, 5, '#FFF6E0', hl=False)]
+    for k in range(4):
+        yy = y + h * (0.25 + 0.16 * k)
+        out.append(svg.path('M%s %s H%s' % (svg.fmt(x + w * 0.22), svg.fmt(yy), svg.fmt(x + w * 0.8)), 'none',
+                            stroke='#B89A7A', width=3))
+    out.append(svg.toon_rect(pic, x + w * 0.68, y - h * 0.06, w * 0.12, h * 0.42, 2, '#E4572E', hl=False))
+    return ''.join(out)
+
+
+def toolbox(pic, x, y, w, h):
+    out = [svg.path(svg.round_rect_d(x + w * 0.3, y, w * 0.4, h * 0.3, 8), 'none', stroke='#6B4226', width=7),
+           svg.toon_rect(pic, x, y + h * 0.2, w, h * 0.8, 8, '#5BC17B'),
+           svg.toon_rect(pic, x, y + h * 0.42, w, h * 0.14, 2, '#3E8E41', hl=False),
+           svg.toon_rect(pic, x + w * 0.42, y + h * 0.38, w * 0.16, h * 0.22, 3, '#FFD23F', hl=False)]
+    return ''.join(out)
+
+
+def gift(frame):
+    pic = Picture(80, 76)
+    if frame == 'gift_chest.png':
+        pic.add(chest(pic, 6, 8, 68, 60))
+    elif frame == 'gift_diary.png':
+        pic.add(diary(pic, 14, 6, 52, 64))
+    else:
+        pic.add(toolbox(pic, 6, 8, 68, 60))
+    return pic
+
+
+def decoration(frame):
+    rng = random.Random(frame)
+    stem = frame[len('deco_'):-len('.png')]
+    pic = Picture(120, 100)
+    if stem == 'roots':
+        for k in range(4):
+            pts = [(60 + k * 8 - 12, 0)]
+            ang = 1.57 + rng.uniform(-0.5, 0.5)
+            for _ in range(4):
+                ang += rng.uniform(-0.5, 0.5)
+                pts.append((pts[-1][0] + math.cos(ang) * 24, pts[-1][1] + math.sin(ang) * 22))
+            d = svg.smooth_d(pts, closed=False)
+            pic.add(svg.path(d, 'none', stroke='#5E3A1A', width=11))
+            pic.add(svg.path(d, 'none', stroke='#C68A4C', width=5))
+    elif stem == 'boot':
+        pic.add(svg.toon_poly(pic, [(34, 10), (66, 10), (66, 62), (100, 70), (102, 88), (30, 88)], '#6B4226',
+                              smooth=False))
+        pic.add(svg.toon_rect(pic, 28, 84, 76, 8, 3, '#3A2416', hl=False))
+    elif stem == 'bottle':
+        pic.add(svg.toon_poly(pic, [(48, 14), (72, 14), (72, 34), (88, 50), (88, 90), (32, 90), (32, 50), (48, 34)],
+                              '#5BC1A8', smooth=False))
+        pic.add(svg.toon_rect(pic, 46, 6, 28, 12, 3, '#C8743A', hl=False))
+        pic.add(svg.toon_rect(pic, 42, 56, 36, 22, 3, '#FFF6E0', hl=False))
+    elif stem == 'lantern':
+        pic.add(svg.path('M44 24 Q60 0 76 24', 'none', stroke='#6B4226', width=5))
+        pic.add(svg.toon_rect(pic, 36, 22, 48, 12, 4, '#6B4226'))
+        pic.add(svg.toon_rect(pic, 40, 34, 40, 44, 8, '#FFD23F'))
+        pic.add(svg.toon_rect(pic, 36, 78, 48, 12, 4, '#6B4226'))
+    elif stem == 'ammonite':
+        pic.add(ammonite(pic, 60, 52, 40, '#EFE6CF'))
+    elif stem == 'skull':
+        pic.add(svg.toon_poly(pic, [(14, 60), (30, 24), (70, 14), (104, 30), (110, 62), (88, 84), (40, 86)],
+                              '#F4EFE2'))
+        pic.add(svg.circle(74, 44, 10, '#5A4A3A'))
+        for k in range(5):
+            pic.add(svg.toon_rect(pic, 34 + k * 11, 78, 8, 14, 3, '#F4EFE2', hl=False))
+    elif stem == 'fish_bones':
+        pic.add(svg.path('M16 50 H96', 'none', stroke='#F4EFE2', width=6))
+        for k in range(5):
+            x = 32 + k * 13
+            pic.add(svg.path('M%d 30 Q%d 50 %d 70' % (x, x + 8, x), 'none', stroke='#F4EFE2', width=4))
+        pic.add(svg.toon_poly(pic, [(96, 50), (112, 30), (112, 70)], '#F4EFE2', smooth=False))
+        pic.add(svg.toon_circle(pic, 18, 50, 12, '#F4EFE2'))
+    elif stem == 'pickaxe_old':
+        pic.add(svg.toon_rect(pic, 56, 20, 10, 74, 4, '#8B5A2B', hl=False))
+        pic.add(svg.toon(svg.smooth_d([(14, 34), (60, 12), (106, 34), (60, 26)]), '#8C8C96', pic, (14, 12, 92, 22)))
+    elif stem == 'geode':
+        pic.add(svg.toon_ellipse(pic, 60, 54, 48, 38, '#8C8C96'))
+        pic.add(svg.toon_ellipse(pic, 60, 54, 32, 24, '#B49CF0'))
+        pic.add(crystal_cluster(pic, rng, 60, 66, 18, '#E6D8FF'))
+    elif stem == 'crystal_cluster':
+        pic.add(crystal_cluster(pic, rng, 44, 92, 34, '#7AD0E8'))
+        pic.add(crystal_cluster(pic, rng, 82, 94, 26, '#F5A3D7'))
+    elif stem == 'lava_bubble':
+        pic.add(svg.toon_circle(pic, 60, 54, 36, '#FFB238'))
+        pic.add(svg.circle(60, 54, 20, '#FFF3B0', opacity=0.8))
+    elif stem == 'ember':
+        for k in range(3):
+            pic.add(svg.toon_circle(pic, 30 + k * 30, 50 + (k % 2) * 16, 14 - k * 2, '#E4572E'))
+    elif stem == 'metal_drop':
+        pic.add(svg.toon_poly(pic, [(60, 8), (88, 60), (60, 94), (32, 60)], '#FFD23F'))
+    elif stem == 'core_star':
+        pts = []
+        for i in range(10):
+            r = 44 if i % 2 == 0 else 20
+            a = -math.pi / 2 + i * math.pi / 5
+            pts.append((60 + math.cos(a) * r, 52 + math.sin(a) * r))
+        pic.add(svg.toon_poly(pic, pts, '#FFF3B0', smooth=False))
+    else:
+        raise ValueError(frame)
+    return pic

@@ -1,0 +1,122 @@
+#include "game/app/AppDelegate.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/base/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Scene.h"
+#include "game/app/RapidEventManager.h"
+#include "game/app/SdkBridge.h"
+#include "game/data/JsonManager.h"
+#include "game/data/UserData.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/LoadingUtil.h"
+#include "game/world/MapControlor.h"
+
+namespace {
+
+AppDelegate*& instanceSlot() {
+    static AppDelegate* instance = nullptr;
+    return instance;
+}
+
+const std::vector<std::string>& searchPaths() {
+    static const std::vector<std::string> paths{"dm", "ui", "fonts", "images", "animation", "configs",
+                                                "sounds/mp3", "sounds/ogg"};
+    return paths;
+}
+
+constexpr const char* kSoundList = "sounds/sounds.json";
+
+}  // namespace
+
+AppDelegate* AppDelegate::getInstance() { return instanceSlot(); }
+
+AppDelegate::AppDelegate() {
+    if (instanceSlot()) engine::log("AppDelegate: a second delegate replaces the first");
+    instanceSlot() = this;
+}
+
+AppDelegate::~AppDelegate() {
+    if (instanceSlot() == this) instanceSlot() = nullptr;
+}
+
+engine::Size AppDelegate::designSizeForFrame(const engine::Size& frame) {
+    if (frame.width <= 0.0f) return {kDesignWidth, 0.0f};
+    return {kDesignWidth, kDesignWidth * frame.height / frame.width};
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    SDK_Call("authGameCenter", "");
+    SDK_Call("UnityAdsInit", "");
+    engine::FileUtils::getInstance()->setSearchPaths(searchPaths());
+
+    engine::Director* director = engine::Director::getInstance();
+    if (!director->hasView()) {
+        if (_viewFactory) {
+            _viewFactory(kViewName);
+        } else {
+            engine::log("AppDelegate: no view to draw in and no way to make one named \"%s\"", kViewName);
+        }
+    }
+    director->setDisplayStats(false);
+    director->setAnimationInterval(1.0 / 60.0);
+    const engine::Size design = designSizeForFrame(director->getFrameSize());
+    if (director->hasView()) director->setDesignResolutionSize(design.width, design.height);
+
+    settlePlayerIdentity();
+    SDK_Call("TalkingDataInit", "");
+    loadConfiguration();
+    queueSounds();
+
+    _scene = engine::Scene::create();
+    if (GameScene* layer = GameScene::create()) _scene->addChild(layer);
+    director->runWithScene(_scene);
+
+    SDK_Set_CallBack([](const std::string& name, const std::string& data) {
+        RapidEventManager::getInstance()->sendEvent(RapidEvent::create(name, data));
+    });
+    return true;
+}
+
+void AppDelegate::settlePlayerIdentity() {
+    UserData* user = UserData::getInstance();
+    if (user->getStringByTag("UID", "").empty()) {
+        char suffix[8];
+        std::snprintf(suffix, sizeof suffix, "-%02ld", lrand48() % 100);
+        user->setStringByTag("UID", SDK_Call("uid", "") + suffix);
+    }
+    if (user->getStringByTag("userName", "").empty()) {
+        const std::string prefix = user->getStringByTag("originName", "");
+        const long number = (lrand48() % 899999) + 100000;
+        user->setStringByTag("userName", prefix + std::to_string(number));
+    }
+}
+
+void AppDelegate::loadConfiguration() {
+    for (const char* name : {"playerNames.json", "prop.json", "map.json", "overStepAI.json", "fontStyle.json", kSoundList}) {
+        JsonManager::getInstance()->loadJson(name, true);
+    }
+}
+
+void AppDelegate::queueSounds() {
+    const rapidjson::Value& root = JsonManager::getInstance()->getRootNode(kSoundList);
+    std::vector<std::string> names;
+    if (root.IsArray()) {
+        for (const auto& entry : root.GetArray()) {
+            if (entry.IsString()) names.emplace_back(entry.GetString());
+        }
+    }
+    LoadingUtil::loadSounds(names);
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+    MapControlor::getInstance()->savePosition(true);
+}
+
+void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }

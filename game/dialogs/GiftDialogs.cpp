@@ -1,0 +1,47 @@
+#include "game/dialogs/GiftDialogs.h"
+
+#include "engine/core/Log.h"
+#include "game/dialogs/BuffDialog.h"
+#include "game/dialogs/FileDialog.h"
+#include "game/dialogs/PropDialog.h"
+#include "game/dialogs/WisdomDialog.h"
+#include "game/ui/DialogStack.h"
+
+namespace {
+
+template <typename T, typename Fill>
+void open(engine::Node* parent, Fill fill) {
+    T* dialog = T::create();
+    if (dialog == nullptr) {
+        engine::log("a gift dialog could not be built; the gift opens nothing");
+        return;
+    }
+    parent->addChild(dialog, Dialog::kZOrder);
+    DialogStack::getInstance()->push(dialog);
+    fill(*dialog);
+}
+
+}  // namespace
+
+void openGiftDialog(GiftDialogKind kind, const std::string& parameter, engine::Node* parent) {
+    if (parent == nullptr) {
+        engine::log("a gift dialog needs a parent node");
+        return;
+    }
+    switch (kind) {
+        case GiftDialogKind::File:
+            open<FileDialog>(parent, [&](FileDialog& dialog) { dialog.setFile(parameter); });
+            break;
+        case GiftDialogKind::Prop:
+            open<PropDialog>(parent, [&](PropDialog& dialog) { dialog.setProp(parameter); });
+            break;
+        case GiftDialogKind::Buff:
+            open<BuffDialog>(parent, [&](BuffDialog& dialog) { dialog.setBuff(parameter); });
+            break;
+        case GiftDialogKind::Wisdom:
+            open<WisdomDialog>(parent, [&](WisdomDialog& dialog) { dialog.setBuff(parameter); });
+            break;
+    }
+}
+
+void installGiftDialogs() { worldHooks().openGiftDialog = openGiftDialog; }

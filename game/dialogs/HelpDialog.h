@@ -1,0 +1,25 @@
+// How to play: three paragraphs, the app version and a closing line, one below the other in a
+// scroll view. Play goes on behind it.
+#pragma once
+
+#include "game/ui/Dialog.h"
+
+class HelpDialog : public Dialog {
+public:
+    static constexpr const char* kLayout = "dial_help.csb";
+    static constexpr const char* kFont = "mnjcy.ttf";
+    static constexpr int kFontSize = 20;
+    // Space below the closing line.
+    static constexpr float kBottomMargin = 50.0f;
+    static constexpr float kContentWidth = 380.0f;
+
+    // Autoreleased; null when the layout is missing.
+    static HelpDialog* create();
+    bool init() override;
+
+protected:
+    HelpDialog() = default;
+
+private:
+    void fillTexts(engine::Node* scrollView);
+};

@@ -1,0 +1,56 @@
+// A leaderboard as the game shows it: up to 100 rows in rank order from the server, the player's
+// own rank and score, and whether a refresh is under way. Base of DepthRank and APMRank.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/online/RankItem.h"
+
+class RankList {
+public:
+    RankList() = default;
+    virtual ~RankList();
+    RankList(const RankList&) = delete;
+    RankList& operator=(const RankList&) = delete;
+
+    // What tells the two boards apart on the server and on the bus.
+    struct Board {
+        int type;
+        const char* topTag;
+        const char* selfTag;
+        const char* uploadTag;
+        const char* updatedEvent;
+        // The "reportScore" argument, with the score as its one "%d".
+        const char* reportFormat;
+    };
+
+    // The rows stay valid after a refill replaced them.
+    virtual std::vector<std::shared_ptr<RankItem>> getRankItems() const { return _rankItems; }
+    // 0 until the server answered the player's own entry.
+    virtual int getMyRank() const { return _myRank; }
+    virtual int get_myScore() const { return _myScore; }
+    // From update() until the top list arrives; a failed reply leaves it set.
+    virtual bool getIsUpdating() const { return _isUpdating; }
+
+protected:
+    // Asks for the top 100 and for the player's own entry.
+    void requestUpdate(const Board& board);
+    // A reply to the top-100 request: refills the rows and sends `updatedEvent`, unless the
+    // reply failed (logged; the board stays as it was).
+    void takeTopList(const Board& board, const std::string& reply);
+    // A reply to the own-entry request: rank and score, then `updatedEvent`.
+    void takeStanding(const Board& board, const std::string& reply);
+    // The score to game services ("reportScore") and to the leaderboard server.
+    void uploadScore(const Board& board, int score);
+
+private:
+    // One listener per tag, however often the board asks.
+    void listenForReplies(const Board& board);
+
+    std::vector<std::shared_ptr<RankItem>> _rankItems;
+    int _myRank = 0;
+    int _myScore = 0;
+    bool _isUpdating = false;
+};

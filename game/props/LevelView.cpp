@@ -1,0 +1,110 @@
+#include "game/props/LevelView.h"
+
+#include <string>
+
+#include "engine/action/Actions.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Sprite.h"
+#include "game/app/RapidEventManager.h"
+#include "game/props/Prop.h"
+#include "game/props/PropControlor.h"
+#include "game/props/RoleControlor.h"
+#include "game/world/MapControlor.h"
+
+namespace {
+
+engine::RepeatForever* blink() {
+    return engine::RepeatForever::create(
+        engine::Sequence::create({engine::FadeTo::create(0.25f, 128), engine::FadeTo::create(0.25f, 255)}));
+}
+
+}  // namespace
+
+LevelView* LevelView::create() {
+    auto* view = new LevelView();
+    if (!view->init()) {
+        delete view;
+        return nullptr;
+    }
+    view->autorelease();
+    return view;
+}
+
+bool LevelView::init() {
+    if (!engine::Node::init()) return false;
+    _background = engine::Sprite::create("bg_dao_ju_jin_du.png");
+    addChild(_background);
+    _progress = engine::ProgressTimer::create(engine::Sprite::create("img_jin_du_tiao_lv5.png"));
+    _progress->setType(engine::ProgressTimer::Type::Bar);
+    _progress->setMidpoint({0, 0});
+    _progress->setBarChangeRate({1, 0});
+    _progress->setPositionY(1);
+    addChild(_progress, 1);
+    _label = engine::Sprite::create("label_lv1.png");
+    _label->setAnchorPoint({0.5f, 0.0f});
+    _label->setPositionY(12);
+    _label->setScale(0.75f);
+    addChild(_label);
+    addListenerOnNode(PropControlor::kBasePropChangeEvent, this, [this] { setLevel(); });
+    addListenerOnNode("update view", this, [this] { updateProgress(); });
+    return true;
+}
+
+void LevelView::setLevel() {
+    const Prop* tool = PropControlor::getInstance()->getCurrentBaseProp();
+    if (!tool) return;
+    const bool canLevelUp = tool->isNextPropEnabled();
+    _label->setTexture("label_" + (canLevelUp ? tool->getID() : std::string("lv5")) + ".png");
+    _label->stopAllActions();
+    if (tool->getID() == Prop::kFirstToolID) {
+        _label->setScale(0.75f);
+        return;
+    }
+    _label->setScale(0.0f);
+    _label->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(0.3f, canLevelUp ? 0.75f : 1.0f)));
+}
+
+void LevelView::updateProgress() {
+    const Prop* tool = PropControlor::getInstance()->getCurrentBaseProp();
+    if (!tool) return;
+    const bool canLevelUp = tool->isNextPropEnabled();
+    const float life = tool->getLife();
+    const float lifeTop = static_cast<float>(tool->getLifeTop());
+    std::string key = tool->getAvatar();
+    float fraction = lifeTop > 0.0f ? life / lifeTop : 0.0f;
+    if (canLevelUp && life > lifeTop) {
+        key = tool->getNextPropID();
+        const float charge = static_cast<float>(tool->getUpdatelifeTop());
+        fraction = charge > 0.0f ? (life - lifeTop) / charge : 0.0f;
+    }
+    if (key == Prop::kFirstToolID) {
+        setVisible(false);
+        return;
+    }
+    if (!RoleControlor::getInstance()->isDropping()) setVisible(true);
+
+    const bool topTool = tool->getAvatar() == "lv5";
+    if (MapControlor::getInstance()->isInWater()) {
+        setPositionY(268);
+    } else {
+        setPositionY(topTool ? 360.0f : 230.0f);
+    }
+    _progress->setPercentage(topTool && tool->getID() != "lv5" ? 100.0f : fraction * 100.0f);
+    setBlinking(!canLevelUp || tool->get_resetTimeLimit() - tool->getOverTime() < 3.0f);
+}
+
+void LevelView::setBlinking(bool blinking) {
+    const bool isBlinking = _progress->getName() == kBlinkName;
+    if (blinking && !isBlinking) {
+        engine::RepeatForever* fade = blink();
+        _background->runAction(fade);
+        _progress->runAction(fade->clone());
+        _progress->setName(kBlinkName);
+    } else if (!blinking && isBlinking) {
+        _background->stopAllActions();
+        _progress->stopAllActions();
+        _background->setOpacity(255);
+        _progress->setOpacity(255);
+        _progress->setName("");
+    }
+}

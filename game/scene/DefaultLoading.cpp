@@ -1,0 +1,27 @@
+#include "game/scene/DefaultLoading.h"
+
+#include "game/app/RapidEventManager.h"
+#include "game/scene/LoadingScene.h"
+
+DefaultLoading* DefaultLoading::create() {
+    auto* node = new DefaultLoading();
+    if (!node->init()) {
+        delete node;
+        return nullptr;
+    }
+    node->autorelease();
+    return node;
+}
+
+bool DefaultLoading::init() {
+    if (!engine::Node::init()) return false;
+    addChild(engine::Node::create());
+    RapidEventManager::getInstance()->addEventListener(LoadingScene::kProgressEvent,
+                                                       RapidEventListener::create(this, [](RapidEvent*) {}));
+    return true;
+}
+
+void DefaultLoading::onExit() {
+    RapidEventManager::getInstance()->removeAllEventListenersByOwner(this);
+    engine::Node::onExit();
+}

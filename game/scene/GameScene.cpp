@@ -1,0 +1,431 @@
+#include "game/scene/GameScene.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <thread>
+
+#include "engine/action/Actions.h"
+#include "engine/armature/Armature.h"
+#include "engine/armature/ArmatureDataManager.h"
+#include "engine/base/Director.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListenerTouchOneByOne.h"
+#include "engine/event/Touch.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteFrameCache.h"
+#include "game/app/RapidEventManager.h"
+#include "game/audio/Music.h"
+#include "game/audio/Sound.h"
+#include "game/data/FontStyle.h"
+#include "game/data/I18N.h"
+#include "game/data/JsonManager.h"
+#include "game/data/UserData.h"
+#include "game/dialogs/GiftDialogs.h"
+#include "game/dialogs/HelpDialog.h"
+#include "game/online/GameTracer.h"
+#include "game/online/TraceMsgSender.h"
+#include "game/props/PropControlor.h"
+#include "game/props/Role.h"
+#include "game/props/RoleControlor.h"
+#include "game/props/LevelView.h"
+#include "game/scene/AsyncLoader.h"
+#include "game/scene/SceneNodes.h"
+#include "game/ui/ButtonBase.h"
+#include "game/ui/ButtonMaker.h"
+#include "game/ui/WinPos.h"
+#include "game/views/CustomActions.h"
+#include "game/views/MapViews.h"
+#include "game/world/GameControlor.h"
+#include "game/world/MapConfig.h"
+#include "game/world/MapControlor.h"
+#include "game/world/WorldHooks.h"
+#include "game/world/OverStepAI.h"
+
+using scene_nodes::fadeAndRemove;
+
+namespace {
+
+constexpr int kMapZ = 10;
+constexpr int kMaskZ = 11;
+constexpr int kTitleZ = 20;
+constexpr int kButtonZ = 30;
+constexpr int kLoadingZ = 32;
+
+std::function<void()>& rankUploader() {
+    static std::function<void()> uploader;
+    return uploader;
+}
+
+const char* soundIcon() { return Sound::getEnable() ? "btn_02.png" : "btn_01.png"; }
+
+engine::RepeatForever* blinkForever() {
+    return engine::RepeatForever::create(
+        engine::Sequence::create({engine::FadeTo::create(1.0f, 255), engine::FadeTo::create(1.0f, 0)}));
+}
+
+// One-by-one and swallowing, as every touch listener of the scene.
+engine::EventListenerTouchOneByOne* newTouchListener() {
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    return listener;
+}
+
+void bindListener(engine::EventListenerTouchOneByOne* listener, engine::Node* node) {
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+}
+
+}  // namespace
+
+void GameScene::setRankUploader(std::function<void()> uploader) { rankUploader() = std::move(uploader); }
+
+void GameScene::uploadRanks() {
+    if (rankUploader()) rankUploader()();
+}
+
+GameScene* GameScene::create() {
+    auto* scene = new GameScene();
+    if (!scene->init()) {
+        delete scene;
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+GameScene::~GameScene() { RapidEventManager::getInstance()->removeAllEventListenersByOwner(this); }
+
+bool GameScene::init() {
+    if (!engine::Layer::init()) return false;
+    installGiftDialogs();
+    addSoundButton();
+    addHelpButton();
+
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    auto* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 255), win.width, win.height);
+    dim->setOpacity(76);
+    addChild(dim, kTitleZ);
+    addListenerOnNode("remove logo scene", dim, [dim] { fadeAndRemove(dim, 0.5f); });
+
+    addTitle();
+    addStartPrompt();
+    addTouchCatcher();
+    engine::ArmatureDataManager::getInstance()->addArmatureFileInfo("ani_loding.ExportJson");
+    initGameItems();
+    uploadRanks();
+    _running = false;
+    _loadedEnough = false;
+    startLoading();
+    return true;
+}
+
+void GameScene::addSoundButton() {
+    auto* view = engine::Node::create();
+    auto* background = engine::Sprite::create("btn_bg.png");
+    auto* icon = engine::Sprite::create(soundIcon());
+    view->addChild(background);
+    view->addChild(icon);
+    ButtonBase* button = ButtonMaker::makeSimpleBtn(view, background->getContentSize());
+    button->setClickSound("");
+    button->setCallBack([icon](engine::Node*) {
+        Sound::setEnable(!Sound::getEnable());
+        Music::setEnable(!Music::getEnable());
+        icon->setTexture(soundIcon());
+        Sound::play("button", false);
+    });
+    button->setPosition(WinPos::byOffSet(1, 1, -50, -50));
+    addChild(button, kButtonZ);
+    addListenerOnNode("final clean", button, [button] { fadeAndRemove(button, 0.25f); });
+}
+
+void GameScene::addHelpButton() {
+    ButtonBase* button = ButtonMaker::makeSimpleBtn(engine::Sprite::create("btn_bang_zhu.png"),
+                                                    engine::Sprite::create("btn_bang_zhu.png")->getContentSize());
+    button->setCallBack([this](engine::Node*) { scene_nodes::openDialog<HelpDialog>(this); });
+    button->setPosition(WinPos::byOffSet(0, 0, 65, 40));
+    addChild(button, kButtonZ);
+    addListenerOnNode("remove logo scene", button, [button] { fadeAndRemove(button, 0.5f); });
+}
+
+void GameScene::addTitle() {
+    engine::ArmatureDataManager::getInstance()->addArmatureFileInfo("ani_logo.ExportJson");
+    _logoArmature = engine::Armature::create("ani_logo");
+    _logoArmature->setPosition(WinPos::byAnchor(0.5f, 0.68f));
+    _logoArmature->setVisible(false);
+    addChild(_logoArmature, kTitleZ);
+    runAction(engine::Sequence::create({engine::DelayTime::create(0.75f), engine::CallFunc::create([this] { showLogo(); })}));
+    engine::Armature* logo = _logoArmature;
+    addListenerOnNode("remove logo scene", logo, [this, logo] {
+        fadeAndRemove(logo, 0.5f);
+        _logoArmature = nullptr;
+    });
+}
+
+void GameScene::addStartPrompt() {
+    engine::Label* prompt = scene_nodes::createShadowedLabel(I18N::getString("touchstart"), "B28S");
+    prompt->setAnchorPoint({0.5f, 0.0f});
+    prompt->setPosition(WinPos::byAnchor(0.5f, 0.3f));
+    prompt->setOpacity(0);
+    addChild(prompt, kTitleZ);
+    addListenerOnNode(I18N::kLanguageChangeEvent, prompt,
+                      [prompt] { FontStyle::setStringAndFontStyle(prompt, I18N::getString("touchstart"), "B28S"); });
+    prompt->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(1.5f), engine::CallFuncN::create([](engine::Node* node) { node->runAction(blinkForever()); })}));
+    addListenerOnNode("remove touch start tip", prompt, [prompt] {
+        prompt->stopAllActions();
+        prompt->runAction(engine::Sequence::create({engine::FadeTo::create(0.5f, 0), engine::RemoveSelf::create()}));
+    });
+}
+
+void GameScene::addTouchCatcher() {
+    auto* catcher = engine::Node::create();
+    addChild(catcher, kTitleZ);
+    auto* listener = newTouchListener();
+    listener->onTouchBegan = [this, catcher](engine::Touch*, engine::Event*) {
+        // Removing the catcher takes its listener along, so a second quick touch finds nothing.
+        catcher->removeFromParent();
+        enterGame();
+        return true;
+    };
+    bindListener(listener, catcher);
+}
+
+void GameScene::showLogo() {
+    if (!_logoArmature) return;
+    engine::Armature* logo = _logoArmature;
+    engine::Label* subtitle = FontStyle::createLabelWithStyle(I18N::getString("logo"), "logoSubTitle");
+    if (engine::Bone* bone = logo->getBone("txt")) bone->addDisplay(subtitle, 0);
+    addListenerOnNode(I18N::kLanguageChangeEvent, logo, [logo, subtitle] {
+        FontStyle::setStringAndFontStyle(subtitle, I18N::getString("logo"), "logoSubTitle");
+        logo->getAnimation()->playWithIndex(scene_nodes::languageAnimationIndex(), -1, 0);
+        logo->getAnimation()->gotoAndPause(45);
+    });
+    logo->setVisible(true);
+    logo->getAnimation()->playWithIndex(scene_nodes::languageAnimationIndex(), -1, 0);
+    logo->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(0.4f), SetValueBySetter<std::string>::create("titledown", [](std::string name) { worldHooks().playSound(name); })}));
+}
+
+void GameScene::startLoading() {
+    std::ostringstream thread;
+    thread << std::this_thread::get_id();
+    std::printf("GameScene::startLoading %s\n", thread.str().c_str());
+    for (int i = 1; i <= 9; ++i) AsyncLoader::addSprite("dm" + std::to_string(i) + ".plist", true);
+
+    JsonManager::getInstance()->loadJson("armatures.json", true);
+    if (JsonManager::getInstance()->isLoaded("armatures.json")) {
+        const rapidjson::Value& root = JsonManager::getInstance()->getRootNode("armatures.json");
+        if (root.IsObject()) {
+            for (const auto& member : root.GetObject()) {
+                const rapidjson::Value& entry = member.value;
+                if (!entry.IsObject() || !entry.HasMember("plist") || !entry["plist"].IsArray()) continue;
+                const bool rgba = entry.HasMember("isRGBA4444") && entry["isRGBA4444"].IsTrue();
+                const auto sheets = entry["plist"].GetArray();
+                for (rapidjson::SizeType j = 0; j < sheets.Size(); ++j) {
+                    if (!sheets[j].IsString()) continue;
+                    const bool last = j + 1 == sheets.Size();
+                    AsyncLoader::addArmature(last ? member.name.GetString() : "", sheets[j].GetString(), rgba);
+                }
+            }
+        }
+    }
+    AsyncLoader::start([this] { _loadedEnough = true; });
+}
+
+void GameScene::enterGame() {
+    ++_enterGameCount;
+    sendEventByName("remove touch start tip");
+    if (_loadedEnough) {
+        onloadedEnough();
+        return;
+    }
+    engine::Armature* loading = scene_nodes::createArmature("ani_loding");
+    loading->setPosition(WinPos::byAnchor(0.5f, 0.25f));
+    loading->setScale(0.75f);
+    addChild(loading, kLoadingZ, kLoadingAnimateName);
+    loading->getAnimation()->playWithIndex(scene_nodes::languageAnimationIndex(), -1, 1);
+    schedule(
+        [this](float) {
+            if (!_loadedEnough) return;
+            removeChildByName(kLoadingAnimateName);
+            unschedule(kWaitForLoadingKey);
+            onloadedEnough();
+        },
+        0.0f, kWaitForLoadingKey);
+}
+
+void GameScene::onloadedEnough() {
+    sendEventByName("remove logo scene");
+    addDistanceReadout();
+    initRoleItems();
+    moveCamera();
+    worldHooks().playSound("startPlay");
+}
+
+void GameScene::addDistanceReadout() {
+    engine::Label* distance = scene_nodes::createBMFontLabel("txt1.fnt", "");
+    distance->setPosition(WinPos::byOffSet(0.5f, 1, 0, -40));
+    addChild(distance, kButtonZ);
+    addListenerOnNode("final clean", distance, [distance] { fadeAndRemove(distance, 0.25f); });
+    addListenerOnNode("final clean", distance, [distance] { distance->setString("0"); });
+    addListenerOnNode("update view", distance, [distance] {
+        MapControlor* map = MapControlor::getInstance();
+        distance->setString(std::to_string(map->getTotalLength() - static_cast<int>(map->getMapPosition())));
+    });
+}
+
+void GameScene::moveCamera() {
+    scheduleUpdate();
+    const int a = UserData::getInstance()->getIntByTag("position", 0);
+    const float b = static_cast<float>(a);
+    const float d = std::clamp(b / 100.0f, 0.5f, 1.0f);
+    const float scaled = b * 0.19230768f;
+    const float m = scaled < 100.0f ? static_cast<float>(static_cast<int>(scaled)) : 100.0f;
+
+    auto getter = [] { return MapControlor::getInstance()->getMapPosition(); };
+    auto setter = [](float p) { MapControlor::getInstance()->setMapPosition(p); };
+    engine::Node* mapView = GameControlor::getInstance()->getMapView();
+    if (!mapView) return;
+    mapView->runAction(engine::Sequence::create({
+        engine::EaseExponentialIn::create(TweenFloatBySetter::create(d * 0.75f, m, getter, setter, false)),
+        TweenFloatBySetter::create(d * 0.3f, b - m, getter, setter, false),
+        engine::EaseExponentialOut::create(TweenFloatBySetter::create(d * 0.75f, b, getter, setter, false)),
+        SetValueBySetter<float>::create(b, setter),
+        engine::CallFunc::create([this] { initHUDItems(); }),
+        engine::CallFunc::create([] {
+            RoleControlor* roles = RoleControlor::getInstance();
+            if (engine::Node* container = roles->getRoleContainer()) container->setVisible(true);
+            for (Role* role : {roles->getLeftRole(), roles->getRightRole()}) {
+                if (!role) continue;
+                role->setCascadeOpacityEnabled(true);
+                role->setOpacity(0);
+                role->runAction(engine::EaseQuadraticActionIn::create(engine::FadeTo::create(0.5f, 255)));
+            }
+        }),
+        engine::DelayTime::create(0.0f),
+        engine::CallFunc::create([this] { startGame(); }),
+    }));
+}
+
+void GameScene::startGame() {
+    PropControlor::getInstance()->pushProp("lv1");
+    addGameTouchListener();
+    _running = true;
+    UserData* user = UserData::getInstance();
+    const bool firstTouch = user->getBoolByTag("first touch", false);
+    if (!firstTouch || !user->getBoolByTag("first touch for update", false)) addTouchTip();
+    if (!firstTouch) {
+        RapidEvent* event = RapidEvent::create("show touch tip", 10.0f);
+        event->addData(std::string("first touch"));
+        RapidEventManager::getInstance()->sendEvent(event);
+    }
+    schedule([](float) { MapControlor::getInstance()->savePosition(false); }, 5.0f, kSavePositionKey);
+    if (!user->getBoolByTag("first Play", false)) {
+        user->setBoolByTag("first Play", true);
+        TraceMsgSender::gotProp("first Play");
+    }
+}
+
+void GameScene::addGameTouchListener() {
+    auto* listener = newTouchListener();
+    listener->onTouchBegan = [](engine::Touch* touch, engine::Event*) {
+        PropControlor::getInstance()->touchBegin();
+        GameTracer::getInstance()->touch();
+        if (MapControlor::getInstance()->isInWater()) {
+            engine::Vec2 location = touch->getLocation();
+            RapidEventManager::getInstance()->sendEvent(RapidEvent::create("touch bubble", static_cast<void*>(&location)));
+        }
+        return true;
+    };
+    listener->onTouchEnded = [](engine::Touch*, engine::Event*) { PropControlor::getInstance()->touchEnd(); };
+    listener->onTouchCancelled = [](engine::Touch*, engine::Event*) { PropControlor::getInstance()->touchEnd(); };
+    bindListener(listener, this);
+}
+
+void GameScene::addTouchTip() {
+    engine::Armature* tip = scene_nodes::createArmature("animat_ying_dao");
+    tip->setPosition(WinPos::byAnchor(0.5f, 0.2f));
+    tip->setVisible(false);
+    addChild(tip, kButtonZ);
+    addListenerOnNode("show touch tip", tip, [tip](RapidEvent* event) {
+        if (event->data.size() < 2) return;
+        tip->setName(event->data[1].stringValue);
+        tip->runAction(engine::Sequence::create({engine::DelayTime::create(event->data[0].floatValue), engine::Show::create(),
+                                                 engine::CallFunc::create([tip] { tip->getAnimation()->playWithIndex(0, -1, 1); })}));
+    });
+    auto* listener = newTouchListener();
+    listener->onTouchBegan = [tip](engine::Touch*, engine::Event*) {
+        if (!tip->getName().empty()) UserData::getInstance()->setBoolByTag(tip->getName(), true);
+        tip->setVisible(false);
+        tip->stopAllActions();
+        tip->getAnimation()->stop();
+        // Answering "not claimed" lets the same touch go on to dig.
+        return tip->isVisible();
+    };
+    bindListener(listener, tip);
+}
+
+void GameScene::update(float dt) {
+    sendEventByName("update view");
+    if (_running) GameControlor::getInstance()->update(dt);
+}
+
+void GameScene::initGameItems() {
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("dm1.plist");
+    JsonManager::getInstance()->loadJson(map_config::kFileName, true);
+    const float digLine = map_config::readFloat(JsonManager::getInstance()->getRootNode(map_config::kFileName), "digLine");
+
+    auto* mapView = engine::Node::create();
+    mapView->setPosition(WinPos::byAnchor(0.5f, digLine));
+    addChild(mapView, kMapZ);
+    GameControlor::getInstance()->setMapView(mapView);
+    addListenerOnNode("update view", mapView, [] { MapViews::updateView(); });
+
+    auto* actions = engine::Node::create();
+    addChild(actions, kMapZ);
+    GameControlor::getInstance()->setMapActionContainer(actions);
+
+    MapViews::install();
+    OverStepAI::getInstance()->changeNPC("");
+    MapControlor::getInstance()->setMapPosition(0.0f);
+    sendEventByName("change hole bottom view at once");
+    MapViews::updateView();
+
+    engine::Sprite* mask = engine::Sprite::create("img_zhe_zhao.png");
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Size size = mask->getContentSize();
+    if (size.width > 0 && size.height > 0) mask->setScale(win.width / size.width, win.height / size.height);
+    mask->setOpacity(204);
+    mask->setPosition(WinPos::byAnchor(0.5f, 0.5f));
+    addChild(mask, kMaskZ);
+
+    RapidEventManager::getInstance()->addEventListener(
+        "show final scene", RapidEventListener::create(this, [this](RapidEvent*) { showFinalScene(); }));
+    RapidEventManager::getInstance()->addEventListener(
+        "replayDialog", RapidEventListener::create(this, [this](RapidEvent* event) {
+            onReplayAnswer(event->data.empty() ? std::string() : event->data.front().stringValue);
+        }));
+}
+
+void GameScene::initRoleItems() {
+    engine::Node* mapView = GameControlor::getInstance()->getMapView();
+    const rapidjson::Value* roleZ = JsonManager::getInstance()->seekJsonNodeForKeys(map_config::kFileName, "layers,role");
+    auto* roles = engine::Node::create();
+    roles->setVisible(false);
+    roles->setPosition(0, 12);
+    if (mapView) mapView->addChild(roles, roleZ && roleZ->IsInt() ? roleZ->GetInt() : 0);
+    auto* particles = engine::Node::create();
+    roles->addChild(particles, 1);
+
+    RoleControlor* controlor = RoleControlor::getInstance();
+    controlor->setRoleContainer(roles);
+    controlor->setParticleContainer(particles);
+    controlor->setRole("lv1");
+
+    LevelView* level = LevelView::create();
+    level->setVisible(false);
+    level->setPositionY(200);
+    roles->addChild(level);
+}

@@ -1,0 +1,31 @@
+#include "game/ui/DialogHelper.h"
+
+#include "engine/action/Actions.h"
+#include "engine/ui/CsbLoader.h"
+#include "game/ui/ButtonBase.h"
+#include "game/ui/Dialog.h"
+#include "game/ui/WinPos.h"
+
+engine::Node* DialogHelper::createAndAddViewWithCsb(Dialog* dialog, const std::string& csbPath) {
+    if (dialog == nullptr) return nullptr;
+    engine::Node* root = engine::CsbLoader::createNode(csbPath);
+    if (root == nullptr) return nullptr;
+    dialog->addChild(root);
+    root->setPosition(WinPos::center());
+    return root;
+}
+
+void DialogHelper::setDialogBackBtn(Dialog* dialog, ButtonBase* button) {
+    if (dialog == nullptr || button == nullptr) return;
+    button->setOnceMode(true);
+    // The button lives inside the dialog, so the dialog outlives every click.
+    button->setCallBack([dialog](engine::Node*) { dialog->onKeyBackTouched(); });
+}
+
+void DialogHelper::btnDelayEnable(ButtonBase* button, float delay) {
+    if (button == nullptr) return;
+    button->setEnabled(false);
+    button->setGrayStyle(false);
+    button->runAction(engine::Sequence::create(
+        engine::DelayTime::create(delay), engine::CallFunc::create([button] { button->setEnabled(true); })));
+}

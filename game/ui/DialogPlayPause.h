@@ -1,0 +1,10 @@
+// The two steps of the dialogs that stop play while they are open: let go of a held dig touch
+// and freeze the game update when opening, thaw it when closing.
+#pragma once
+
+namespace dialog_play {
+
+void pause();
+void resume();
+
+}  // namespace dialog_play

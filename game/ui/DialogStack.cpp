@@ -1,0 +1,40 @@
+#include "game/ui/DialogStack.h"
+
+#include <algorithm>
+
+#include "game/ui/Dialog.h"
+
+DialogStack* DialogStack::getInstance() {
+    static DialogStack* instance = new DialogStack();
+    return instance;
+}
+
+void DialogStack::push(Dialog* dialog) {
+    if (dialog == nullptr) return;
+    if (!empty()) back()->push();
+    push_back(dialog);
+    dialog->show();
+}
+
+void DialogStack::pop() {
+    if (empty()) return;
+    Dialog* closing = back();
+    closing->hide();
+    remove(closing);
+    if (!empty()) back()->pull();
+}
+
+void DialogStack::popAll() {
+    while (!empty()) {
+        Dialog* closing = back();
+        closing->hide();
+        remove(closing);
+    }
+}
+
+Dialog* DialogStack::top() const { return empty() ? nullptr : back(); }
+
+void DialogStack::remove(Dialog* dialog) {
+    const auto found = std::find(begin(), end(), dialog);
+    if (found != end()) erase(found);
+}

@@ -1,0 +1,26 @@
+// The open dialogs in order, the front-most last: opening one covers the one below, closing the
+// top one uncovers the next. It does not own the dialogs; the scene graph does.
+#pragma once
+
+#include <vector>
+
+class Dialog;
+
+class DialogStack : public std::vector<Dialog*> {
+public:
+    // Made on first use and kept for the process.
+    static DialogStack* getInstance();
+
+    virtual ~DialogStack() = default;
+
+    // Covers the current top (push) and shows the dialog on top of it.
+    void push(Dialog* dialog);
+    // Hides and drops the top, then uncovers the new top. Nothing on an empty stack.
+    void pop();
+    // Hides and drops every dialog, top first; none is uncovered.
+    void popAll();
+    // Null when empty.
+    Dialog* top() const;
+    // Drops the first occurrence without running any effect; absent dialogs are ignored.
+    void remove(Dialog* dialog);
+};

@@ -1,0 +1,16 @@
+// The base of the dialogs of the gifts found in the ground: play stops while the dialog is open
+// and goes on when it closes.
+#pragma once
+
+#include "game/ui/Dialog.h"
+
+class StuffDialog : public Dialog {
+public:
+    bool init() override;
+    // Closes the dialog (when active), then lets play go on in any case. Overrides do their own
+    // work first and end by calling this.
+    void onKeyBackTouched() override;
+
+protected:
+    StuffDialog() = default;
+};

@@ -1,0 +1,201 @@
+// Whole games through the quarrow-sim program on a small fixture game: the map of the world
+// tests (gifts at 30-60 m, rocks at 50 and 128 m, water at 133 m, the end at 200 m) with the
+// dialog layouts of the dialog tests.
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "apps/quarrow-sim/JsonLines.h"
+#include "apps/quarrow-sim/TemporaryFolder.h"
+
+namespace sim {
+namespace {
+
+struct SimRun {
+    std::vector<rapidjson::Document> lines;
+    int status = -1;
+
+    std::vector<const rapidjson::Document*> ofType(const std::string& type) const {
+        std::vector<const rapidjson::Document*> found;
+        for (const auto& line : lines) {
+            if (line["type"].GetString() == type) found.push_back(&line);
+        }
+        return found;
+    }
+    std::vector<std::string> eventNames() const {
+        std::vector<std::string> names;
+        for (const auto* line : ofType("event")) names.emplace_back((*line)["name"].GetString());
+        return names;
+    }
+    // The frame of the first event whose name starts with `prefix`; −1 when none came.
+    long frameOf(const std::string& prefix) const {
+        for (const auto* line : ofType("event")) {
+            if (std::string((*line)["name"].GetString()).rfind(prefix, 0) == 0) return (*line)["frame"].GetInt64();
+        }
+        return -1;
+    }
+    std::string text() const {
+        std::string all;
+        for (const auto& line : lines) all += toJsonText(line) + "\n";
+        return all;
+    }
+};
+
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+SimRun runSim(const std::string& script, const std::vector<std::string>& arguments = {}) {
+    TemporaryFolder folder("quarrow-sim-test-");
+    const std::string scriptPath = folder.path() + "script.txt";
+    std::ofstream(scriptPath) << script;
+    std::string command = quoted(QUARROW_SIM_BINARY) + " --resources " + quoted(QUARROW_SIM_FIXTURES) +
+                          " --mute 'update view'";
+    for (const std::string& argument : arguments) command += " " + quoted(argument);
+    command += " " + quoted(scriptPath) + " 2>/dev/null";
+
+    SimRun run;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    std::string line;
+    for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe)) {
+        if (c != '\n') {
+            line.push_back(static_cast<char>(c));
+            continue;
+        }
+        rapidjson::Document document;
+        document.Parse(line.c_str());
+        EXPECT_FALSE(document.HasParseError()) << "not a JSON line: " << line;
+        if (!document.HasParseError()) run.lines.push_back(std::move(document));
+        line.clear();
+    }
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// Digs through the gifts, closing each dialog with the back key after a moment.
+std::string digRounds(int rounds, int taps = 50) {
+    std::string script;
+    for (int i = 0; i < rounds; ++i) script += "taps " + std::to_string(taps) + " 10\nwait 1\nback\nwait 0.5\n";
+    return script;
+}
+
+constexpr const char* kOpenTheGame = "wait 1\ntap\nwait 2\n";
+
+TEST(SimProgram, TheFirstTapOpensTheGame) {
+    const SimRun run = runSim("wait 1\nstate\ntap\nwait 2\nstate\n");
+    ASSERT_EQ(run.status, 0);
+    const auto states = run.ofType("state");
+    ASSERT_EQ(states.size(), 2u);
+    const auto& title = *states[0];
+    EXPECT_STREQ(title["playState"].GetString(), "title");
+    EXPECT_TRUE(title["tool"].IsNull());
+    EXPECT_EQ(title["map"]["totalLength"].GetInt(), 200);
+
+    // The pictures are loaded by then, so the sweep starts at the tap itself.
+    EXPECT_EQ(run.frameOf("remove touch start tip"), 60);
+    EXPECT_EQ(run.frameOf("remove logo scene"), 60);
+    const auto& play = *states[1];
+    EXPECT_STREQ(play["playState"].GetString(), "play");
+    EXPECT_STREQ(play["tool"]["id"].GetString(), "lv1");
+    EXPECT_EQ(play["map"]["digPosition"].GetDouble(), 0.0);
+    EXPECT_TRUE(play["userData"]["BoolByTag"]["first Play"].GetBool());
+    // The identity comes from the platform side's fixed answer and the seeded generator.
+    const std::string uid = play["userData"]["stringByTag"]["UID"].GetString();
+    EXPECT_EQ(uid.rfind("quarrow-sim-", 0), 0u) << uid;
+    EXPECT_EQ(std::string(play["userData"]["stringByTag"]["userName"].GetString()).rfind("Tester", 0), 0u);
+
+    // Start-up asks the platform side in its fixed order.
+    std::vector<std::string> commands;
+    for (const auto* line : run.ofType("sdk")) commands.emplace_back((*line)["command"].GetString());
+    EXPECT_EQ(commands, (std::vector<std::string>{"authGameCenter", "UnityAdsInit", "uid", "TalkingDataInit"}));
+    EXPECT_STREQ(run.lines.back()["type"].GetString(), "end");
+}
+
+TEST(SimProgram, AGiftDialogOpensPausesAndClosesWithTheBackKey) {
+    // 1 m a tap in the top soil: the first gift, a buff at 30 m, is reached within 4 s.
+    const SimRun run = runSim(std::string(kOpenTheGame) + "taps 40 10\nstate\nback\nwait 1\nstate\n");
+    const auto states = run.ofType("state");
+    ASSERT_EQ(states.size(), 2u);
+    const auto& open = *states[0];
+    ASSERT_EQ(open["dialogs"].Size(), 1u);
+    EXPECT_STREQ(open["dialogs"][0]["name"].GetString(), "BuffDialog");
+    EXPECT_TRUE(open["dialogs"][0]["active"].GetBool());
+    EXPECT_TRUE(open["paused"].GetBool());
+    // Taps while the dialog is open do not dig.
+    EXPECT_EQ(open["map"]["digPosition"].GetDouble(), 30.0);
+
+    const auto& closed = *states[1];
+    EXPECT_EQ(closed["dialogs"].Size(), 0u);
+    EXPECT_FALSE(closed["paused"].GetBool());
+    EXPECT_EQ(closed["map"]["digPosition"].GetDouble(), 30.0);
+}
+
+TEST(SimProgram, ARockLosesItsLifeTapByTapAndBreaks) {
+    const SimRun run = runSim(std::string(kOpenTheGame) + digRounds(5) + "state\n");
+    const long broken = run.frameOf("break rock ");
+    ASSERT_GT(broken, 0) << "no rock broke";
+    // The rock at 50 m has life 50 against the shovel's 10: ten strokes, the last one to 0.
+    std::vector<double> lives;
+    std::string rock;
+    for (const auto* line : run.ofType("event")) {
+        const std::string name = (*line)["name"].GetString();
+        if (name.rfind("break rock ", 0) == 0) {
+            rock = name.substr(std::string("break rock ").size());
+            break;
+        }
+        if (name.rfind("update rock ", 0) == 0) lives.push_back((*line)["data"][0].GetDouble());
+    }
+    ASSERT_FALSE(lives.empty());
+    EXPECT_EQ(lives.size(), 10u);
+    EXPECT_EQ(lives.back(), 0.0);
+    for (std::size_t i = 1; i < lives.size(); ++i) EXPECT_LT(lives[i], lives[i - 1]);
+    EXPECT_EQ(run.frameOf("update rock " + rock + " life") < broken, true);
+    const auto& after = *run.ofType("state").back();
+    EXPECT_GT(after["map"]["digPosition"].GetDouble(), 50.0);
+}
+
+TEST(SimProgram, DiggingToTheBottomPlaysTheFinalScene) {
+    const SimRun run = runSim(std::string(kOpenTheGame) + digRounds(14) + "wait 10\nstate\n");
+    ASSERT_EQ(run.status, 0);
+    const long final = run.frameOf("show final scene");
+    ASSERT_GT(final, 0);
+    EXPECT_EQ(run.frameOf("final clean"), final);
+    const auto names = run.eventNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "show final scene"), 1);
+    EXPECT_NE(run.frameOf("prop_lv2_actived"), -1);
+
+    std::vector<std::string> milestones;
+    for (const auto* line : run.ofType("milestone")) milestones.emplace_back((*line)["name"].GetString());
+    EXPECT_EQ(milestones, (std::vector<std::string>{"tool lv2", "end"}));
+
+    const auto& end = *run.ofType("state").back();
+    EXPECT_STREQ(end["playState"].GetString(), "final");
+    EXPECT_EQ(end["map"]["digPosition"].GetDouble(), 200.0);
+    EXPECT_EQ(end["map"]["mapPosition"].GetDouble(), 200.0);
+}
+
+TEST(SimProgram, TheSameSeedScriptAndStartTimeGiveTheSameOutput) {
+    const std::string script = "tap\nwait 0.5\n" + digRounds(3, 30) + "state\n";
+    const std::vector<std::string> arguments = {"--seed", "5", "--start-time", "1800000000"};
+    const SimRun first = runSim(script, arguments);
+    const SimRun second = runSim(script, arguments);
+    ASSERT_FALSE(first.lines.empty());
+    EXPECT_EQ(first.text(), second.text());
+    // Another seed names another player.
+    const SimRun other = runSim(script, {"--seed", "6", "--start-time", "1800000000"});
+    EXPECT_NE(first.text(), other.text());
+}
+
+TEST(SimProgram, RefusesABadCommandLine) {
+    EXPECT_EQ(runSim("", {"--frame-time", "0"}).status, 2);
+    EXPECT_EQ(runSim("", {"--until", "5"}).status, 2);
+}
+
+}  // namespace
+}  // namespace sim

@@ -1,0 +1,198 @@
+#include <string>
+#include <vector>
+
+#include "engine/armature/Armature.h"
+#include "engine/scene/Label.h"
+#include "game/app/SdkBridge.h"
+#include "tests/game/scene/SceneTestSupport.h"
+
+namespace scene_test {
+namespace {
+
+class GameSceneTest : public SceneTest {};
+
+TEST_F(GameSceneTest, TwoQuickTouchesOnTheTitleEnterTheGameOnce) {
+    startScene();
+    stepUntilLoaded();
+    tapScreen();
+    tapScreen();
+    host.step(1);
+    EXPECT_EQ(game->getEnterGameCount(), 1);
+}
+
+TEST_F(GameSceneTest, ATouchBeforeLoadingEndsShowsTheLoadingAnimationUntilItDoes) {
+    startScene();
+    ASSERT_FALSE(game->getLoadedEnough());
+    tapScreen();
+    host.step(1);
+    ASSERT_NE(game->getChildByName(GameScene::kLoadingAnimateName), nullptr);
+    EXPECT_FALSE(game->isScheduled("update"));
+
+    int frames = 0;
+    while (!game->getLoadedEnough() && frames++ < 600) {
+        EXPECT_NE(game->getChildByName(GameScene::kLoadingAnimateName), nullptr);
+        host.step(1);
+    }
+    ASSERT_TRUE(game->getLoadedEnough());
+    host.step(1);
+    EXPECT_EQ(game->getChildByName(GameScene::kLoadingAnimateName), nullptr);
+    EXPECT_FALSE(game->isScheduled(GameScene::kWaitForLoadingKey));
+    EXPECT_EQ(game->getEnterGameCount(), 1);
+}
+
+// The sweep goes 0 → m (ease in, 0.75 d) → a − m (0.3 d) → a (ease out, 0.75 d), d = a ÷ 100 in
+// [0.5, 1], m = a ÷ 5.2 truncated below 100, else 100.
+struct SweepCase {
+    int saved;
+    float d;
+    float m;
+};
+
+class CameraSweepTest : public SceneTest, public ::testing::WithParamInterface<SweepCase> {};
+
+TEST_P(CameraSweepTest, FollowsThePhasesAndStopsExactlyAtTheSavedDepth) {
+    const SweepCase sweep = GetParam();
+    user().setIntByTag("position", sweep.saved);
+    startScene();
+    stepUntilLoaded();
+    tapScreen();
+    host.step(1);
+    EXPECT_FLOAT_EQ(map().getMapPosition(), 0.0f);
+
+    const float frame = host.frameTime();
+    const float tolerance = std::max(1.0f, static_cast<float>(sweep.saved) * 0.05f);
+    host.stepSeconds(sweep.d * 0.75f);
+    EXPECT_NEAR(map().getMapPosition(), sweep.m, tolerance);
+    host.stepSeconds(sweep.d * 0.3f);
+    EXPECT_NEAR(map().getMapPosition(), static_cast<float>(sweep.saved) - sweep.m, tolerance);
+    EXPECT_FALSE(game->getRunning());
+    host.stepSeconds(sweep.d * 0.75f + 3 * frame);
+    EXPECT_TRUE(game->getRunning());
+    EXPECT_EQ(map().getMapPosition(), static_cast<float>(sweep.saved));
+}
+
+INSTANTIATE_TEST_SUITE_P(SavedPositions, CameraSweepTest,
+                         ::testing::Values(SweepCase{0, 0.5f, 0.0f}, SweepCase{30, 0.5f, 5.0f},
+                                           SweepCase{1000, 1.0f, 100.0f}));
+
+TEST_F(GameSceneTest, TheDistanceReadOutShowsTheMetresLeftAndFreezesAtTheFinalScene) {
+    startPlaying();
+    engine::Label* readout = nullptr;
+    for (engine::Node* child : game->getChildren()) {
+        if (auto* label = dynamic_cast<engine::Label*>(child); label && child->getLocalZOrder() == 30) readout = label;
+    }
+    ASSERT_NE(readout, nullptr);
+    map().setMapPosition(12.7f);
+    host.step(1);
+    EXPECT_EQ(readout->getString(), std::to_string(map().getTotalLength() - 12));
+
+    sendEventByName("show final scene");
+    const std::string frozen = readout->getString();
+    map().setMapPosition(40.0f);
+    host.step(2);
+    EXPECT_EQ(readout->getString(), frozen == "0" ? "0" : frozen);
+}
+
+struct TouchTipCase {
+    bool firstTouch;
+    bool firstTouchForUpdate;
+    bool built;
+    bool shownByStart;
+};
+
+class TouchTipTest : public SceneTest, public ::testing::WithParamInterface<TouchTipCase> {
+protected:
+    engine::Node* tip() const {
+        for (engine::Node* child : game->getChildren()) {
+            if (dynamic_cast<engine::Armature*>(child) && child->getLocalZOrder() == 30) return child;
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(TouchTipTest, IsBuiltAndShownByTheFirstTouchFlags) {
+    const TouchTipCase tipCase = GetParam();
+    user().setBoolByTag("first touch", tipCase.firstTouch);
+    user().setBoolByTag("first touch for update", tipCase.firstTouchForUpdate);
+    startScene();
+    startPlaying();
+    engine::Node* built = tip();
+    ASSERT_EQ(built != nullptr, tipCase.built);
+    if (!built) return;
+    host.stepSeconds(10.5f);
+    EXPECT_EQ(built->isVisible(), tipCase.shownByStart);
+    if (!tipCase.shownByStart) return;
+    EXPECT_EQ(built->getName(), "first touch");
+
+    // The touch that dismisses the tip digs too.
+    tapScreen();
+    EXPECT_FALSE(built->isVisible());
+    EXPECT_TRUE(user().getBoolByTag("first touch", false));
+    EXPECT_GT(GameTracer::getInstance()->getTotalTouch(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, TouchTipTest,
+                         ::testing::Values(TouchTipCase{false, false, true, true}, TouchTipCase{false, true, true, true},
+                                           TouchTipCase{true, false, true, false}, TouchTipCase{true, true, false, false}));
+
+TEST_F(GameSceneTest, TheFinalLinesAppearAtThreeFourAndFiveSecondsAndTheButtonsAtSeven) {
+    startPlaying();
+    sendEventByName("show final scene");
+    std::vector<engine::Label*> lines;
+    for (engine::Node* child : game->getChildren()) {
+        auto* label = dynamic_cast<engine::Label*>(child);
+        if (label && child->getLocalZOrder() == 20) lines.push_back(label);
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1]->getString(), "You dug through.");
+
+    struct Moment {
+        float at;
+        std::vector<bool> started;
+        bool buttons;
+    };
+    const std::vector<Moment> moments{{2.9f, {false, false, false}, false},
+                                      {3.1f, {true, false, false}, false},
+                                      {4.1f, {true, true, false}, false},
+                                      {5.1f, {true, true, true}, false},
+                                      {6.9f, {true, true, true}, false},
+                                      {7.1f, {true, true, true}, true}};
+    float elapsed = 0.0f;
+    for (const Moment& moment : moments) {
+        host.stepSeconds(moment.at - elapsed);
+        elapsed = moment.at;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i]->getOpacity() > 0, moment.started[i]) << "line " << i << " at " << moment.at;
+        }
+        EXPECT_EQ(game->getChildByName("quit") != nullptr, moment.buttons) << moment.at;
+        EXPECT_EQ(game->getChildByName("replay") != nullptr, moment.buttons) << moment.at;
+    }
+    EXPECT_FALSE(game->getRunning());
+    EXPECT_TRUE(user().getBoolByTag("mission completed", false));
+}
+
+TEST_F(GameSceneTest, OnlyTheExactConfirmAnswerWipesTheProgressAndReboots) {
+    std::vector<std::string> commands;
+    sdk::setBackend([&commands](const std::string& command, const std::string&) {
+        commands.push_back(command);
+        return std::string();
+    });
+    startScene();
+    user().setIntByTag("position", 7);
+    user().update(0);
+    const fs::path saved = writable / UserData::kFileName;
+    ASSERT_TRUE(fs::exists(saved));
+
+    for (const char* answer : {"", "Confirm", "confirm ", "cancel"}) {
+        RapidEventManager::getInstance()->sendEvent(RapidEvent::create("replayDialog", answer));
+        EXPECT_TRUE(fs::exists(saved)) << '"' << answer << '"';
+    }
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "reboot"), 0);
+    RapidEventManager::getInstance()->sendEvent(RapidEvent::create("replayDialog", "confirm"));
+    EXPECT_FALSE(fs::exists(saved));
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "reboot"), 1);
+    sdk::setBackend({});
+}
+
+}  // namespace
+}  // namespace scene_test

@@ -1,0 +1,1 @@
+"""The asset pipeline's building blocks: SVG drawing, rendering, packing and the file writers."""
