@@ -16,7 +16,7 @@
 #include "engine/network/Md5.h"
 #include "game/data/JsonManager.h"
 #include "game/online/UpdateManager.h"
-#include "tests/engine/network/support/LoopbackHttpServer.h"
+#include "support/LoopbackHttpServer.h"
 #include "tests/engine/network/support/StepUntil.h"
 #include "tests/support/LogCapture.h"
 
