@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
@@ -11,6 +12,8 @@
 #include "game/data/I18N.h"
 #include "game/data/UserData.h"
 #include "game/dialogs/DialogNodes.h"
+#include "game/online/APMRank.h"
+#include "game/online/DepthRank.h"
 #include "game/online/GameTracer.h"
 #include "game/online/ShareUtils.h"
 #include "game/ui/ButtonBase.h"
@@ -20,11 +23,6 @@
 #include "game/world/MapControlor.h"
 
 namespace {
-
-std::function<void()>& scoreUploader() {
-    static std::function<void()> uploader;
-    return uploader;
-}
 
 // A text of the card and how it is dressed; `fitted` titles are right aligned in 168 × 42.
 struct Title {
@@ -81,10 +79,6 @@ std::size_t indexOf(const std::vector<std::string>& languages, const std::string
 
 ProfileDialog* ProfileDialog::create() { return initialised(new ProfileDialog()); }
 
-void ProfileDialog::setScoreUploader(std::function<void()> uploader) {
-    scoreUploader() = std::move(uploader);
-}
-
 std::string ProfileDialog::playTimeText(int seconds) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", seconds / 3600, seconds % 3600 / 60, seconds % 60);
@@ -129,7 +123,8 @@ bool ProfileDialog::init() {
     showStatistics(background);
     makeShareButtons(background);
     DialogEffect::setZoomEffect(this);
-    if (scoreUploader()) scoreUploader()();
+    DepthRank::getInstance()->uploadData();
+    APMRank::getInstance()->uploadData();
     return true;
 }
 

@@ -4,8 +4,12 @@
 
 bool CommonDialog::init() {
     if (!Dialog::init()) return false;
-    dialog_play::pause();
+    _pausedRunningPlay = !dialog_play::pause();
     return true;
+}
+
+void CommonDialog::onSetupFailed() {
+    if (_pausedRunningPlay) dialog_play::resume();
 }
 
 void CommonDialog::onKeyBackTouched() {

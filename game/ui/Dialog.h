@@ -26,6 +26,7 @@ public:
     template <typename T>
     static T* initialised(T* dialog) {
         if (!dialog->init()) {
+            dialog->onSetupFailed();
             delete dialog;
             return nullptr;
         }
@@ -35,6 +36,8 @@ public:
 
     bool init() override;
     ~Dialog() override;
+    // A set-up that failed half way undoes what it already did to the game (nothing here).
+    virtual void onSetupFailed() {}
 
     // Shown and on top: swallows touches.
     virtual void show();

@@ -5,9 +5,11 @@
 
 namespace dialog_play {
 
-void pause() {
+bool pause() {
+    const bool wasPaused = GameControlor::getInstance()->getPauseUpdate();
     PropControlor::getInstance()->touchEnd();
     GameControlor::getInstance()->setPauseUpdate(true);
+    return wasPaused;
 }
 
 void resume() { GameControlor::getInstance()->setPauseUpdate(false); }

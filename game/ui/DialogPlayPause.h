@@ -4,7 +4,8 @@
 
 namespace dialog_play {
 
-void pause();
+// Returns whether play was already paused before.
+bool pause();
 void resume();
 
 }  // namespace dialog_play

@@ -4,8 +4,12 @@
 
 bool StuffDialog::init() {
     if (!Dialog::init()) return false;
-    dialog_play::pause();
+    _pausedRunningPlay = !dialog_play::pause();
     return true;
+}
+
+void StuffDialog::onSetupFailed() {
+    if (_pausedRunningPlay) dialog_play::resume();
 }
 
 void StuffDialog::onKeyBackTouched() {

@@ -7,10 +7,16 @@
 class StuffDialog : public Dialog {
 public:
     bool init() override;
+    // Play was paused at the start of the set-up: a dialog that never opens lets it go on.
+    void onSetupFailed() override;
     // Closes the dialog (when active), then lets play go on in any case. Overrides do their own
     // work first and end by calling this.
     void onKeyBackTouched() override;
 
 protected:
     StuffDialog() = default;
+
+private:
+    // Set when the set-up paused play that was running before.
+    bool _pausedRunningPlay = false;
 };

@@ -37,10 +37,7 @@ TEST_F(ProfileDialogTest, TheCardShowsTheStoredStatisticsAfterRefreshingThem) {
     data->setIntByTag("topSpeed", 9);
     data->setIntByTag("playTime", 3725);
     MapControlor::getInstance()->setDigPosition(40.6f);
-    int uploads = 0;
-    ProfileDialog::setScoreUploader([&] { ++uploads; });
     ProfileDialog* dialog = openProfile();
-    ProfileDialog::setScoreUploader({});
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(titles(dialog), (std::vector<std::string>{"English", "Profile", "Name", "Depth", "Click speed",
                                                         "taps/s", "Play time"}));
@@ -52,7 +49,7 @@ TEST_F(ProfileDialogTest, TheCardShowsTheStoredStatisticsAfterRefreshingThem) {
     engine::Node* speed = nodeAt(dialog->getUiContainer(), "bgContainer/speed");
     EXPECT_FLOAT_EQ(nodeAt(dialog->getUiContainer(), "bgContainer/timePerSec")->getPositionX(),
                     speed->getPositionX() + speed->getContentSize().width + 10);
-    EXPECT_EQ(uploads, 1);
+    EXPECT_EQ(commandCount("reportScore"), 2u) << "both leaderboards get the scores";
     EXPECT_TRUE(GameControlor::getInstance()->getPauseUpdate());
 }
 

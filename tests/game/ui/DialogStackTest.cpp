@@ -200,4 +200,24 @@ TEST_F(DialogStackTest, PausingDialogsHoldPlayWhileOpenAndReleaseItWhenClosed) {
     EXPECT_EQ(stack().size(), 2u);
 }
 
+// A pausing dialog whose layout cannot be loaded: the set-up fails after play was paused.
+template <typename Base>
+class BrokenDialog : public Base {
+public:
+    static BrokenDialog* create() { return Dialog::initialised(new BrokenDialog()); }
+    bool init() override { return Base::init() && false; }
+};
+
+TEST_F(DialogStackTest, APausingDialogThatFailsToSetUpLetsPlayGoOn) {
+    EXPECT_EQ(BrokenDialog<StuffDialog>::create(), nullptr);
+    EXPECT_FALSE(GameControlor::getInstance()->getPauseUpdate());
+    EXPECT_EQ(BrokenDialog<CommonDialog>::create(), nullptr);
+    EXPECT_FALSE(GameControlor::getInstance()->getPauseUpdate());
+
+    // A failure does not release play held by a dialog that is open.
+    open(TestDialog<StuffDialog>::create());
+    EXPECT_EQ(BrokenDialog<CommonDialog>::create(), nullptr);
+    EXPECT_TRUE(GameControlor::getInstance()->getPauseUpdate()) << "the set-up undoes only its own pause";
+}
+
 }  // namespace
