@@ -1,5 +1,6 @@
 #include "apps/quarrow-sim/PlayTracker.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -12,7 +13,15 @@ namespace {
 constexpr std::array<std::string_view, 4> kGiftDialogs = {"PropDialog", "BuffDialog", "WisdomDialog",
                                                           "FileDialog"};
 
+constexpr std::string_view kFirstTool = "lv1";
+
+// "show earth 3", not "show earth btn".
 constexpr std::string_view kEarthPrefix = "show earth ";
+bool isEarthStage(const std::string& name) {
+    if (name.size() <= kEarthPrefix.size() || name.rfind(kEarthPrefix, 0) != 0) return false;
+    return std::all_of(name.begin() + static_cast<long>(kEarthPrefix.size()), name.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
 
 }  // namespace
 
@@ -24,10 +33,12 @@ void PlayTracker::onEvent(const RapidEvent& event) {
         _touched = true;
         _sweeping = true;
     } else if (name == "base prop change") {
-        if (const std::string tool = _currentTool ? _currentTool() : std::string{}; !tool.empty()) reach("tool " + tool);
+        // The first tool is there from the start; it comes back only when a better one wears out.
+        const std::string tool = _currentTool ? _currentTool() : std::string{};
+        if (!tool.empty() && tool != kFirstTool) reach("tool " + tool);
     } else if (name == "show bomb") {
         reach("bomb reveal");
-    } else if (name.rfind(kEarthPrefix, 0) == 0) {
+    } else if (isEarthStage(name)) {
         reach("earth " + name.substr(kEarthPrefix.size()));
     } else if (name == "show final scene") {
         _final = true;

@@ -12,6 +12,7 @@
 #include "game/app/RapidEventManager.h"
 #include "game/app/SdkBridge.h"
 #include "game/props/PropControlor.h"
+#include "game/ui/DialogStack.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/HeadlessUi.h"
 
@@ -85,10 +86,14 @@ SimSession::SimSession(const SimOptions& options, JsonLinesWriter& out)
     sdk::bindEngineThread();
 
     RapidEventManager::getInstance()->setSendObserver([this](const RapidEvent& event) { onEvent(event); });
+    DialogStack::getInstance()->setObserver([this](DialogStack::Change change, Dialog* dialog) {
+        onDialog(change == DialogStack::Change::Pushed ? "push" : "pop", dialog, DialogStack::getInstance()->size());
+    });
 }
 
 SimSession::~SimSession() {
     RapidEventManager::getInstance()->setSendObserver(nullptr);
+    DialogStack::getInstance()->setObserver(nullptr);
     sdk::setBackend(nullptr);
     if (_options.logLines) engine::setLogSink(std::move(_previousLogSink));
     _host.reset();

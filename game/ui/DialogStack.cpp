@@ -1,6 +1,7 @@
 #include "game/ui/DialogStack.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "game/ui/Dialog.h"
 
@@ -14,6 +15,7 @@ void DialogStack::push(Dialog* dialog) {
     if (!empty()) back()->push();
     push_back(dialog);
     dialog->show();
+    if (_observer) _observer(Change::Pushed, dialog);
 }
 
 void DialogStack::pop() {
@@ -36,5 +38,9 @@ Dialog* DialogStack::top() const { return empty() ? nullptr : back(); }
 
 void DialogStack::remove(Dialog* dialog) {
     const auto found = std::find(begin(), end(), dialog);
-    if (found != end()) erase(found);
+    if (found == end()) return;
+    erase(found);
+    if (_observer) _observer(Change::Removed, dialog);
 }
+
+DialogStack::Observer DialogStack::setObserver(Observer observer) { return std::exchange(_observer, std::move(observer)); }

@@ -2,6 +2,7 @@
 // top one uncovers the next. It does not own the dialogs; the scene graph does.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 class Dialog;
@@ -23,4 +24,13 @@ public:
     Dialog* top() const;
     // Drops the first occurrence without running any effect; absent dialogs are ignored.
     void remove(Dialog* dialog);
+
+    // Sees every dialog that joins or leaves the stack (by any of the calls above), after the
+    // change, for logs and tools. Empty: none. Returns the previous observer.
+    enum class Change { Pushed, Removed };
+    using Observer = std::function<void(Change change, Dialog* dialog)>;
+    Observer setObserver(Observer observer);
+
+private:
+    Observer _observer;
 };

@@ -25,6 +25,7 @@ ColorWithLightSprite* ColorWithLightSprite::create(const std::string& file) {
 
 bool ColorWithLightSprite::init(const std::string& file) {
     if (!engine::Node::init()) return false;
+    _file = file;
     _base = engine::Sprite::create(file);
     _dark = engine::Sprite::create(variant(file, "_dark.png"));
     _light = engine::Sprite::create(variant(file, "_light.png"));
@@ -47,6 +48,7 @@ void ColorWithLightSprite::setColor(const engine::Color3B& colour, const engine:
 }
 
 void ColorWithLightSprite::setTexture(const std::string& file) {
+    _file = file;
     _base->setTexture(file);
     _dark->setTexture(variant(file, "_dark.png"));
     _light->setTexture(variant(file, "_light.png"));

@@ -24,6 +24,8 @@ public:
     void setTexture(const std::string& file);
     virtual bool init(const std::string& file);
 
+    // The picture last given (the base's file).
+    const std::string& getFile() const { return _file; }
     engine::Sprite* getBase() const { return _base; }
     engine::Sprite* getDark() const { return _dark; }
     engine::Sprite* getLight() const { return _light; }
@@ -32,6 +34,7 @@ protected:
     ColorWithLightSprite() = default;
 
 private:
+    std::string _file;
     engine::Sprite* _base = nullptr;
     engine::Sprite* _dark = nullptr;
     engine::Sprite* _light = nullptr;

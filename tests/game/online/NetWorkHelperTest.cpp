@@ -60,6 +60,7 @@ protected:
 TEST_F(NetWorkHelperTest, ASuccessfulReplyIsAnEventNamedByTheTagWithTheBody) {
     server.serve("/hello", {200, "{\"code\":0}"});
     server.serve("/teapot", {418, "short and stout"});
+    server.serve("/broken", {200, std::string(4096, 'x')});
     server.failNext("/broken", 1, LoopbackHttpServer::Failure::Truncated);
     struct Case {
         std::string url;
@@ -100,6 +101,7 @@ TEST_F(NetWorkHelperTest, ASuccessfulReplyIsAnEventNamedByTheTagWithTheBody) {
 
 TEST_F(NetWorkHelperTest, NoResponseDoesNothing) {
     rank_test::EventCounter events({""});
+    log.clear();
     NetWorkHelper::onHttpRequestCompleted(engine::HttpClient::getInstance(), nullptr);
     EXPECT_TRUE(log.lines().empty());
     EXPECT_TRUE(events.counts.empty());

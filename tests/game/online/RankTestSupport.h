@@ -74,6 +74,9 @@ protected:
         forgetSingletons();
         engine::FileUtils::getInstance()->reset();
         engine::FileUtils::getInstance()->setWritablePath(_writable.string() + "/");
+        // The map, so that a dig position can be set.
+        engine::FileUtils::getInstance()->setSearchPaths(
+            {(fs::path(__FILE__).parent_path().parent_path() / "fixtures" / "world").string()});
         sdk::resetForTesting();
         sdk::setBackend([this](const std::string& command, const std::string& argument) {
             commands.emplace_back(command, argument);

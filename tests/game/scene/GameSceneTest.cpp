@@ -57,7 +57,8 @@ TEST_P(CameraSweepTest, FollowsThePhasesAndStopsExactlyAtTheSavedDepth) {
     stepUntilLoaded();
     tapScreen();
     host.step(1);
-    EXPECT_FLOAT_EQ(map().getMapPosition(), 0.0f);
+    // The sweep starts from the surface; its first frame has barely begun the ease-in.
+    EXPECT_NEAR(map().getMapPosition(), 0.0f, 0.05f);
 
     const float frame = host.frameTime();
     const float tolerance = std::max(1.0f, static_cast<float>(sweep.saved) * 0.05f);

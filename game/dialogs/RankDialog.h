@@ -1,0 +1,43 @@
+// The two leaderboards, dig depth and click speed, as 100 fixed rows under two tabs. Opening it
+// refreshes both boards; a board's rows are redrawn when it announces new data while its tab is
+// shown. Play goes on behind it.
+#pragma once
+
+#include <string>
+
+#include "game/ui/Dialog.h"
+
+class ButtonBase;
+
+class RankDialog : public Dialog {
+public:
+    static constexpr const char* kLayout = "dial_rank.csb";
+    static constexpr int kRowCount = 100;
+    static constexpr const char* kUpdatingText = "updating...";
+    // Board names for currentRank and updateRank.
+    static constexpr const char* kDepth = "depth";
+    static constexpr const char* kApm = "APM";
+
+    // Autoreleased; null when the layout is missing.
+    static RankDialog* create();
+    bool init() override;
+
+    // Fills the rows from the named board, but only while its tab is shown.
+    void updateRank(const std::string& name);
+
+    virtual std::string getCurrentRank() const { return currentRank; }
+
+protected:
+    RankDialog() = default;
+
+private:
+    void makeTabs(engine::Node* background);
+    void showTab(const std::string& name);
+    void makeRows(engine::Node* listNode);
+    engine::Node* rowAt(int index) const;
+
+    std::string currentRank = kDepth;
+    ButtonBase* _depthTab = nullptr;
+    ButtonBase* _speedTab = nullptr;
+    engine::Node* _list = nullptr;
+};

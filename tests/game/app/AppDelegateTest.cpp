@@ -1,0 +1,91 @@
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "game/app/AppDelegate.h"
+#include "game/app/NativeEntry.h"
+#include "game/app/SdkBridge.h"
+#include "tests/game/scene/SceneTestSupport.h"
+
+namespace scene_test {
+namespace {
+
+TEST(AppDelegateDesignSize, IsSixHundredFortyWideAndFollowsTheFrame) {
+    struct Case {
+        engine::Size frame;
+        float height;
+    };
+    for (const Case& c : std::vector<Case>{{{1080, 1920}, 1137.7778f}, {{720, 1280}, 1137.7778f},
+                                           {{1440, 2560}, 1137.7778f}, {{1080, 2160}, 1280.0f}}) {
+        const engine::Size design = AppDelegate::designSizeForFrame(c.frame);
+        EXPECT_FLOAT_EQ(design.width, 640.0f);
+        EXPECT_NEAR(design.height, c.height, 0.001f) << c.frame.width << "x" << c.frame.height;
+    }
+}
+
+class AppDelegateTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        JsonManager::getInstance()->parseJson("userData.json", R"({"stringByTag": {"originName": "Digger"}})");
+        sdk::setBackend([this](const std::string& command, const std::string&) {
+            commands.push_back(command);
+            return command == "uid" ? std::string("device") : std::string();
+        });
+    }
+    void TearDown() override {
+        sdk::setBackend({});
+        SceneTest::TearDown();
+    }
+    std::vector<std::string> commands;
+};
+
+TEST_F(AppDelegateTest, TheFirstLaunchSettlesTheIdentityAndTheSecondKeepsIt) {
+    AppDelegate delegate;
+    EXPECT_TRUE(delegate.applicationDidFinishLaunching());
+    const std::string uid = user().getStringByTag("UID", "");
+    const std::string name = user().getStringByTag("userName", "");
+    EXPECT_TRUE(std::regex_match(uid, std::regex("device-[0-9]{2}"))) << uid;
+    EXPECT_TRUE(std::regex_match(name, std::regex("Digger[1-9][0-9]{5}"))) << name;
+    const std::vector<std::string> launch{"authGameCenter", "UnityAdsInit", "uid", "TalkingDataInit"};
+    EXPECT_EQ(commands, launch);
+    EXPECT_NE(engine::Director::getInstance()->getRunningScene(), nullptr);
+    EXPECT_TRUE(sdk::hasCallBack());
+
+    commands.clear();
+    AppDelegate second;
+    second.applicationDidFinishLaunching();
+    EXPECT_EQ(user().getStringByTag("UID", ""), uid);
+    EXPECT_EQ(user().getStringByTag("userName", ""), name);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "uid"), 0);
+}
+
+TEST_F(AppDelegateTest, GoingToTheBackgroundStopsTheFramesAndSavesTheDigPosition) {
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    host.step(1);
+    map().setDigPosition(42.6f);
+    delegate.applicationDidEnterBackground();
+    EXPECT_FALSE(engine::Director::getInstance()->isAnimating());
+    JsonManager::deleteInstance();
+    UserData::destroyInstance();
+    EXPECT_EQ(user().getIntByTag("position", 0), 42) << "written to the file at once";
+    delegate.applicationWillEnterForeground();
+    EXPECT_TRUE(engine::Director::getInstance()->isAnimating());
+}
+
+TEST_F(AppDelegateTest, TheNativeEntryLogsAndMakesOneDelegateAndHandsTheVmOn) {
+    void* received = nullptr;
+    const JavaVmReceiver previous = setJavaVmReceiver([&received](void* vm) { received = vm; });
+    int vm = 0;
+    AppDelegate* first = quarrowNativeEntry(&vm);
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(AppDelegate::getInstance(), first);
+    EXPECT_EQ(received, &vm);
+    EXPECT_TRUE(logs.contains("main: quarrowNativeEntry"));
+    EXPECT_EQ(quarrowNativeEntry(&vm), first);
+    setJavaVmReceiver(previous);
+}
+
+}  // namespace
+}  // namespace scene_test
