@@ -13,6 +13,7 @@ QuarrowOptions parseQuarrowOptions(int argc, char** argv) {
                               : flag == "--resources" ? &options.resources
                                                       : nullptr;
         if (flag == "--help" || flag == "-h") options.help = true;
+        if (flag == "--debug-menu") options.debugMenu = true;
         if (!target) continue;
         if (i + 1 >= argc) {
             engine::log("quarrow: %s needs a value", argv[i]);
@@ -24,11 +25,12 @@ QuarrowOptions parseQuarrowOptions(int argc, char** argv) {
 }
 
 const char* quarrowUsage() {
-    return "usage: quarrow [--writable DIR] [--lang CODE] [--resources DIR]\n"
+    return "usage: quarrow [--writable DIR] [--lang CODE] [--resources DIR] [--debug-menu]\n"
            "               [--window WxH] [--gles] [--screenshot FILE --at SECONDS]\n"
            "  --writable DIR   where the progress and the analytics log are kept\n"
            "  --lang CODE      the device language (zh en fr de es ru ko ja pt tc vi th id ms);\n"
            "                   a language chosen in the profile dialog still wins\n"
            "  --screenshot     run SECONDS of game time at a fixed step, save the frame, quit\n"
-           "Mouse or touch digs; Escape is the back key.\n";
+           "  --debug-menu     open the developer menu at start\n"
+           "Mouse or touch digs; Escape is the back key; F1 opens the developer menu.\n";
 }

@@ -11,6 +11,8 @@ struct QuarrowOptions {
     std::string language;
     // Holds the search-path folders (dm, ui, configs...). Empty: the assets of the checkout.
     std::string resources;
+    // Opens the developer menu at start (F1 opens and closes it at any time).
+    bool debugMenu = false;
     bool help = false;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/core/Log.h"
 #include "game/app/AppDelegate.h"
+#include "game/app/DebugMenu.h"
 #include "game/app/SdkBridge.h"
 #include "game/online/TraceMsgSender.h"
 #include "platform/desktop/DesktopServices.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
 
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
+    DebugMenu::installDesktopShortcut(options.debugMenu);
     const int code = runDesktopGame(host, delegate);
 
     TraceMsgSender::setAnalyticsSdk(nullptr);
