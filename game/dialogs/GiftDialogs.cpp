@@ -5,20 +5,14 @@
 #include "game/dialogs/FileDialog.h"
 #include "game/dialogs/PropDialog.h"
 #include "game/dialogs/WisdomDialog.h"
-#include "game/ui/DialogStack.h"
+#include "game/ui/DialogHelper.h"
 
 namespace {
 
 template <typename T, typename Fill>
 void open(engine::Node* parent, Fill fill) {
     T* dialog = T::create();
-    if (dialog == nullptr) {
-        engine::log("a gift dialog could not be built; the gift opens nothing");
-        return;
-    }
-    parent->addChild(dialog, Dialog::kZOrder);
-    DialogStack::getInstance()->push(dialog);
-    fill(*dialog);
+    if (DialogHelper::open(dialog, parent)) fill(*dialog);
 }
 
 }  // namespace

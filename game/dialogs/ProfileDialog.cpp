@@ -12,6 +12,7 @@
 #include "game/data/I18N.h"
 #include "game/data/UserData.h"
 #include "game/dialogs/DialogNodes.h"
+#include "game/dialogs/RankDialog.h"
 #include "game/online/APMRank.h"
 #include "game/online/DepthRank.h"
 #include "game/online/GameTracer.h"
@@ -176,5 +177,10 @@ void ProfileDialog::makeShareButtons(engine::Node* background) {
         board->setOnceMode(false);
         board->setVisible(false);
         board->setCallBack([](engine::Node*) { SDK_Call("showLeaderBoard", ""); });
+    }
+    // The game's own boards, in a dialog over this one.
+    if (ButtonBase* rank = ButtonMaker::convertSpriteToBtn(dialog_nodes::nodeAt(background, "btn_rank"))) {
+        rank->setOnceMode(false);
+        rank->setCallBack([this](engine::Node*) { DialogHelper::open(RankDialog::create(), getParent()); });
     }
 }

@@ -53,10 +53,17 @@ bool RankDialog::init() {
 void RankDialog::makeTabs(engine::Node* background) {
     _depthTab = ButtonMaker::convertIndexBtn(dialog_nodes::nodeAt(background, "btn_deep"));
     _speedTab = ButtonMaker::convertIndexBtn(dialog_nodes::nodeAt(background, "btn_speed"));
-    if (_depthTab) _depthTab->setCallBack([this](engine::Node*) { showTab(kDepth); });
-    if (_speedTab) _speedTab->setCallBack([this](engine::Node*) { showTab(kApm); });
-    if (_depthTab) _depthTab->setSelected(true);
-    if (_speedTab) _speedTab->setSelected(false);
+    // The buttons replace their containers; they keep the names so the tabs can still be found.
+    if (_depthTab) {
+        _depthTab->setName("btn_deep");
+        _depthTab->setCallBack([this](engine::Node*) { showTab(kDepth); });
+        _depthTab->setSelected(true);
+    }
+    if (_speedTab) {
+        _speedTab->setName("btn_speed");
+        _speedTab->setCallBack([this](engine::Node*) { showTab(kApm); });
+        _speedTab->setSelected(false);
+    }
 }
 
 void RankDialog::showTab(const std::string& name) {
@@ -91,7 +98,8 @@ void RankDialog::makeRows(engine::Node* listNode) {
         }
         if (engine::Node* icon = part(row, "icon")) {
             icon->setVisible(medal);
-            if (auto* image = dynamic_cast<engine::ImageView*>(icon); image && medal) image->loadTexture(kMedals[n]);
+            if (auto* image = dynamic_cast<engine::ImageView*>(icon); image && medal)
+                image->loadTexture(kMedals[n]);
         }
     }
 }

@@ -25,6 +25,8 @@
 #include "game/data/UserData.h"
 #include "game/dialogs/GiftDialogs.h"
 #include "game/dialogs/HelpDialog.h"
+#include "game/online/APMRank.h"
+#include "game/online/DepthRank.h"
 #include "game/online/GameTracer.h"
 #include "game/online/TraceMsgSender.h"
 #include "game/props/PropControlor.h"
@@ -54,11 +56,6 @@ constexpr int kTitleZ = 20;
 constexpr int kButtonZ = 30;
 constexpr int kLoadingZ = 32;
 
-std::function<void()>& rankUploader() {
-    static std::function<void()> uploader;
-    return uploader;
-}
-
 const char* soundIcon() { return Sound::getEnable() ? "btn_02.png" : "btn_01.png"; }
 
 engine::RepeatForever* blinkForever() {
@@ -78,12 +75,6 @@ void bindListener(engine::EventListenerTouchOneByOne* listener, engine::Node* no
 }
 
 }  // namespace
-
-void GameScene::setRankUploader(std::function<void()> uploader) { rankUploader() = std::move(uploader); }
-
-void GameScene::uploadRanks() {
-    if (rankUploader()) rankUploader()();
-}
 
 GameScene* GameScene::create() {
     auto* scene = new GameScene();
@@ -114,7 +105,8 @@ bool GameScene::init() {
     addTouchCatcher();
     engine::ArmatureDataManager::getInstance()->addArmatureFileInfo("ani_loding.ExportJson");
     initGameItems();
-    uploadRanks();
+    DepthRank::getInstance()->uploadData();
+    APMRank::getInstance()->uploadData();
     _running = false;
     _loadedEnough = false;
     startLoading();

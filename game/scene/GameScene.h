@@ -44,9 +44,6 @@ public:
     // How many times the first touch reached enterGame (tests of the start touch).
     int getEnterGameCount() const { return _enterGameCount; }
 
-    // The leaderboard uploads of the depth and click-speed boards, run at set-up and at the
-    // final scene; until the leaderboards exist nothing is uploaded.
-    static void setRankUploader(std::function<void()> uploader);
 
 protected:
     GameScene() = default;
@@ -62,7 +59,6 @@ private:
     void addTouchTip();
     void addEndButtons();
     void onReplayAnswer(const std::string& answer);
-    static void uploadRanks();
 
     // HUD parts (GameSceneHud.cpp).
     void addGiftTip();

@@ -15,6 +15,7 @@
 #include "game/data/I18N.h"
 #include "game/data/SimpleJsonObject.h"
 #include "game/data/UserData.h"
+#include "game/online/DepthRank.h"
 #include "game/online/TraceMsgSender.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneNodes.h"
@@ -54,7 +55,7 @@ ButtonBase* textButton(const std::string& key, const engine::Vec2& anchor) {
 }  // namespace
 
 void GameScene::showFinalScene() {
-    uploadRanks();
+    DepthRank::getInstance()->uploadData();
     runAction(engine::CallFunc::create([this] { _running = false; }));
     if (engine::Node* mapView = GameControlor::getInstance()->getMapView()) {
         mapView->runAction(engine::EaseQuarticActionIn::create(engine::MoveTo::create(0.5f, WinPos::byAnchor(0.5f, 1.0f))));

@@ -1,9 +1,11 @@
 #include "game/ui/DialogHelper.h"
 
 #include "engine/action/Actions.h"
+#include "engine/core/Log.h"
 #include "engine/ui/CsbLoader.h"
 #include "game/ui/ButtonBase.h"
 #include "game/ui/Dialog.h"
+#include "game/ui/DialogStack.h"
 #include "game/ui/WinPos.h"
 
 engine::Node* DialogHelper::createAndAddViewWithCsb(Dialog* dialog, const std::string& csbPath) {
@@ -28,4 +30,14 @@ void DialogHelper::btnDelayEnable(ButtonBase* button, float delay) {
     button->setGrayStyle(false);
     button->runAction(engine::Sequence::create(
         engine::DelayTime::create(delay), engine::CallFunc::create([button] { button->setEnabled(true); })));
+}
+
+bool DialogHelper::open(Dialog* dialog, engine::Node* parent) {
+    if (dialog == nullptr || parent == nullptr) {
+        engine::log("DialogHelper::open: %s; nothing is shown", dialog ? "no parent" : "the dialog could not be built");
+        return false;
+    }
+    parent->addChild(dialog, Dialog::kZOrder);
+    DialogStack::getInstance()->push(dialog);
+    return true;
 }

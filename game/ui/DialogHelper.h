@@ -25,4 +25,7 @@ public:
     static void setDialogBackBtn(Dialog* dialog, ButtonBase* button);
     // Inactive but not gray for `delay` seconds, then enabled.
     static void btnDelayEnable(ButtonBase* button, float delay);
+    // Shows a built dialog as every dialog is shown: added to `parent` at the dialogs' z-order
+    // and pushed on the dialog stack. False (logged, nothing added) without a dialog or parent.
+    static bool open(Dialog* dialog, engine::Node* parent);
 };

@@ -20,7 +20,7 @@ TEST(SimOptions, DefaultsMakeARepeatableScriptRun) {
     const SimOptions& o = parsed.options;
     EXPECT_EQ(o.language, "en");
     EXPECT_EQ(o.seed, 1);
-    EXPECT_FLOAT_EQ(o.frameTime, 1.0f / 60.0f);
+    EXPECT_DOUBLE_EQ(o.frameTime, 1.0 / 60.0);
     EXPECT_TRUE(o.writable.empty());
     EXPECT_TRUE(o.script.empty());
     EXPECT_FALSE(o.botRate.has_value());
@@ -36,7 +36,7 @@ TEST(SimOptions, ReadsEveryOption) {
         {{"--language", "tc"}, [](const SimOptions& o) { EXPECT_EQ(o.language, "tc"); }},
         {{"--seed", "-42"}, [](const SimOptions& o) { EXPECT_EQ(o.seed, -42); }},
         {{"--start-time", "1234.5"}, [](const SimOptions& o) { EXPECT_DOUBLE_EQ(o.startTime, 1234.5); }},
-        {{"--frame-time", "0.02"}, [](const SimOptions& o) { EXPECT_FLOAT_EQ(o.frameTime, 0.02f); }},
+        {{"--frame-time", "0.02"}, [](const SimOptions& o) { EXPECT_DOUBLE_EQ(o.frameTime, 0.02); }},
         {{"--answer", "showVideoAD=nope", "--answer=uid=a=b"},
          [](const SimOptions& o) {
              ASSERT_EQ(o.answers.size(), 2u);

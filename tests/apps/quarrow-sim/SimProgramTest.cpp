@@ -117,9 +117,18 @@ TEST(SimProgram, TheFirstTapOpensTheGame) {
     EXPECT_STREQ(run.lines.back()["type"].GetString(), "end");
 }
 
-TEST(SimProgram, AGiftDialogOpensPausesAndClosesWithTheBackKey) {
-    // 1 m a tap in the top soil: the first gift, a buff at 30 m, is reached within 4 s.
-    const SimRun run = runSim(std::string(kOpenTheGame) + "taps 40 10\nstate\nback\nwait 1\nstate\n");
+TEST(SimProgram, GiftDialogsOpenPauseAndCloseByTheirButtonOrTheBackKey) {
+    // 1 m a tap in the top soil: the buff at 30 m is reached within 4 s, the saying at 35 m
+    // five taps after it.
+    const SimRun run = runSim(std::string(kOpenTheGame) +
+                              "taps 40 10\nstate\nbutton btn_shi_yong\nwait 0.5\ntaps 10 10\nwait 1\nback\nwait 1\nstate\n");
+    std::vector<std::string> dialogs;
+    for (const auto* line : run.ofType("dialog")) {
+        dialogs.push_back(std::string((*line)["action"].GetString()) + " " + (*line)["dialog"].GetString() + " " +
+                          std::to_string((*line)["depth"].GetInt()));
+    }
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"push BuffDialog 1", "pop BuffDialog 0", "push WisdomDialog 1",
+                                                 "pop WisdomDialog 0"}));
     const auto states = run.ofType("state");
     ASSERT_EQ(states.size(), 2u);
     const auto& open = *states[0];
@@ -130,10 +139,18 @@ TEST(SimProgram, AGiftDialogOpensPausesAndClosesWithTheBackKey) {
     // Taps while the dialog is open do not dig.
     EXPECT_EQ(open["map"]["digPosition"].GetDouble(), 30.0);
 
+    // The use button closed the first one in the frame it was pressed.
+    const auto pressed = run.ofType("input");
+    const auto button = std::find_if(pressed.begin(), pressed.end(), [](const rapidjson::Document* line) {
+        return std::string((*line)["action"].GetString()) == "button";
+    });
+    ASSERT_NE(button, pressed.end());
+    EXPECT_EQ((**button)["frame"].GetInt64(), (*run.ofType("dialog")[1])["frame"].GetInt64());
+
     const auto& closed = *states[1];
     EXPECT_EQ(closed["dialogs"].Size(), 0u);
     EXPECT_FALSE(closed["paused"].GetBool());
-    EXPECT_EQ(closed["map"]["digPosition"].GetDouble(), 30.0);
+    EXPECT_EQ(closed["map"]["digPosition"].GetDouble(), 35.0);
 }
 
 TEST(SimProgram, ARockLosesItsLifeTapByTapAndBreaks) {
@@ -172,7 +189,7 @@ TEST(SimProgram, DiggingToTheBottomPlaysTheFinalScene) {
 
     std::vector<std::string> milestones;
     for (const auto* line : run.ofType("milestone")) milestones.emplace_back((*line)["name"].GetString());
-    EXPECT_EQ(milestones, (std::vector<std::string>{"tool lv2", "end"}));
+    EXPECT_EQ(milestones, (std::vector<std::string>{"first gift", "tool lv2", "end"}));
 
     const auto& end = *run.ofType("state").back();
     EXPECT_STREQ(end["playState"].GetString(), "final");

@@ -1,18 +1,13 @@
 // Shared set-up of the action tests: a private ActionManager and autorelease pool per test, nodes
-// that run on that manager, and log capture.
+// that run on that manager, and the shared log capture.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "engine/action/Actions.h"
 #include "engine/core/AutoreleasePool.h"
-#include "engine/core/Log.h"
 #include "engine/scene/Node.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine::testing {
 
@@ -42,26 +37,7 @@ protected:
     AutoreleasePool pool;
 };
 
-// Collects log lines while alive.
-class LogCapture {
-public:
-    LogCapture() {
-        _previous = setLogSink([this](std::string_view line) { lines.emplace_back(line); });
-    }
-    ~LogCapture() { setLogSink(std::move(_previous)); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    bool contains(std::string_view text) const {
-        return std::any_of(lines.begin(), lines.end(),
-                           [text](const std::string& line) { return line.find(text) != std::string::npos; });
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    LogSink _previous;
-};
+using testsupport::LogCapture;
 
 // A node that reports its destruction, to show that nothing keeps it alive (or frees it early).
 class TrackedNode : public Node {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/action/detail/ReverseFallback.h"
 #include "tests/engine/action/ActionTestSupport.h"
 
 namespace engine {
@@ -205,15 +206,14 @@ TEST_F(CompositeActionsTest, ReversedBezierRetracesTheCurve) {
 }
 
 TEST_F(CompositeActionsTest, ReverseOfAbsoluteActionsIsACopyAndSaysSoOnce) {
+    // "Once" is per process: start as a process that has not said it yet, whatever ran before.
+    detail::forgetReversesSaidToBeCopies();
     testing::LogCapture log;
     Node* node = makeNode();
     auto* moveTo = MoveTo::create(0.5f, {20.0f, 20.0f});
     MoveTo* first = moveTo->reverse();
     MoveTo* second = moveTo->reverse();
-    EXPECT_EQ(std::count_if(
-                  log.lines.begin(), log.lines.end(),
-                  [](const std::string& line) { return line.find("MoveTo::reverse") != std::string::npos; }),
-              1);
+    EXPECT_EQ(log.count("MoveTo::reverse"), 1u);
     run(node, Sequence::create(first, MoveBy::create(0.1f, {5.0f, 0.0f}), second));
     stepFrames(90);
     EXPECT_EQ(node->getPosition(), Vec2(20.0f, 20.0f));

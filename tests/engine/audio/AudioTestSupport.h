@@ -37,7 +37,9 @@ protected:
 
     static AudioEngine* audio() { return AudioEngine::getInstance(); }
 
-    // The log lines written while `action` runs (from any thread).
+    // The log lines written while `action` runs (from any thread). Not the shared LogCapture: a
+    // detached preloading thread may still call this sink after it is replaced, so what it
+    // writes to is shared with the sink rather than owned by a capture object that goes away.
     template <typename Action>
     std::vector<std::string> logOf(Action&& action) {
         auto lines = std::make_shared<std::vector<std::string>>();

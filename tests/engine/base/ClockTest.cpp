@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/base/Clock.h"
-#include "engine/core/Log.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -91,13 +91,11 @@ TEST_F(ClockTest, BadFrameDeltasAreLoggedAndCountAsZero) {
     ManualWallClock clock(1000.0, ManualWallClock::FollowFrames::Yes);
     for (float dt : bad) {
         SCOPED_TRACE(dt);
-        std::vector<std::string> lines;
-        LogSink previous = setLogSink([&lines](std::string_view line) { lines.emplace_back(line); });
+        const testsupport::LogCapture log;
         Clock::reset();
         Clock::advanceFrame(dt);
-        setLogSink(std::move(previous));
 
-        EXPECT_EQ(lines.size(), 1u);
+        EXPECT_EQ(log.lines().size(), 1u);
         EXPECT_EQ(Clock::frameSeconds(), 0.0);
         EXPECT_EQ(Clock::frameCount(), 1u);
         EXPECT_EQ(clock.seconds(), 1000.0);
@@ -149,15 +147,13 @@ TEST_F(ClockTest, FollowingCanBeSwitchedOnLater) {
 }
 
 TEST_F(ClockTest, NonFiniteManualTimesAreRefused) {
-    std::vector<std::string> lines;
-    LogSink previous = setLogSink([&lines](std::string_view line) { lines.emplace_back(line); });
+    const testsupport::LogCapture log;
     ManualWallClock clock(100.0);
     clock.set(std::numeric_limits<double>::quiet_NaN());
     clock.advance(std::numeric_limits<double>::infinity());
-    setLogSink(std::move(previous));
 
     EXPECT_EQ(Clock::wallSeconds(), 100.0);
-    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_EQ(log.lines().size(), 2u);
 }
 
 }  // namespace

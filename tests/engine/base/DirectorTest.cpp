@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionScene.h"
 
@@ -135,6 +138,18 @@ TEST(Director, CrossFadeKeepsBothScenesRunningUntilItEnds) {
     EXPECT_EQ(Director::getInstance()->getRunningScene(), second);
     EXPECT_EQ(journal, (std::vector<std::string>{"second entered", "first left"}));
     EXPECT_TRUE(second->isRunning());
+}
+
+TEST(HeadlessHost, StepUntilGivesWorkersRealTimeAndGivesUpAtItsBound) {
+    HeadlessHost host;
+    std::atomic<bool> arrived = false;
+    std::thread worker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        Director::getInstance()->getScheduler()->performFunctionInMainThread([&] { arrived = true; });
+    });
+    EXPECT_TRUE(host.stepUntil([&] { return arrived.load(); }));
+    worker.join();
+    EXPECT_FALSE(host.stepUntil([] { return false; }, 0.05));
 }
 
 TEST(Director, EndLetsTheSceneLeave) {

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -15,7 +14,7 @@
 #include <vector>
 
 #include "engine/base/FileUtils.h"
-#include "engine/core/Log.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -76,32 +75,7 @@ private:
     fs::path _root;
 };
 
-class LogCapture {
-public:
-    LogCapture()
-        : _previous(setLogSink([this](std::string_view line) {
-              std::lock_guard lock(_mutex);
-              _lines.emplace_back(line);
-          })) {}
-    ~LogCapture() { setLogSink(std::move(_previous)); }
-
-    bool contains(const std::string& text) const {
-        std::lock_guard lock(_mutex);
-        for (const std::string& line : _lines) {
-            if (line.find(text) != std::string::npos) return true;
-        }
-        return false;
-    }
-    bool empty() const {
-        std::lock_guard lock(_mutex);
-        return _lines.empty();
-    }
-
-private:
-    mutable std::mutex _mutex;
-    std::vector<std::string> _lines;
-    LogSink _previous;
-};
+using testsupport::LogCapture;
 
 class FileUtilsTest : public ::testing::Test {
 protected:
@@ -269,7 +243,7 @@ TEST_F(FileUtilsTest, MissingFilesAnswerEmptyWithoutLogging) {
     EXPECT_EQ(files->getStringFromFile("folder"), "");
     EXPECT_EQ(files->getStringFromFile("/no/such/absolute/file"), "");
     EXPECT_FALSE(files->isFileExist(""));
-    EXPECT_TRUE(logs.empty());
+    EXPECT_TRUE(logs.lines().empty());
 }
 
 // ---- The read hook ---------------------------------------------------------------------------
@@ -381,7 +355,7 @@ TEST_F(FileUtilsTest, FailedWritesReturnFalseLogAndKeepTheOldFile) {
     }
     LogCapture logs;
     EXPECT_FALSE(files->writeStringToFile("new", ""));
-    EXPECT_FALSE(logs.empty());
+    EXPECT_FALSE(logs.lines().empty());
 }
 
 TEST_F(FileUtilsTest, ConcurrentWritersNeverLeaveAMixedFile) {
@@ -472,7 +446,7 @@ TEST_F(FileUtilsTest, MisusedFileOperationsLogAndChangeNothing) {
         SCOPED_TRACE(c.description);
         LogCapture logs;
         EXPECT_FALSE(c.operation(*files, temp));
-        EXPECT_FALSE(logs.empty());
+        EXPECT_FALSE(logs.lines().empty());
         EXPECT_EQ(temp.read("file.txt"), "keep");
         EXPECT_EQ(temp.read("folder/inside.txt"), "keep");
     }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/base/MessageBox.h"
-#include "engine/core/Log.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine {
 namespace {
@@ -20,11 +20,10 @@ protected:
 };
 
 TEST_F(MessageBoxTest, WithoutABackendBoxesAreRecordedAndLogged) {
-    std::vector<std::string> lines;
-    const LogSink previous = setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+    const testsupport::LogCapture log;
     showMessageBox("Update Success", "Update Success");
     showMessageBox("", "The bomb is cooling down");
-    setLogSink(previous);
+    const std::vector<std::string> lines = log.lines();
 
     const std::vector<MessageBoxRecord> expected = {{"Update Success", "Update Success"},
                                                     {"", "The bomb is cooling down"}};
@@ -51,7 +50,7 @@ TEST_F(MessageBoxTest, AnInstalledBackendShowsThemInstead) {
 }
 
 TEST_F(MessageBoxTest, BoxesFromManyThreadsAreAllRecorded) {
-    const LogSink previous = setLogSink([](std::string_view) {});
+    const testsupport::LogCapture quiet;  // two hundred lines nobody needs to read
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t] {
@@ -59,7 +58,6 @@ TEST_F(MessageBoxTest, BoxesFromManyThreadsAreAllRecorded) {
         });
     }
     for (auto& thread : threads) thread.join();
-    setLogSink(previous);
     EXPECT_EQ(recordedMessageBoxes().size(), 200u);
 }
 

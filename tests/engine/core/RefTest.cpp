@@ -30,14 +30,16 @@ TEST(AutoreleasePool, FreesUnretainedObjectsWhenDrained) {
     EXPECT_EQ(live, 0);
 }
 
+// Autoreleases a second object as it dies.
+struct Chained : Tracked {
+    Chained(int& liveCount, int& other) : Tracked(liveCount), _other(other) {}
+    ~Chained() override { makeAutoreleased<Tracked>(_other); }
+    int& _other;
+};
+
 TEST(AutoreleasePool, ObjectsAutoreleasedWhileDrainingWaitForTheNextDrain) {
     int live = 0;
     AutoreleasePool pool;
-    struct Chained : Tracked {
-        Chained(int& liveCount, int& other) : Tracked(liveCount), _other(other) {}
-        ~Chained() override { makeAutoreleased<Tracked>(_other); }
-        int& _other;
-    };
     int second = 0;
     makeAutoreleased<Chained>(live, second);
     pool.clear();
@@ -56,6 +58,21 @@ TEST(AutoreleasePool, ScopedPoolTakesObjectsWhileAlive) {
         EXPECT_EQ(live, 1);
     }
     EXPECT_EQ(live, 0) << "a scoped pool drains when it ends";
+}
+
+TEST(AutoreleasePool, ObjectsAutoreleasedWhileAScopedPoolEndsGoToThePoolBelow) {
+    int live = 0;
+    int second = 0;
+    AutoreleasePool outer;
+    {
+        AutoreleasePool inner;
+        makeAutoreleased<Chained>(live, second);
+    }
+    EXPECT_EQ(live, 0);
+    EXPECT_EQ(second, 1) << "created while the inner pool drained";
+    EXPECT_EQ(outer.size(), 1u) << "the ending pool handed it down instead of keeping it";
+    outer.clear();
+    EXPECT_EQ(second, 0);
 }
 
 TEST(RefPtr, RetainsWhileHeldAndReleasesOnReset) {

@@ -3,26 +3,15 @@
 #include <functional>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "EventTestSupport.h"
-#include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
 #include "engine/event/EventListenerKeyboard.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine::test {
 namespace {
-
-class CapturedLog {
-public:
-    CapturedLog() : _previous(setLogSink([this](std::string_view line) { lines.emplace_back(line); })) {}
-    ~CapturedLog() { setLogSink(_previous); }
-    std::vector<std::string> lines;
-
-private:
-    LogSink _previous;
-};
 
 struct RefusalCase {
     std::string title;
@@ -39,10 +28,11 @@ class RefusedRegistration : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(RefusedRegistration, IsLoggedAndChangesNothing) {
     const RefusalCase& c = GetParam();
     EventScene s;
-    CapturedLog log;
+    testsupport::LogCapture log;
     c.attempt(s);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_NE(log.lines[0].find(c.logMentions), std::string::npos) << log.lines[0];
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(c.logMentions), std::string::npos) << lines[0];
 }
 
 std::vector<RefusalCase> refusalCases() {

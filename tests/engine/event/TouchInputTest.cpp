@@ -3,11 +3,10 @@
 #include <functional>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "EventTestSupport.h"
-#include "engine/core/Log.h"
+#include "tests/support/LogCapture.h"
 #include "engine/core/RefPtr.h"
 #include "engine/event/EventListenerKeyboard.h"
 #include "engine/event/Touch.h"
@@ -46,9 +45,7 @@ protected:
         listener->onTouchEnded = record("ended");
         listener->onTouchCancelled = record("cancelled");
         dispatcher().addEventListenerWithFixedPriority(listener, 1);
-        _previousSink = setLogSink([this](std::string_view line) { logLines.emplace_back(line); });
     }
-    ~TouchInputTest() override { setLogSink(_previousSink); }
 
     std::vector<std::string> phases() const {
         std::vector<std::string> result;
@@ -56,12 +53,9 @@ protected:
         return result;
     }
 
+    testsupport::LogCapture log;
     TouchInput input{dispatcher()};
     std::vector<Sighting> seen;
-    std::vector<std::string> logLines;
-
-private:
-    LogSink _previousSink;
 };
 
 TEST_F(TouchInputTest, TouchKeepsItsStartPreviousAndCurrentLocation) {
@@ -111,6 +105,7 @@ TEST_P(TouchInputUnknownIds, AreIgnoredWithALogLine) {
     seen.clear();
     GetParam().input(input);
     EXPECT_TRUE(seen.empty());
+    const auto logLines = log.lines();
     ASSERT_EQ(logLines.size(), 1u);
     EXPECT_NE(logLines[0].find("no touch 7"), std::string::npos) << logLines[0];
 }
@@ -136,7 +131,7 @@ TEST_F(TouchInputTest, SecondBeganForAnIdCancelsTheLostTouch) {
     input.ended(3, {40, 40});
     EXPECT_EQ(phases(), (std::vector<std::string>{"began 3", "cancelled 3", "began 3", "ended 3"}));
     EXPECT_NE(seen[0].touch, seen[2].touch);
-    EXPECT_EQ(logLines.size(), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST_F(TouchInputTest, CancelAllCancelsEveryTouchDown) {

@@ -11,13 +11,13 @@
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
-#include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/network/AssetsManager.h"
 #include "engine/network/EventListenerAssetsManager.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/Md5.h"
+#include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/StepUntil.h"
 #include "support/StoredGzip.h"
@@ -350,9 +350,12 @@ TEST_F(AssetsManagerTest, WithoutALocalManifestEveryRequestSaysSoAtOnce) {
         SCOPED_TRACE(path);
         events.clear();
         std::vector<std::string> lines;
-        const LogSink previous = setLogSink([&](std::string_view line) { lines.emplace_back(line); });
-        AssetsManager* assets = makeManager(path);
-        setLogSink(previous);
+        AssetsManager* assets = nullptr;
+        {
+            const testsupport::LogCapture log;
+            assets = makeManager(path);
+            lines = log.lines();
+        }
 
         EXPECT_FALSE(assets->isLocalManifestLoaded());
         EXPECT_EQ(assets->getLocalManifest(), nullptr);
@@ -475,12 +478,10 @@ TEST_F(AssetsManagerTest, FailedDownloadsAreTriedAgainFromTheFailureEvent) {
 
 TEST_F(AssetsManagerTest, RetryingIsRefusedWhenNothingFailed) {
     writeLocal(manifestOf("1.0", kVersionOne));
-    std::vector<std::string> lines;
     AssetsManager* assets = makeManager();
-    const LogSink previous = setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+    const testsupport::LogCapture log;
     assets->downloadFailedAssets();
-    setLogSink(previous);
-    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_TRUE(events.empty());
     EXPECT_EQ(assets->getState(), AssetsManager::State::Unchecked);
 }

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "engine/backends/headless/HeadlessHost.h"
-#include "engine/core/Log.h"
+#include "engine/base/Director.h"
 #include "engine/network/HttpClient.h"
+#include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/StepUntil.h"
 
@@ -174,6 +175,28 @@ TEST_F(HttpClientTest, CancelledHandlersNeverRun) {
     EXPECT_EQ(cancelledCalls, 0);
 }
 
+// The handlers of a run that ends (a test case, the host going) belong to it: a reset cancels them.
+TEST_F(HttpClientTest, ADirectorResetCancelsEveryRequest) {
+    server.serve("/held", {200, "held"});
+    server.failNext("/held", 1, LoopbackHttpServer::Failure::Hold);
+    server.serve("/done", {200, "done"});
+    bool called = false;
+    HttpClient* client = HttpClient::getInstance();
+    client->send(request(server.url("/held")), [&](const HttpResponse&) { called = true; });
+    ASSERT_TRUE(stepUntil(host, [&] { return server.hits("/held") == 1; }));
+
+    Director::getInstance()->reset();
+    EXPECT_EQ(client->getPendingRequestCount(), 0u);
+    server.release();
+
+    // The client still works, and the request before the reset never answered.
+    const auto later = fetch(request(server.url("/done")));
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(later->succeeded);
+    host.step(10);
+    EXPECT_FALSE(called);
+}
+
 TEST_F(HttpClientTest, CancelAfterTheTransferEndedStillStopsTheHandler) {
     server.serve("/quick", {200, "quick"});
     bool called = false;
@@ -205,15 +228,13 @@ TEST_F(HttpClientTest, HandlerMaySendTheNextRequest) {
 }
 
 TEST_F(HttpClientTest, IncompleteRequestsAreRefusedWithALogLine) {
-    std::vector<std::string> lines;
-    const LogSink previous = setLogSink([&](std::string_view line) { lines.emplace_back(line); });
+    const testsupport::LogCapture log;
     const auto noUrl = HttpClient::getInstance()->send(request(""), [](const HttpResponse&) {});
     const auto noHandler = HttpClient::getInstance()->send(request(server.url("/x")), nullptr);
-    setLogSink(previous);
 
     EXPECT_EQ(noUrl, 0u);
     EXPECT_EQ(noHandler, 0u);
-    EXPECT_EQ(lines.size(), 2u);
+    EXPECT_EQ(log.lines().size(), 2u);
     EXPECT_EQ(HttpClient::getInstance()->getPendingRequestCount(), 0u);
 }
 

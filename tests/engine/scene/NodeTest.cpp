@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,64 @@ TEST_F(NodeTest, ExitCallbackMayRemoveOtherNodes) {
     scene->addChild(b);
     a->setOnExitCallback([b] { b->removeFromParent(); });
     scene->removeAllChildren();
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+// A hook that removes a sibling the walk has not reached yet: the sibling is not called again and
+// lives until the walk is over (a walk over bare pointers would read it after it was freed).
+TEST_F(NodeTest, HooksThatRemoveALaterSiblingDuringAWalkNeverReachIt) {
+    struct Case {
+        const char* walk;
+        // Sets up `a`'s hook (which removes `b`), then starts the walk over `parent`.
+        std::function<void(Scene&, Node& parent, Node& a, Node& b)> run;
+        std::vector<std::string> journal;
+    };
+    const std::vector<Case> cases = {
+        {"entering",
+         [](Scene& scene, Node& parent, Node& a, Node& b) {
+             parent.removeFromParentAndCleanup(false);
+             a.setOnEnterCallback([&b] { b.removeFromParent(); });
+             scene.addChild(&parent);
+         },
+         {"exit a", "exit b", "enter a", "cleanup b", "free b"}},
+        {"leaving",
+         [](Scene&, Node& parent, Node& a, Node& b) {
+             a.setOnExitCallback([&b] { b.removeFromParent(); });
+             parent.removeFromParent();
+         },
+         {"exit b", "cleanup b", "exit a", "free b", "cleanup a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.walk);
+        Scene* scene = Scene::create();
+        host.runScene(scene);
+        Node* parent = Node::create();
+        JournalNode* a = JournalNode::create("a", journal);
+        JournalNode* b = JournalNode::create("b", journal);
+        parent->addChild(a);
+        parent->addChild(b);
+        scene->addChild(parent);
+        host.step(1);  // only the tree owns the nodes now
+        journal.clear();
+        // Held across a removal without cleanup, as a game holds a node it moves.
+        const RefPtr<Node> holdParent(parent);
+        c.run(*scene, *parent, *a, *b);
+        EXPECT_EQ(journal, c.journal);
+        journal.clear();
+    }
+}
+
+// A node whose exit hook removes the node itself while its parent is removing it.
+TEST_F(NodeTest, ANodeMayRemoveItselfFromItsExitHook) {
+    Scene* scene = Scene::create();
+    host.runScene(scene);
+    JournalNode* node = JournalNode::create("self", journal);
+    scene->addChild(node);
+    node->setOnExitCallback([node] { node->removeFromParent(); });
+    host.step(1);
+    journal.clear();
+    scene->removeChild(node);
+    EXPECT_EQ(journal, (std::vector<std::string>{"cleanup self", "exit self", "free self"}));
     EXPECT_EQ(scene->getChildrenCount(), 0u);
 }
 

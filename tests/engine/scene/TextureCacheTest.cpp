@@ -2,10 +2,12 @@
 // and removal.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include "DrawingTestSupport.h"
+#include "engine/base/Director.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -15,15 +17,8 @@ using drawingtest::DrawingTest;
 
 class TextureCacheTest : public DrawingTest {
 protected:
-    // Steps frames until `done` holds (the worker decodes in its own time), at most a few seconds.
-    template <typename Predicate>
-    bool stepUntil(Predicate done) {
-        for (int i = 0; i < 500 && !done(); ++i) {
-            host->step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return done();
-    }
+    // Steps frames until `done` holds (the worker decodes in its own time).
+    bool stepUntil(const std::function<bool()>& done) { return host->stepUntil(done); }
     TextureCache* cache = TextureCache::getInstance();
 };
 
@@ -96,6 +91,23 @@ TEST_F(TextureCacheTest, UnboundAsyncLoadsStillCacheButCallNobody) {
     cache->unbindImageAsync("quiet.png");
     ASSERT_TRUE(stepUntil([&] { return cache->getTextureForKey("quiet.png") != nullptr; }));
     EXPECT_FALSE(called);
+}
+
+// A run that ends (a test case, the host going) while a decode is under way: the callbacks that
+// run belonged to it must not reach the next run, but the picture still lands in the cache.
+TEST_F(TextureCacheTest, ADirectorResetForgetsTheCallbacksOfLoadsUnderWay) {
+    writePicture("late.png", 2, 2);
+    bool called = false;
+    cache->addImageAsync("late.png", [&](Texture2D*) { called = true; });
+    Director::getInstance()->reset();
+    ASSERT_TRUE(stepUntil([&] { return cache->getTextureForKey("late.png") != nullptr; }));
+    EXPECT_FALSE(called);
+
+    // The file is not stuck as "being decoded": a new request completes.
+    cache->removeTextureForKey("late.png");
+    Texture2D* again = nullptr;
+    cache->addImageAsync("late.png", [&](Texture2D* texture) { again = texture; });
+    ASSERT_TRUE(stepUntil([&] { return again != nullptr; }));
 }
 
 }  // namespace

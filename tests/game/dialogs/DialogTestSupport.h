@@ -78,7 +78,7 @@ protected:
         auto* files = engine::FileUtils::getInstance();
         files->reset();
         std::vector<std::string> paths = {fixtures("dialogs").string(), fixtures("props").string(),
-                                          fixtures("world").string()};
+                                          fixtures("world").string(), fixtures("rank").string()};
         for (const char* font : {"DejaVuSans.ttf", "DroidSansFallbackFull.ttf"}) {
             const std::string found = engine::findSystemFontFile(font);
             if (!found.empty()) paths.push_back(fs::path(found).parent_path().string());

@@ -4,6 +4,7 @@
 #include "engine/ui/TextField.h"
 #include "game/dialogs/DialogNodes.h"
 #include "game/dialogs/ProfileDialog.h"
+#include "game/dialogs/RankDialog.h"
 #include "tests/game/dialogs/DialogTestSupport.h"
 
 namespace {
@@ -110,6 +111,19 @@ TEST_F(ProfileDialogTest, TheBackButtonClosesTheCardAndPlayGoesOn) {
     host.stepSeconds(0.3f);
     EXPECT_FALSE(inScene(dialog));
     EXPECT_TRUE(DialogStack::getInstance()->empty());
+}
+
+TEST_F(ProfileDialogTest, TheRankButtonOpensTheBoardsOverTheCard) {
+    ProfileDialog* dialog = openProfile();
+    for (int tap = 0; tap < 2; ++tap) {
+        host.tap(pointOf(dialog, "btn_rank"));
+        host.stepSeconds(0.3f);
+        ASSERT_NE(dynamic_cast<RankDialog*>(DialogStack::getInstance()->top()), nullptr);
+        EXPECT_EQ(DialogStack::getInstance()->top()->getParent(), dialog->getParent());
+        DialogStack::getInstance()->top()->onKeyBackTouched();
+        host.stepSeconds(0.3f);
+        EXPECT_EQ(DialogStack::getInstance()->top(), dialog) << "the card is back on top, and its button works again";
+    }
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "game/online/RankReply.h"
-#include "tests/support/LoopbackHttpServer.h"
 #include "tests/engine/network/support/StepUntil.h"
 #include "tests/game/online/RankTestSupport.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 namespace {
 

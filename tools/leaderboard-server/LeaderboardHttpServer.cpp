@@ -1,0 +1,40 @@
+#include "tools/leaderboard-server/LeaderboardHttpServer.h"
+
+#include <httplib.h>
+
+namespace leaderboard {
+
+LeaderboardHttpServer::LeaderboardHttpServer(LeaderboardService& service, int threads)
+    : _http(std::make_unique<httplib::Server>()) {
+    _http->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    // Requests are one short line; a client that sends more is not a game.
+    _http->set_payload_max_length(16 * 1024);
+    _http->set_keep_alive_max_count(1000);
+    _http->Get("/activity/info", [&service](const httplib::Request& request, httplib::Response& response) {
+        // httplib has already URL-decoded the query ("+" to space included), as the game encoded it.
+        const Answer answer = request.has_param("info")
+                                  ? service.handle(request.get_param_value("info"))
+                                  : Answer{400, "{\"code\":6,\"error\":\"no query value \\\"info\\\"\"}"};
+        response.status = answer.status;
+        response.set_content(answer.body, "application/json");
+    });
+}
+
+LeaderboardHttpServer::~LeaderboardHttpServer() { stop(); }
+
+int LeaderboardHttpServer::start(const std::string& address, int port) {
+    const int bound =
+        port == 0 ? _http->bind_to_any_port(address) : (_http->bind_to_port(address, port) ? port : -1);
+    if (bound < 0) return -1;
+    _thread = std::thread([this] { _http->listen_after_bind(); });
+    return bound;
+}
+
+bool LeaderboardHttpServer::run(const std::string& address, int port) { return _http->listen(address, port); }
+
+void LeaderboardHttpServer::stop() {
+    _http->stop();
+    if (_thread.joinable()) _thread.join();
+}
+
+}  // namespace leaderboard
