@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sstream>
-#include <thread>
 
 #include "engine/action/Actions.h"
 #include "engine/armature/Armature.h"
@@ -201,9 +199,6 @@ void GameScene::showLogo() {
 }
 
 void GameScene::startLoading() {
-    std::ostringstream thread;
-    thread << std::this_thread::get_id();
-    std::printf("GameScene::startLoading %s\n", thread.str().c_str());
     for (int i = 1; i <= 9; ++i) AsyncLoader::addSprite("dm" + std::to_string(i) + ".plist", true);
 
     JsonManager::getInstance()->loadJson("armatures.json", true);

@@ -1,6 +1,8 @@
 #include "engine/backends/headless/HeadlessHost.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/base/Director.h"
 #include "engine/event/TouchInput.h"
@@ -36,6 +38,17 @@ void HeadlessHost::step(int frames) {
 
 void HeadlessHost::stepSeconds(float seconds) {
     step(static_cast<int>(std::lround(seconds / _options.frameTime)));
+}
+
+bool HeadlessHost::stepUntil(const std::function<bool()>& done, double maxSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::duration<double>(maxSeconds);
+    while (!done()) {
+        if (Clock::now() >= deadline) return false;
+        step(1);
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
 }
 
 Size HeadlessHost::designSize() const { return Director::getInstance()->getWinSize(); }

@@ -2,6 +2,7 @@
 // Every engine and game test runs on it; hosts with a window follow the same shape.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/core/Size.h"
@@ -34,6 +35,10 @@ public:
     void step(int frames = 1);
     // Runs as many frames as `seconds` takes (rounded to the nearest frame).
     void stepSeconds(float seconds);
+    // Runs frames until `done` answers true, giving worker threads (texture decoding, downloads,
+    // sound preloading) real time between frames; false when `maxSeconds` of real time pass
+    // first. Headless frames take no time, so waiting on a worker by a frame count is a race.
+    bool stepUntil(const std::function<bool()>& done, double maxSeconds = 10.0);
     float frameTime() const { return _options.frameTime; }
     Size designSize() const;
 

@@ -47,8 +47,11 @@ TEST_F(AppDelegateTest, TheFirstLaunchSettlesTheIdentityAndTheSecondKeepsIt) {
     const std::string name = user().getStringByTag("userName", "");
     EXPECT_TRUE(std::regex_match(uid, std::regex("device-[0-9]{2}"))) << uid;
     EXPECT_TRUE(std::regex_match(name, std::regex("Digger[1-9][0-9]{5}"))) << name;
+    // The launch's own commands in order; the game scene it runs then reports both scores.
     const std::vector<std::string> launch{"authGameCenter", "UnityAdsInit", "uid", "TalkingDataInit"};
-    EXPECT_EQ(commands, launch);
+    ASSERT_GE(commands.size(), launch.size());
+    EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + 4), launch);
+    EXPECT_EQ(std::count(commands.begin() + 4, commands.end(), "reportScore"), 2);
     EXPECT_NE(engine::Director::getInstance()->getRunningScene(), nullptr);
     EXPECT_TRUE(sdk::hasCallBack());
 

@@ -103,7 +103,7 @@ TEST_F(LoaderQueueTest, ASixteenBitSheetIsFollowedByAnAutomaticOne) {
     AsyncLoader::addSprite("small.plist", true);
     AsyncLoader::addSprite("large.plist", false);
     AsyncLoader::start([this] { ++finished; });
-    for (int i = 0; i < 300 && finished == 0; ++i) stepCounting(1);
+    ASSERT_TRUE(host.stepUntil([this] { return finished > 0; })) << "the sheets decode on a worker thread";
     ASSERT_EQ(finished, 1);
     auto* textures = engine::TextureCache::getInstance();
     ASSERT_NE(textures->getTextureForKey("small.png"), nullptr);

@@ -92,10 +92,10 @@ protected:
         return game;
     }
 
-    // Frames until the background queue has finished (bounded).
+    // Frames until the background queue has finished; sheets decode on a worker thread, so
+    // this waits in real time (bounded), not for a number of frames.
     void stepUntilLoaded() {
-        for (int i = 0; i < 600 && !game->getLoadedEnough(); ++i) host.step(1);
-        ASSERT_TRUE(game->getLoadedEnough());
+        ASSERT_TRUE(host.stepUntil([this] { return game->getLoadedEnough(); }));
     }
 
     // Loading done, first touch, sweep done: play runs.
