@@ -12,6 +12,7 @@ LAMP = '#FFF6B0'
 BOOT = '#6B4226'
 SHIRT = '#FFF6E0'
 SUITS = {'left': '#FF8C42', 'right': '#2EC4B6'}
+SCALE = 1.125
 AVATARS = ['lv1', 'lv2', 'lv3', 'lv5', 'hai_pa', 'diao_luo', 'you_yong']
 TOOL_OF = {'lv1': 'shovel', 'lv2': 'pickaxe', 'lv3': 'drill', 'lv5': 'jackhammer'}
 
@@ -64,8 +65,10 @@ def head(goggles=False, scared=False):
 
 
 def arm(suit):
+    """A sleeve in the overalls' colour (a pale sleeve vanished against light ground) and a glove."""
     pic = Picture(20, 38)
-    pic.add(svg.toon_rect(pic, 3, 2, 14, 26, 7, '#FFE2B0', hl=False))
+    pic.add(svg.toon_rect(pic, 3, 2, 14, 26, 7, suit, hl=False))
+    pic.add(svg.rect(4, 21, 12, 4, col.darker(suit, 0.2)))
     pic.add(svg.toon_circle(pic, 10, 29, 7, SKIN, hl=False))
     return pic
 
@@ -85,10 +88,12 @@ def tool_picture(tool):
         pic.add(svg.toon(svg.smooth_d([(4, 48), (26, 48), (24, 64), (15, 70), (6, 64)], tension=0.3), '#B8C4D0', pic,
                          (4, 48, 22, 22)))
     elif tool == 'pickaxe':
-        pic = Picture(60, 72)
-        pic.add(svg.toon_rect(pic, 27, 2, 6, 60, 3, '#C8743A', hl=False))
-        pic.add(svg.toon(svg.smooth_d([(2, 66), (30, 52), (58, 66), (30, 60)], tension=0.4), '#9AA4B0', pic,
-                         (2, 52, 56, 14)))
+        # A curved double-pointed head across the handle's end, with a collar where they meet.
+        pic = Picture(64, 72)
+        pic.add(svg.toon_rect(pic, 29, 2, 6, 60, 3, '#C8743A', hl=False))
+        head = 'M3 66 Q16 50 32 50 Q48 50 61 66 Q46 58 32 59 Q18 58 3 66 Z'
+        pic.add(svg.toon(head, '#B8C4D0', pic, (3, 50, 58, 16), outline='#5A6470'))
+        pic.add(svg.toon_rect(pic, 26, 48, 12, 13, 3, '#6A7080', hl=False))
     elif tool == 'drill':
         pic = Picture(40, 80)
         pic.add(svg.toon_rect(pic, 8, 2, 24, 30, 8, '#FFD23F'))
@@ -132,7 +137,8 @@ def build_one(avatar, side):
     p_arm = part('arm', arm(suit))
     p_leg = part('leg', leg(suit))
 
-    a.bone('root', x=100 * s, y=0)
+    # The parts are drawn for an 80-unit digger; the style wants about 90.
+    a.bone('root', x=100 * s, y=0, scaleX=SCALE, scaleY=SCALE)
     if avatar == 'diao_luo':
         a.bone('san', 'root', [{'name': part('san', parachute()), 'y': 56}], x=0, y=64, z=-5)
     a.bone('body', 'root', [{'name': p_torso, 'y': 20}], y=22)
@@ -169,11 +175,12 @@ def build_one(avatar, side):
             'head': keys((0, {'rotation': 0}), (13, {'rotation': r(10)}), (24, {'rotation': 0}))},
             events=[(13, 'hit')])
     elif tool == 'drill':
-        shake = [(i, {'rotation': r(-40 + (4 if i % 4 == 2 else -4)), 'x': (1.5 if i % 4 == 2 else -1.5)})
+        # Keyframes are absolute: the shake is around the arm's rest x, not around the body's centre.
+        shake = [(i, {'rotation': r(-40 + (4 if i % 4 == 2 else -4)), 'x': 17 * f + (1.5 if i % 4 == 2 else -1.5)})
                  for i in range(2, 22, 2)]
         a.movement('idle', 60, idle, loop=True)
         a.movement('dig', 24, {
-            'arm_front': keys((0, {'rotation': r(-20), 'tween': 'quadOut'}), *shake, (24, {'rotation': r(-20), 'x': 0})),
+            'arm_front': keys((0, {'rotation': r(-20), 'tween': 'quadOut'}), *shake, (24, {'rotation': r(-20), 'x': 17 * f})),
             'arm_back': keys((0, {'rotation': r(-8)}), (4, {'rotation': r(-50)}), (20, {'rotation': r(-50)}),
                              (24, {'rotation': r(-8)})),
             'body': keys(*[(i, {'y': 22 + (1 if i % 4 == 0 else -1)}) for i in range(0, 25, 2)])},
@@ -190,7 +197,8 @@ def build_one(avatar, side):
             'head': keys((0, {'rotation': 0}), (4, {'rotation': r(-6)}), (8, {'rotation': r(4)}), (24, {'rotation': 0}))},
             events=[(4, 'hit')])
     elif avatar == 'hai_pa':
-        tremble = [(i, {'x': 1.5 if i % 4 == 0 else -1.5}) for i in range(0, 17, 2)]
+        # Around where the digger stands (keyframes are absolute), not at the hole's centre.
+        tremble = [(i, {'x': 100 * s + (1.5 if i % 4 == 0 else -1.5)}) for i in range(0, 17, 2)]
         a.movement('dig', 16, {
             'arm_front': keys((0, {'rotation': r(165)}), (8, {'rotation': r(160)}), (16, {'rotation': r(165)})),
             'arm_back': keys((0, {'rotation': r(-170)}), (8, {'rotation': r(-165)}), (16, {'rotation': r(-170)})),

@@ -8,7 +8,8 @@ from assetlib import svg
 from assetlib.svg import Picture
 
 from art import props
-from art.kinds import DECORATIONS, DRY, GIFTS, HOLE_W, KINDS, WALL_H, WALL_W, WATER
+from art.kinds import (DECORATIONS, DRY, GIFTS, HOLE_W, KINDS, WALL_H, WALL_W, WATER, dry_wall_frames, edge_frame,
+                       hole_frame, wall_frames)
 
 
 def _wrapped(w, h, x, y, reach):
@@ -243,18 +244,26 @@ def seam(name, fill, texture, accent, w=640, h=44):
 
 def build(b):
     sheets = {i: {} for i in range(1, 10)}
-    for name, sheet, fill, texture, accent, _h, _hd, _r in KINDS:
+    aliases = {i: {} for i in range(1, 10)}
+    for index, (name, sheet, fill, texture, accent, _h, _hd, _r) in enumerate(KINDS):
         frames = sheets[sheet]
-        frames['dm_%s.png' % name] = face(name, fill, texture, accent)
-        frames['dm_%s_hole.png' % name] = interior(name, fill, texture, accent)
-        frames['dm_edge_%s.png' % name] = seam(name, fill, texture, accent)
+        # The face tiles across, so the left wall (x < 0) and the right wall (x > 0) are one picture
+        # that joins itself at the hole's centre line.
+        left, right = wall_frames(name)
+        frames[left] = face(name, fill, texture, accent)
+        aliases[sheet][right] = left
+        frames[hole_frame(name)] = interior(name, fill, texture, accent)
+        if index > 0:
+            frames[edge_frame(name)] = seam(name, fill, texture, accent)
         if name in WATER:
             dfill, dtex, daccent = DRY[name]
-            frames['dm_%s_dry.png' % name] = face(name + '_dry', dfill, dtex, daccent)
+            dry_left, dry_right = dry_wall_frames(name)
+            frames[dry_left] = face(name + '_dry', dfill, dtex, daccent)
+            aliases[sheet][dry_right] = dry_left
     sheets[1]['dong_gan.png'] = dry_hole()
     for frame, sheet in sorted(DECORATIONS.items()):
         sheets[sheet][frame] = props.decoration(frame)
     for frame, sheet in sorted(GIFTS.items()):
         sheets[sheet][frame] = props.gift(frame)
     for i, frames in sheets.items():
-        b.sheet('dm', 'dm%d.plist' % i, frames, quantize=True)
+        b.sheet('dm', 'dm%d.plist' % i, frames, quantize=True, aliases=aliases[i])

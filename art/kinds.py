@@ -1,19 +1,18 @@
-"""The ground kinds on the way down, top to bottom: palette, wall texture and the colours the map
-configuration gives each kind ("holeColor", "holeDarkColor", "rockColor"). The names here are
-the stems of the kinds' frames: "dm_<name>.png" (walls and cover), "dm_<name>_hole.png"
-(interior), "dm_edge_<name>.png" (the seam where the kind starts); water kinds add
-"dm_<name>_dry.png". docs/art-guide.md lists them for the map configuration."""
+"""The ground kinds on the way down, top to bottom, by the names of the map configuration
+("mapItemConfig" in configs/map.json): palette and wall texture. The frame names are the ones the
+configuration asks for (see frame_names); docs/art-guide.md lists them."""
 
 # name, sheet, face colour, texture, accent colour, heap colour, heap dark colour, rock colour
+# (the last three are the art's suggestion; the configuration's own values are what the game uses)
 KINDS = [
     ('topsoil', 1, '#8B5A2B', 'roots', '#C68A4C', '#9A6534', '#5E3A1A', '#7A4E28'),
     ('clay', 1, '#B5653B', 'clay', '#D98A5A', '#C0714A', '#7C3F22', '#9C5634'),
-    ('sand', 2, '#E0B873', 'gravel', '#A08868', '#E6C283', '#A8834A', '#C9A062'),
+    ('gravel', 2, '#E0B873', 'gravel', '#A08868', '#E6C283', '#A8834A', '#C9A062'),
     ('sandstone', 2, '#C98E5A', 'strata', '#E8B27E', '#D39A66', '#8E5A32', '#B07A4C'),
-    ('water_lake', 3, '#3FA7D6', 'water', '#D7F2FF', '#7FC4E4', '#2B6F96', '#3FA7D6'),
+    ('lake_water', 3, '#3FA7D6', 'water', '#D7F2FF', '#7FC4E4', '#2B6F96', '#3FA7D6'),
     ('limestone', 3, '#D9D2C0', 'fossils', '#F4EFE2', '#DED7C6', '#9C9380', '#C4BCA8'),
     ('granite', 4, '#8C8C96', 'speckles', '#E7A3A3', '#9A9AA4', '#5C5C68', '#7C7C88'),
-    ('water_cave', 4, '#2F86B8', 'cave_water', '#BFE8FF', '#5EA9D2', '#1E567A', '#2F86B8'),
+    ('cave_water', 4, '#2F86B8', 'cave_water', '#BFE8FF', '#5EA9D2', '#1E567A', '#2F86B8'),
     ('basalt', 5, '#4A4E5A', 'columns', '#6A7080', '#5A5F6C', '#2C2F38', '#454955'),
     ('crystal', 5, '#4B4F7A', 'crystals', '#7AD0E8', '#6A6FA0', '#33365A', '#4B4F7A'),
     ('magma', 6, '#5A2E2E', 'lava', '#FFB238', '#7A3A30', '#3A1C1C', '#6A3430'),
@@ -22,16 +21,43 @@ KINDS = [
     ('inner_core', 9, '#FFD23F', 'iron', '#FFF3B0', '#FFE06A', '#C89A20', '#F0C030'),
 ]
 
-WATER = {'water_lake', 'water_cave'}
+WATER = {'lake_water', 'cave_water'}
 
 # The drained bed that a bomb leaves of a water kind: face colour, texture, accent.
 DRY = {
-    'water_lake': ('#8E7A5A', 'mud', '#B8A27A'),
-    'water_cave': ('#6E6A66', 'wet_rock', '#9A948C'),
+    'lake_water': ('#8E7A5A', 'mud', '#B8A27A'),
+    'cave_water': ('#6E6A66', 'wet_rock', '#9A948C'),
 }
 
 WALL_W, WALL_H = 320, 360   # one wall (and half of the cover); a ground copy is 360 units tall
 HOLE_W = 240                # the dug hole's interior, centred on x = 0
+
+
+
+def wall_frames(name):
+    """The wall names of a kind: one face picture serves as both, so the second is an alias."""
+    return 'wall_%s_left.png' % name, 'wall_%s_right.png' % name
+
+
+def dry_wall_frames(name):
+    """What the game asks for when a bomb drains a water kind: the wall names with "_dry"."""
+    return tuple(f[:-len('.png')] + '_dry.png' for f in wall_frames(name))
+
+
+def hole_frame(name):
+    return 'hole_%s.png' % name
+
+
+def edge_frame(name):
+    """The seam at the top of a kind (the "interSection" item "edge_<kind>"); the first kind starts at
+    the surface and has none."""
+    return 'edge_%s.png' % name
+
+
+def rock_picture(name):
+    """The rock of a kind, "rock_<kind>.png" with its hollow "rock_<kind>_bg.png" (water has none)."""
+    return 'rock_%s.png' % name
+
 
 # Decorations and gifts: frame name -> sheet (pictures the map places by its "image" field).
 DECORATIONS = {

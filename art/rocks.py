@@ -1,6 +1,6 @@
-"""Rocks that block the hole: "rock_<n>.png" (the boulder, reddened by the game as it weakens)
-and "rock_<n>_bg.png" (the white hollow around it in the walls, tinted with the ground's rock
-colour)."""
+"""Rocks that block the hole, one per dry ground kind as the map names them: "rock_<kind>.png"
+(the boulder, reddened by the game as it weakens) and "rock_<kind>_bg.png" (the light hollow
+around it in the walls, tinted with the ground's rock colour). Water kinds have no rocks."""
 import random
 
 from assetlib import colour as col
@@ -8,20 +8,28 @@ from assetlib import svg
 from assetlib.svg import Picture
 
 from art import props
+from art.kinds import rock_picture
 
-# n, name in docs, stone colour, what studs it
+# ground kind, what the rock is, stone colour, what studs it
 ROCKS = [
-    (1, 'field stone', '#A89A88', 'pebbles'),
-    (2, 'granite boulder', '#9A9AA4', 'speckles'),
-    (3, 'basalt block', '#5A5F6C', 'cracks'),
-    (4, 'crystal rock', '#6A6FA0', 'crystals'),
-    (5, 'magma rock', '#6A3430', 'veins'),
+    ('topsoil', 'field stone', '#A89A88', 'pebbles'),
+    ('clay', 'fired clay lump', '#B07A5A', 'pebbles'),
+    ('gravel', 'conglomerate', '#A08868', 'speckles'),
+    ('sandstone', 'sandstone slab', '#D39A66', 'cracks'),
+    ('limestone', 'fossil block', '#D9D2C0', 'fossils'),
+    ('granite', 'granite boulder', '#9A9AA4', 'speckles'),
+    ('basalt', 'basalt block', '#5A5F6C', 'cracks'),
+    ('crystal', 'crystal rock', '#6A6FA0', 'crystals'),
+    ('magma', 'magma rock', '#6A3430', 'veins'),
+    ('mantle', 'mantle boulder', '#8A2A38', 'veins'),
+    ('outer_core', 'iron nugget', '#A8541A', 'veins'),
+    ('inner_core', 'core crystal', '#C89A20', 'crystals'),
 ]
 ROCK_W, ROCK_H = 250, 190
 
 
-def rock(n, fill, studs):
-    rng = random.Random('rock-%d' % n)
+def rock(kind, fill, studs):
+    rng = random.Random('rock-' + kind)
     pic = Picture(ROCK_W, ROCK_H)
     pts = svg.blob_points(rng, ROCK_W / 2, ROCK_H / 2 + 4, ROCK_W / 2 - 10, ROCK_H / 2 - 12, count=9,
                           wobble=0.08)
@@ -38,6 +46,8 @@ def rock(n, fill, studs):
             inner.append(svg.path('M%s %s l%s %s l%s %s' % (svg.fmt(x), svg.fmt(y), svg.fmt(rng.uniform(-20, 20)),
                                                           svg.fmt(18), svg.fmt(rng.uniform(-14, 14)), svg.fmt(16)),
                                   'none', stroke=col.outline(fill), width=3))
+        elif studs == 'fossils':
+            inner.append(props.ammonite(pic, x, y, rng.uniform(12, 16), col.lighter(fill, 0.25)))
         elif studs == 'crystals':
             inner.append(props.crystal_cluster(pic, rng, x, y + 16, 20, rng.choice(['#7AD0E8', '#F5A3D7'])))
         elif studs == 'veins':
@@ -49,9 +59,9 @@ def rock(n, fill, studs):
     return pic
 
 
-def hollow(n):
+def hollow(kind):
     """The rock's hollow in the walls: light grey so that the tint keeps some of its own shade."""
-    rng = random.Random('hollow-%d' % n)
+    rng = random.Random('hollow-' + kind)
     w, h = ROCK_W + 60, ROCK_H + 40
     pic = Picture(w, h)
     pts = svg.blob_points(rng, w / 2, h / 2, w / 2 - 6, h / 2 - 6, count=10, wobble=0.06)
@@ -61,6 +71,8 @@ def hollow(n):
 
 
 def build(b):
-    for n, _name, fill, studs in ROCKS:
-        b.picture('images', 'rock_%d.png' % n, rock(n, fill, studs))
-        b.picture('images', 'rock_%d_bg.png' % n, hollow(n))
+    # Picture files, not sheet frames: the rock view loads them by file name.
+    for kind, _what, fill, studs in ROCKS:
+        name = rock_picture(kind)
+        b.picture('images', name, rock(kind, fill, studs))
+        b.picture('images', name[:-len('.png')] + '_bg.png', hollow(kind))

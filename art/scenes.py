@@ -1,6 +1,6 @@
 """Armatures of the screens: the surface ("ani_ground"), the title ("ani_logo", bone "txt"),
 loading ("ani_loding"), the gift chest, the touch tip, the bomb reveal and tip, the bomb-ready
-flash, the earth button, the final explosion, and the earth dialog's "ani" and "explode".
+flash, the earth button, the final explosion, and the earth dialog's "earth" and "explode".
 First versions: simple parts with keyframes."""
 import math
 
@@ -11,15 +11,19 @@ from assetlib.svg import Picture
 from art import effects, props, ui
 
 
+SKY = 440  # sky above the forest picture's first 400 units, so it reaches the top of tall screens
+
+
 def forest():
-    pic = Picture(640, 400)
-    sky = pic.linear_gradient([(0, '#8FD3FF', 1), (1, '#D7F2FF', 1)])
-    pic.add(svg.rect(0, 0, 640, 400, sky))
+    pic = Picture(640, 400 + SKY)
+    sky = pic.linear_gradient([(0, '#6EC3F5', 1), (0.7, '#8FD3FF', 1), (1, '#D7F2FF', 1)])
+    pic.add(svg.rect(0, 0, 640, 400 + SKY, sky))
     for x, h in ((40, 150), (130, 200), (470, 190), (580, 160)):
-        pic.add(svg.toon_rect(pic, x - 10, 380 - h * 0.4, 20, h * 0.4 + 10, 4, '#8B5A2B', hl=False))
-        pic.add(svg.toon_circle(pic, x, 380 - h * 0.55, h * 0.3, '#3E8E41'))
-        pic.add(svg.toon_circle(pic, x, 380 - h * 0.75, h * 0.22, '#5DBB63'))
-    pic.add(svg.toon('M0 372 Q160 352 320 368 T640 366 V400 H0 Z', '#5DBB63', pic, (0, 352, 640, 48)))
+        pic.add(svg.toon_rect(pic, x - 10, SKY + 380 - h * 0.4, 20, h * 0.4 + 10, 4, '#8B5A2B', hl=False))
+        pic.add(svg.toon_circle(pic, x, SKY + 380 - h * 0.55, h * 0.3, '#3E8E41'))
+        pic.add(svg.toon_circle(pic, x, SKY + 380 - h * 0.75, h * 0.22, '#5DBB63'))
+    pic.add(svg.toon('M0 %d Q160 %d 320 %d T640 %d V%d H0 Z' % (SKY + 372, SKY + 352, SKY + 368, SKY + 366, SKY + 400),
+                     '#5DBB63', pic, (0, SKY + 352, 640, 48)))
     return pic
 
 
@@ -33,9 +37,11 @@ def cloud():
 
 def ground_scene():
     a = Armature('ani_ground', use_images=True)
-    a.bone('scene', '', [{'name': a.part('forest', forest()), 'y': 360 + 200 - 30}])
-    a.bone('cloud1', '', [a.part('cloud', cloud())], x=-200, y=800)
-    a.bone('cloud2', '', [a.part('cloud', cloud())], x=150, y=880, scaleX=0.8, scaleY=0.8)
+    # The picture's centre, so that its ground line stays where it was with the sky added on top.
+    a.bone('scene', '', [{'name': a.part('forest', forest()), 'y': 360 + 200 - 30 + SKY / 2}])
+    # Low in the sky, beside the title rather than over the top of the screen.
+    a.bone('cloud1', '', [a.part('cloud', cloud())], x=-200, y=640)
+    a.bone('cloud2', '', [a.part('cloud', cloud())], x=150, y=720, scaleX=0.8, scaleY=0.8)
     a.movement('play', 600, {'cloud1': keys((0, {'x': -260}), (300, {'x': -120}), (600, {'x': -260})),
                              'cloud2': keys((0, {'x': 200}), (300, {'x': 80}), (600, {'x': 200}))}, loop=True)
     return a
@@ -178,7 +184,8 @@ def final_boom():
 
 
 def earth_stages():
-    a = Armature('ani')
+    # Named as the earth dialog asks for it; it stands in the layout's placeholder "earth/ani".
+    a = Armature('earth')
     frames = [a.part('stage%d' % i, globe(i)) for i in range(8)]
     a.bone('earth', '', frames)
     for i in range(8):

@@ -73,9 +73,12 @@ def pack(images, max_size=2048):
     return sheet, rects
 
 
-def sheet_plist(texture_name, rects):
+def sheet_plist(texture_name, rects, aliases=None):
+    """aliases: {frame name: packed frame}: extra names for the same rectangle."""
     frames = {}
     for name in sorted(rects):
         x, y, w, h = rects[name]
         frames[name] = {'rect': [x, y, w, h]}
+    for alias, target in sorted((aliases or {}).items()):
+        frames[alias] = dict(frames[target])
     return plist.dumps({'texture': texture_name, 'frames': frames})

@@ -5,6 +5,7 @@ import math
 from . import colour as col
 
 OUTLINE = 3  # the style's outline width in design units
+SHADOW_MAX = 8  # widest shadow band along the lower right, in design units
 
 
 def fmt(v):
@@ -151,9 +152,12 @@ def toon(d, fill, pic, bbox, outline=None, hl=True, sh=True, sh_shift=(-0.1, -0.
     cid = pic.clip(path(d, '#ffffff'))
     inner = []
     if sh:
+        # The band is a few units wide whatever the size: on a large panel a share of the size
+        # makes a heavy dark slab.
+        dx = max(w * sh_shift[0], -SHADOW_MAX) if sh_shift[0] < 0 else min(w * sh_shift[0], SHADOW_MAX)
+        dy = max(h * sh_shift[1], -SHADOW_MAX) if sh_shift[1] < 0 else min(h * sh_shift[1], SHADOW_MAX)
         inner.append(path(d, col.shadow(fill)))
-        inner.append('<g transform="translate(%s %s)">%s</g>' % (fmt(w * sh_shift[0]), fmt(h * sh_shift[1]),
-                                                                 path(d, fill)))
+        inner.append('<g transform="translate(%s %s)">%s</g>' % (fmt(float(dx)), fmt(float(dy)), path(d, fill)))
     else:
         inner.append(path(d, fill))
     if hl:
@@ -195,3 +199,19 @@ def points_bbox(points):
 def toon_poly(pic, points, fill, smooth=True, **kw):
     d = smooth_d(points) if smooth else poly_d(points)
     return toon(d, fill, pic, points_bbox(points), **kw)
+
+
+def embed(pic, other, transform):
+    """Another picture drawn inside pic under an SVG transform; its gradient and clip ids are renamed
+    so that they cannot clash with pic's."""
+    import re
+    prefix = pic.new_id('e') + '_'
+    body = ''.join(other.defs), ''.join(other.items)
+    ids = set(re.findall(r'id="([^"]+)"', body[0]))
+
+    def rename(text):
+        for i in sorted(ids, key=len, reverse=True):
+            text = text.replace('id="%s"' % i, 'id="%s%s"' % (prefix, i)).replace('url(#%s)' % i, 'url(#%s%s)' % (prefix, i))
+        return text
+    pic.defs.append(rename(body[0]))
+    return group([rename(body[1])], transform=transform)
