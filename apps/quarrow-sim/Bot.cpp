@@ -1,7 +1,7 @@
 #include "apps/quarrow-sim/Bot.h"
 
+#include <algorithm>
 #include <array>
-#include <cmath>
 #include <string_view>
 
 #include "apps/quarrow-sim/ButtonFinder.h"
@@ -9,9 +9,9 @@
 #include "engine/base/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/props/BombControlor.h"
-#include "game/ui/ButtonBase.h"
 #include "game/props/PropControlor.h"
 #include "game/props/RoleControlor.h"
+#include "game/ui/ButtonBase.h"
 #include "game/ui/Dialog.h"
 #include "game/ui/DialogStack.h"
 #include "game/world/MapControlor.h"
@@ -76,6 +76,15 @@ bool Bot::act() {
         return true;
     }
     if (state != "play") return true;
+    if (const float depth = _session.depth();
+        depth > _lastDepth || DialogStack::getInstance()->top() != nullptr) {
+        _lastDepth = std::max(depth, _lastDepth);
+        _lastDeeperFrame = frame;
+    } else if (frame - _lastDeeperFrame > framesFor(_settings.stuckSeconds)) {
+        _stopReason = "stuck";
+        _session.writeState();
+        return false;
+    }
 
     if (Dialog* top = DialogStack::getInstance()->top(); top != nullptr || _readDialog != nullptr) {
         handleDialog(top);
@@ -108,14 +117,15 @@ void Bot::handleDialog(Dialog* top) {
         const std::vector<FoundButton> buttons = shownButtons(*top);
         for (const std::string_view wanted : kMainButtons) {
             for (const FoundButton& candidate : buttons) {
-                if (candidate.button->getName() == wanted) {
+                if (isNamed(*candidate.button, std::string(wanted))) {
                     tapAt(candidate.point, "dialog");
                     return;
                 }
             }
         }
     }
-    if (_session.logsActivity()) _session.out().write(JsonLine("input").add("action", "back").add("by", "bot"));
+    if (_session.logsActivity())
+        _session.out().write(JsonLine("input").add("action", "back").add("by", "bot"));
     _session.host().pressKey(engine::KeyCode::Back);
 }
 

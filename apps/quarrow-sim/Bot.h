@@ -29,6 +29,9 @@ struct BotSettings {
     double readingSeconds = 1.5;
     // After a bomb attempt that used no bomb (no video), the bot waits this long to try again.
     double bombRetrySeconds = 30.0;
+    // Play that gets no deeper for this long, with no dialog open, is stuck: the bot stops and
+    // writes the state for the bug report.
+    double stuckSeconds = 120.0;
 };
 
 class Bot {
@@ -64,6 +67,9 @@ private:
 
     std::int64_t _nextBombFrame = 0;
     int _bombsUsed = 0;
+
+    float _lastDepth = 0.0f;
+    std::int64_t _lastDeeperFrame = 0;
 
     std::int64_t _nextProgressFrame = 0;
     int _minute = 0;

@@ -19,13 +19,21 @@ engine::Vec2 pressPoint(const ButtonBase& button) {
 }
 
 bool showsText(engine::Node& node, const std::string& text) {
-    if (const auto* label = dynamic_cast<const engine::Label*>(&node); label && label->getString() == text) return true;
-    if (const auto* widget = dynamic_cast<const engine::Text*>(&node); widget && widget->getString() == text) return true;
+    if (const auto* label = dynamic_cast<const engine::Label*>(&node); label && label->getString() == text)
+        return true;
+    if (const auto* widget = dynamic_cast<const engine::Text*>(&node); widget && widget->getString() == text)
+        return true;
     return std::any_of(node.getChildren().begin(), node.getChildren().end(),
                        [&text](engine::Node* child) { return child != nullptr && showsText(*child, text); });
 }
 
 }  // namespace
+
+bool isNamed(const ButtonBase& button, const std::string& name) {
+    if (button.getName() == name) return true;
+    const engine::Node* view = button.getNormalView();
+    return view != nullptr && view->getName() == name;
+}
 
 bool isShown(const engine::Node& node) {
     for (const engine::Node* at = &node; at != nullptr; at = at->getParent()) {
@@ -46,7 +54,7 @@ std::vector<FoundButton> shownButtons(engine::Node& root) {
 
 std::optional<FoundButton> findShownButton(engine::Node& root, const std::string& name) {
     for (const FoundButton& candidate : shownButtons(root)) {
-        if (candidate.button->getName() == name || showsText(*candidate.button, name)) return candidate;
+        if (isNamed(*candidate.button, name) || showsText(*candidate.button, name)) return candidate;
     }
     return std::nullopt;
 }

@@ -26,9 +26,13 @@ struct FoundButton {
 // Every shown button under `root`, the front-most (last drawn) first.
 std::vector<FoundButton> shownButtons(engine::Node& root);
 
-// The front-most shown button whose name, or the text of a label or text widget inside it, is
-// `name`.
+// The front-most shown button that has the name, or that shows it as the text of a label or
+// text widget inside it.
 std::optional<FoundButton> findShownButton(engine::Node& root, const std::string& name);
+
+// The button's own name or that of its normal view: a button made from a layout's node keeps
+// that node, with the layout's name, as its normal view.
+bool isNamed(const ButtonBase& button, const std::string& name);
 
 bool isShown(const engine::Node& node);
 

@@ -53,7 +53,8 @@ JsonLine& JsonLine::add(std::string_view name, double value) {
 }
 
 JsonLine& JsonLine::add(std::string_view name, long long value) {
-    _document.AddMember(key(name, allocator()), rapidjson::Value(static_cast<std::int64_t>(value)), allocator());
+    _document.AddMember(key(name, allocator()), rapidjson::Value(static_cast<std::int64_t>(value)),
+                        allocator());
     return *this;
 }
 

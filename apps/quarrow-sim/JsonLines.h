@@ -19,7 +19,9 @@ public:
 
     JsonLine& add(std::string_view key, std::string_view value);
     JsonLine& add(std::string_view key, const char* value) { return add(key, std::string_view(value)); }
-    JsonLine& add(std::string_view key, const std::string& value) { return add(key, std::string_view(value)); }
+    JsonLine& add(std::string_view key, const std::string& value) {
+        return add(key, std::string_view(value));
+    }
     JsonLine& add(std::string_view key, double value);
     JsonLine& add(std::string_view key, float value) { return add(key, static_cast<double>(value)); }
     JsonLine& add(std::string_view key, long long value);

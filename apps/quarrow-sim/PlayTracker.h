@@ -29,7 +29,8 @@ public:
     using CurrentTool = std::function<std::string()>;
     using MilestoneSink = std::function<void(const Milestone& milestone)>;
 
-    PlayTracker(Now now, CurrentTool currentTool) : _now(std::move(now)), _currentTool(std::move(currentTool)) {}
+    PlayTracker(Now now, CurrentTool currentTool)
+        : _now(std::move(now)), _currentTool(std::move(currentTool)) {}
 
     void onEvent(const RapidEvent& event);
     void onDialogPushed(const std::string& dialogClass);

@@ -16,22 +16,42 @@ bool ScriptRunner::run(const ScriptCommand& command) {
         return command.point ? engine::Vec2(command.point->x, command.point->y) : fallback;
     };
     switch (command.kind) {
-        case CommandKind::Frames: _session.step(command.count); break;
-        case CommandKind::Wait: _session.stepSeconds(command.seconds); break;
-        case CommandKind::Tap: tap(pointOr(centre)); break;
+        case CommandKind::Frames:
+            _session.step(command.count);
+            break;
+        case CommandKind::Wait:
+            _session.stepSeconds(command.seconds);
+            break;
+        case CommandKind::Tap:
+            tap(pointOr(centre));
+            break;
         case CommandKind::Down:
         case CommandKind::Move:
-        case CommandKind::Up: touch(command.kind, pointOr(centre)); break;
-        case CommandKind::Taps: taps(command.count, command.rate); break;
-        case CommandKind::Hold: hold(command.seconds); break;
+        case CommandKind::Up:
+            touch(command.kind, pointOr(centre));
+            break;
+        case CommandKind::Taps:
+            taps(command.count, command.rate);
+            break;
+        case CommandKind::Hold:
+            hold(command.seconds);
+            break;
         case CommandKind::Back:
-            _session.out().write(JsonLine("input").add("action", "back"));
+            if (_session.logsActivity()) _session.out().write(JsonLine("input").add("action", "back"));
             _session.host().pressKey(engine::KeyCode::Back);
             break;
-        case CommandKind::Button: button(command.name); break;
-        case CommandKind::Callback: _session.callBack(command.name, command.data); break;
-        case CommandKind::State: _session.writeState(); break;
-        case CommandKind::Quit: _session.endRun("script"); break;
+        case CommandKind::Button:
+            button(command.name);
+            break;
+        case CommandKind::Callback:
+            _session.callBack(command.name, command.data);
+            break;
+        case CommandKind::State:
+            _session.writeState();
+            break;
+        case CommandKind::Quit:
+            _session.endRun("script");
+            break;
     }
     _session.flushLogLines();
     return !_session.ended();
@@ -43,7 +63,8 @@ void ScriptRunner::runLines(std::istream& input) {
         ++_line;
         const ParsedLine parsed = parseScriptLine(text);
         if (!parsed.error.empty()) {
-            _session.out().write(JsonLine("error").add("line", static_cast<long>(_line)).add("message", parsed.error));
+            _session.out().write(
+                JsonLine("error").add("line", static_cast<long>(_line)).add("message", parsed.error));
             continue;
         }
         if (parsed.command && !run(*parsed.command)) break;
@@ -51,6 +72,7 @@ void ScriptRunner::runLines(std::istream& input) {
 }
 
 void ScriptRunner::writeInput(const char* action, const engine::Vec2& point) {
+    if (!_session.logsActivity()) return;
     _session.out().write(JsonLine("input").add("action", action).add("x", point.x).add("y", point.y));
 }
 
@@ -62,9 +84,18 @@ void ScriptRunner::tap(const engine::Vec2& point) {
 void ScriptRunner::touch(CommandKind kind, const engine::Vec2& point) {
     auto& host = _session.host();
     switch (kind) {
-        case CommandKind::Down: writeInput("down", point); host.touchDown(point); break;
-        case CommandKind::Move: writeInput("move", point); host.touchMove(point); break;
-        default: writeInput("up", point); host.touchUp(point); break;
+        case CommandKind::Down:
+            writeInput("down", point);
+            host.touchDown(point);
+            break;
+        case CommandKind::Move:
+            writeInput("move", point);
+            host.touchMove(point);
+            break;
+        default:
+            writeInput("up", point);
+            host.touchUp(point);
+            break;
     }
 }
 
@@ -90,12 +121,18 @@ void ScriptRunner::button(const std::string& name) {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     const auto found = scene != nullptr ? findShownButton(*scene, name) : std::nullopt;
     if (!found) {
-        _session.out().write(JsonLine("error").add("line", static_cast<long>(_line)).add(
-            "message", "no shown button is named or labelled \"" + name + "\""));
+        _session.out().write(JsonLine("error")
+                                 .add("line", static_cast<long>(_line))
+                                 .add("message", "no shown button is named or labelled \"" + name + "\""));
         return;
     }
-    _session.out().write(JsonLine("input").add("action", "button").add("name", name).add("x", found->point.x).add(
-        "y", found->point.y));
+    if (_session.logsActivity()) {
+        _session.out().write(JsonLine("input")
+                                 .add("action", "button")
+                                 .add("name", name)
+                                 .add("x", found->point.x)
+                                 .add("y", found->point.y));
+    }
     _session.host().tap(found->point);
 }
 

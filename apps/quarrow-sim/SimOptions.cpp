@@ -20,115 +20,167 @@ struct OptionSpec {
 
 std::string positiveReal(const std::string& value, const char* what, double& out) {
     const auto number = parseReal(value);
-    if (!number || *number <= 0.0) return std::string(what) + " must be a number above 0, got \"" + value + "\"";
+    if (!number || *number <= 0.0)
+        return std::string(what) + " must be a number above 0, got \"" + value + "\"";
     out = *number;
     return {};
 }
 
 const std::map<std::string, OptionSpec>& optionTable() {
     static const std::map<std::string, OptionSpec> table = {
-        {"--resources", {"DIR", [](SimOptions& o, const std::string& v) { o.resources = v; return std::string{}; },
-                         "folder that holds dm, ui, configs... (default: the checkout's assets)"}},
-        {"--writable", {"DIR", [](SimOptions& o, const std::string& v) { o.writable = v; return std::string{}; },
-                        "the game's writable folder (default: a fresh temporary folder)"}},
-        {"--language", {"CODE",
-                        [](SimOptions& o, const std::string& v) {
-                            if (v.empty()) return std::string("--language needs a language code");
-                            o.language = v;
-                            return std::string{};
-                        },
-                        "device language, e.g. en, zh, tc, fr (default en)"}},
-        {"--seed", {"N",
-                    [](SimOptions& o, const std::string& v) {
-                        const auto n = parseInteger(v);
-                        if (!n) return "--seed must be an integer, got \"" + v + "\"";
-                        o.seed = *n;
-                        return std::string{};
-                    },
-                    "seed of the 48-bit random generator (default 1)"}},
-        {"--start-time", {"SECONDS",
-                          [](SimOptions& o, const std::string& v) {
-                              const auto n = parseReal(v);
-                              if (!n || *n < 0.0) return "--start-time must be seconds since 1970, got \"" + v + "\"";
-                              o.startTime = *n;
-                              return std::string{};
-                          },
-                          "wall clock at the start, seconds since 1970 (default 1700000000)"}},
-        {"--frame-time", {"SECONDS",
-                          [](SimOptions& o, const std::string& v) {
-                              double seconds = 0.0;
-                              auto error = positiveReal(v, "--frame-time", seconds);
-                              if (error.empty() && seconds > 1.0) error = "--frame-time above 1 s makes no game";
-                              o.frameTime = static_cast<float>(seconds);
-                              return error;
-                          },
-                          "seconds per frame (default 1/60)"}},
-        {"--answer", {"COMMAND=ANSWER",
-                      [](SimOptions& o, const std::string& v) {
-                          const auto equals = v.find('=');
-                          if (equals == std::string::npos || equals == 0)
-                              return "--answer takes COMMAND=ANSWER, got \"" + v + "\"";
-                          o.answers.emplace_back(v.substr(0, equals), v.substr(equals + 1));
-                          return std::string{};
-                      },
-                      "the platform side answers COMMAND with ANSWER (repeatable)"}},
-        {"--video", {"completed|skipped|none",
-                     [](SimOptions& o, const std::string& v) {
-                         if (v == "none") {
-                             o.videoAvailable = false;
-                         } else if (v == "completed" || v == "skipped") {
-                             o.videoAvailable = true;
-                             o.videoResult = v;
-                         } else {
-                             return "--video is completed, skipped or none, got \"" + v + "\"";
-                         }
-                         return std::string{};
-                     },
-                     "rewarded videos are watched, closed early, or never available (default completed)"}},
-        {"--confirm", {"yes|no",
-                       [](SimOptions& o, const std::string& v) {
-                           if (v != "yes" && v != "no") return "--confirm is yes or no, got \"" + v + "\"";
-                           o.confirmAnswer = v == "yes";
-                           return std::string{};
-                       },
-                       "the answer to confirmation dialogs (default yes)"}},
-        {"--script", {"FILE", [](SimOptions& o, const std::string& v) { o.script = v; return std::string{}; },
-                      "read the script from FILE (default: standard input)"}},
-        {"--bot", {"RATE",
-                   [](SimOptions& o, const std::string& v) {
-                       double rate = 0.0;
-                       auto error = positiveReal(v, "--bot", rate);
-                       o.botRate = static_cast<float>(rate);
-                       return error;
-                   },
-                   "let the bot play, tapping RATE times a second"}},
-        {"--until", {"DEPTH",
-                     [](SimOptions& o, const std::string& v) {
-                         double depth = 0.0;
-                         auto error = positiveReal(v, "--until", depth);
-                         o.untilDepth = static_cast<float>(depth);
-                         return error;
-                     },
-                     "the bot stops at this depth in metres"}},
-        {"--until-end", {nullptr, [](SimOptions& o, const std::string&) { o.untilEnd = true; return std::string{}; },
-                         "the bot stops at the final scene (the default)"}},
-        {"--max-time", {"SECONDS",
-                        [](SimOptions& o, const std::string& v) { return positiveReal(v, "--max-time", o.maxSeconds); },
-                        "the bot gives up after this much simulated time (default 4 hours)"}},
-        {"--events", {nullptr, [](SimOptions& o, const std::string&) { o.events = true; return std::string{}; },
-                      "print event, command and dialog lines (default for scripts)"}},
-        {"--no-events", {nullptr, [](SimOptions& o, const std::string&) { o.events = false; return std::string{}; },
-                         "print no event, command and dialog lines (default for the bot)"}},
-        {"--mute", {"EVENT",
-                    [](SimOptions& o, const std::string& v) {
-                        o.mutedEvents.push_back(v);
-                        return std::string{};
-                    },
-                    "do not print events of this name (repeatable)"}},
-        {"--log", {nullptr, [](SimOptions& o, const std::string&) { o.logLines = true; return std::string{}; },
-                   "print the engine's log lines as JSON lines too"}},
-        {"--help", {nullptr, [](SimOptions& o, const std::string&) { o.help = true; return std::string{}; },
-                    "this text"}},
+        {"--resources",
+         {"DIR",
+          [](SimOptions& o, const std::string& v) {
+              o.resources = v;
+              return std::string{};
+          },
+          "folder that holds dm, ui, configs... (default: the checkout's assets)"}},
+        {"--writable",
+         {"DIR",
+          [](SimOptions& o, const std::string& v) {
+              o.writable = v;
+              return std::string{};
+          },
+          "the game's writable folder (default: a fresh temporary folder)"}},
+        {"--language",
+         {"CODE",
+          [](SimOptions& o, const std::string& v) {
+              if (v.empty()) return std::string("--language needs a language code");
+              o.language = v;
+              return std::string{};
+          },
+          "device language, e.g. en, zh, tc, fr (default en)"}},
+        {"--seed",
+         {"N",
+          [](SimOptions& o, const std::string& v) {
+              const auto n = parseInteger(v);
+              if (!n) return "--seed must be an integer, got \"" + v + "\"";
+              o.seed = *n;
+              return std::string{};
+          },
+          "seed of the 48-bit random generator (default 1)"}},
+        {"--start-time",
+         {"SECONDS",
+          [](SimOptions& o, const std::string& v) {
+              const auto n = parseReal(v);
+              if (!n || *n < 0.0) return "--start-time must be seconds since 1970, got \"" + v + "\"";
+              o.startTime = *n;
+              return std::string{};
+          },
+          "wall clock at the start, seconds since 1970 (default 1700000000)"}},
+        {"--frame-time",
+         {"SECONDS",
+          [](SimOptions& o, const std::string& v) {
+              double seconds = 0.0;
+              auto error = positiveReal(v, "--frame-time", seconds);
+              if (error.empty() && seconds > 1.0) error = "--frame-time above 1 s makes no game";
+              o.frameTime = seconds;
+              return error;
+          },
+          "seconds per frame (default 1/60)"}},
+        {"--answer",
+         {"COMMAND=ANSWER",
+          [](SimOptions& o, const std::string& v) {
+              const auto equals = v.find('=');
+              if (equals == std::string::npos || equals == 0)
+                  return "--answer takes COMMAND=ANSWER, got \"" + v + "\"";
+              o.answers.emplace_back(v.substr(0, equals), v.substr(equals + 1));
+              return std::string{};
+          },
+          "the platform side answers COMMAND with ANSWER (repeatable)"}},
+        {"--video",
+         {"completed|skipped|none",
+          [](SimOptions& o, const std::string& v) {
+              if (v == "none") {
+                  o.videoAvailable = false;
+              } else if (v == "completed" || v == "skipped") {
+                  o.videoAvailable = true;
+                  o.videoResult = v;
+              } else {
+                  return "--video is completed, skipped or none, got \"" + v + "\"";
+              }
+              return std::string{};
+          },
+          "rewarded videos are watched, closed early, or never available (default completed)"}},
+        {"--confirm",
+         {"yes|no",
+          [](SimOptions& o, const std::string& v) {
+              if (v != "yes" && v != "no") return "--confirm is yes or no, got \"" + v + "\"";
+              o.confirmAnswer = v == "yes";
+              return std::string{};
+          },
+          "the answer to confirmation dialogs (default yes)"}},
+        {"--script",
+         {"FILE",
+          [](SimOptions& o, const std::string& v) {
+              o.script = v;
+              return std::string{};
+          },
+          "read the script from FILE (default: standard input)"}},
+        {"--bot",
+         {"RATE",
+          [](SimOptions& o, const std::string& v) {
+              double rate = 0.0;
+              auto error = positiveReal(v, "--bot", rate);
+              o.botRate = static_cast<float>(rate);
+              return error;
+          },
+          "let the bot play, tapping RATE times a second"}},
+        {"--until",
+         {"DEPTH",
+          [](SimOptions& o, const std::string& v) {
+              double depth = 0.0;
+              auto error = positiveReal(v, "--until", depth);
+              o.untilDepth = static_cast<float>(depth);
+              return error;
+          },
+          "the bot stops at this depth in metres"}},
+        {"--until-end",
+         {nullptr,
+          [](SimOptions& o, const std::string&) {
+              o.untilEnd = true;
+              return std::string{};
+          },
+          "the bot stops at the final scene (the default)"}},
+        {"--max-time",
+         {"SECONDS",
+          [](SimOptions& o, const std::string& v) { return positiveReal(v, "--max-time", o.maxSeconds); },
+          "the bot gives up after this much simulated time (default 4 hours)"}},
+        {"--events",
+         {nullptr,
+          [](SimOptions& o, const std::string&) {
+              o.events = true;
+              return std::string{};
+          },
+          "print event, command and dialog lines (default for scripts)"}},
+        {"--no-events",
+         {nullptr,
+          [](SimOptions& o, const std::string&) {
+              o.events = false;
+              return std::string{};
+          },
+          "print no event, command and dialog lines (default for the bot)"}},
+        {"--mute",
+         {"EVENT",
+          [](SimOptions& o, const std::string& v) {
+              o.mutedEvents.push_back(v);
+              return std::string{};
+          },
+          "do not print events of this name (repeatable)"}},
+        {"--log",
+         {nullptr,
+          [](SimOptions& o, const std::string&) {
+              o.logLines = true;
+              return std::string{};
+          },
+          "print the engine's log lines as JSON lines too"}},
+        {"--help",
+         {nullptr,
+          [](SimOptions& o, const std::string&) {
+              o.help = true;
+              return std::string{};
+          },
+          "this text"}},
     };
     return table;
 }

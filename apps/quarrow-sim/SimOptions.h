@@ -20,7 +20,7 @@ struct SimOptions {
     long seed = 1;
     // Seconds since 1970 at the first frame; the wall clock then moves with the frames.
     double startTime = 1700000000.0;
-    float frameTime = 1.0f / 60.0f;
+    double frameTime = 1.0 / 60.0;
 
     // Answers of the platform side. `answers` replace the service of a command outright
     // ("uid" has one by default, so that the player's identity does not vary between runs).

@@ -66,7 +66,7 @@ SimSession::SimSession(const SimOptions& options, JsonLinesWriter& out)
     prepareEnvironment();
 
     engine::HeadlessHost::Options hostOptions;
-    hostOptions.frameTime = options.frameTime;
+    hostOptions.frameTime = static_cast<float>(options.frameTime);
     _host = std::make_unique<engine::HeadlessHost>(hostOptions);
 
     _ui = std::make_shared<platform::HeadlessUi>();
@@ -77,7 +77,8 @@ SimSession::SimSession(const SimOptions& options, JsonLinesWriter& out)
     settings.arguments = {"quarrow-sim"};
     settings.restart = [this](const std::vector<std::string>&) { endRun("reboot"); };
     _services = std::make_unique<platform::DesktopServices>(
-        std::move(settings), _ui, [this](const std::string& name, const std::string& data) { callBack(name, data); });
+        std::move(settings), _ui,
+        [this](const std::string& name, const std::string& data) { callBack(name, data); });
     _services->setAnswer("uid", kDeviceId);
     for (const auto& [command, answer] : options.answers) _services->setAnswer(command, answer);
     sdk::setBackend([this](const std::string& command, const std::string& argument) {
@@ -87,7 +88,8 @@ SimSession::SimSession(const SimOptions& options, JsonLinesWriter& out)
 
     RapidEventManager::getInstance()->setSendObserver([this](const RapidEvent& event) { onEvent(event); });
     DialogStack::getInstance()->setObserver([this](DialogStack::Change change, Dialog* dialog) {
-        onDialog(change == DialogStack::Change::Pushed ? "push" : "pop", dialog, DialogStack::getInstance()->size());
+        onDialog(change == DialogStack::Change::Pushed ? "push" : "pop", dialog,
+                 DialogStack::getInstance()->size());
     });
 }
 
@@ -177,8 +179,10 @@ void SimSession::onDialog(const char* action, const Dialog* dialog, std::size_t 
     const std::string name = dialogName(dialog);
     if (std::string_view(action) == "push") _tracker.onDialogPushed(name);
     if (_printEvents) {
-        _out.write(JsonLine("dialog").add("action", action).add("dialog", name).add("depth",
-                                                                                   static_cast<long>(depth)));
+        _out.write(JsonLine("dialog")
+                       .add("action", action)
+                       .add("dialog", name)
+                       .add("depth", static_cast<long>(depth)));
     }
 }
 
@@ -206,7 +210,8 @@ void SimSession::onEvent(const RapidEvent& event) {
 
 std::string SimSession::onCommand(const std::string& command, const std::string& argument) {
     std::string answer = _services->call(command, argument);
-    if (_printEvents) _out.write(JsonLine("sdk").add("command", command).add("argument", argument).add("answer", answer));
+    if (_printEvents)
+        _out.write(JsonLine("sdk").add("command", command).add("argument", argument).add("answer", answer));
     return answer;
 }
 

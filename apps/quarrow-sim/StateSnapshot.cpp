@@ -4,6 +4,9 @@
 
 #include "apps/quarrow-sim/GameJson.h"
 #include "apps/quarrow-sim/JsonLines.h"
+#include "engine/base/Director.h"
+#include "engine/event/DrawingOrder.h"
+#include "engine/scene/Scene.h"
 #include "game/data/UserData.h"
 #include "game/props/BombControlor.h"
 #include "game/props/PropControlor.h"
@@ -28,7 +31,9 @@ public:
     ObjectBuilder& add(const char* key, double number) { return put(key, jsonNumber(number)); }
     ObjectBuilder& add(const char* key, int number) { return put(key, rapidjson::Value(number)); }
     ObjectBuilder& add(const char* key, bool flag) { return put(key, rapidjson::Value(flag)); }
-    ObjectBuilder& add(const char* key, const std::string& text) { return put(key, jsonString(text, _allocator)); }
+    ObjectBuilder& add(const char* key, const std::string& text) {
+        return put(key, jsonString(text, _allocator));
+    }
     ObjectBuilder& put(const char* key, rapidjson::Value value) {
         _value.AddMember(rapidjson::StringRef(key), value, _allocator);
         return *this;
@@ -122,7 +127,10 @@ rapidjson::Value dialogState(Allocator& allocator) {
 
 rapidjson::Value rolesState(Allocator& allocator) {
     const RoleControlor* roles = RoleControlor::getInstance();
-    return ObjectBuilder(allocator).add("dropping", roles->isDropping()).add("swimming", roles->isInWater()).take();
+    return ObjectBuilder(allocator)
+        .add("dropping", roles->isDropping())
+        .add("swimming", roles->isInWater())
+        .take();
 }
 
 rapidjson::Value decodedSection(UserData& data, const std::string& name, const rapidjson::Value& section,
@@ -140,6 +148,14 @@ rapidjson::Value decodedSection(UserData& data, const std::string& name, const r
         decoded.AddMember(jsonString(key, allocator), value, allocator);
     }
     return decoded;
+}
+
+// How many nodes the running scene holds: a count that keeps growing in play is a leak.
+int sceneNodeCount() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    int count = 0;
+    if (scene != nullptr) engine::visitInDrawingOrder(*scene, [&count](engine::Node&) { ++count; });
+    return count;
 }
 
 }  // namespace
@@ -168,6 +184,7 @@ rapidjson::Value decodedUserData(Allocator& allocator) {
 void addGameState(JsonLine& line) {
     Allocator& allocator = line.allocator();
     line.add("paused", GameControlor::getInstance()->getPauseUpdate());
+    line.add("sceneNodes", sceneNodeCount());
     rapidjson::Value value = mapState(allocator);
     line.add("map", value);
     value = toolState(allocator);

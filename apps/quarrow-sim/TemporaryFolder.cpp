@@ -1,6 +1,7 @@
 #include "apps/quarrow-sim/TemporaryFolder.h"
 
 #include <stdlib.h>  // Required for: mkdtemp()
+#include <unistd.h>  // Required for: access()
 
 #include <cerrno>
 #include <cstring>
@@ -11,10 +12,21 @@
 
 namespace sim {
 
-TemporaryFolder::TemporaryFolder(const std::string& prefix) {
+namespace {
+
+// Memory first: the game saves its user data in every frame that changed it, each save made
+// safe with a flush to the disk, and on a disk those flushes would be most of a run's time.
+std::filesystem::path baseFolder() {
     std::error_code error;
-    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
-    std::string pattern = (error ? std::filesystem::path("/tmp") : base).string() + "/" + prefix + "XXXXXX";
+    if (std::filesystem::is_directory("/dev/shm", error) && access("/dev/shm", W_OK) == 0) return "/dev/shm";
+    const std::filesystem::path system = std::filesystem::temp_directory_path(error);
+    return error ? std::filesystem::path("/tmp") : system;
+}
+
+}  // namespace
+
+TemporaryFolder::TemporaryFolder(const std::string& prefix) {
+    const std::string pattern = baseFolder().string() + "/" + prefix + "XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (mkdtemp(name.data()) == nullptr) {

@@ -63,7 +63,8 @@ int play(const sim::SimOptions& options, std::FILE* out) {
         sim::ScriptRunner runner(session);
         runner.runLines(options.script.empty() ? std::cin : scriptFile);
     }
-    writer.write(sim::JsonLine("end").add("reason", session.ended() ? session.endReason() : "script done"));
+    const char* done = options.botRate ? "bot done" : "script done";
+    writer.write(sim::JsonLine("end").add("reason", session.ended() ? session.endReason() : done));
     std::fflush(out);
     // Not on standard output: it differs from run to run.
     std::fprintf(stderr, "quarrow-sim: %.0f frames, %.2f s of CPU\n", static_cast<double>(session.frame()),

@@ -18,9 +18,11 @@ TextureCache* TextureCache::getInstance() {
     return &instance;
 }
 
-TextureCache::TextureCache() = default;
+TextureCache::TextureCache()
+    : _resetHook(Director::getInstance()->addResetHook([this] { unbindAllImageAsync(); })) {}
 
 TextureCache::~TextureCache() {
+    Director::getInstance()->removeResetHook(_resetHook);
     {
         std::lock_guard lock(_jobMutex);
         _stopping = true;
@@ -74,11 +76,24 @@ void TextureCache::addImageAsync(const std::string& file, AsyncCallback done) {
     _jobReady.notify_one();
 }
 
+namespace {
+
+// Stands in for forgotten callbacks, so that a new request for the file does not queue a second
+// decode.
+void forgetCallbacks(std::vector<TextureCache::AsyncCallback>& callbacks) {
+    callbacks.assign(1, [](Texture2D*) {});
+}
+
+}  // namespace
+
 void TextureCache::unbindImageAsync(const std::string& file) {
     auto it = _waiting.find(keyFor(file));
     if (it == _waiting.end()) return;
-    // Keep one no-op entry so that a new request for the file does not queue a second decode.
-    it->second.assign(1, [](Texture2D*) {});
+    forgetCallbacks(it->second);
+}
+
+void TextureCache::unbindAllImageAsync() {
+    for (auto& [key, callbacks] : _waiting) forgetCallbacks(callbacks);
 }
 
 void TextureCache::workerLoop() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -37,6 +38,9 @@ public:
     void addImageAsync(const std::string& file, AsyncCallback done);
     // Forgets the callbacks of pending loads of `file` (their results are still cached).
     void unbindImageAsync(const std::string& file);
+    // The same for every pending load; Director::reset does it, since the callbacks belong to
+    // the run that ends.
+    void unbindAllImageAsync();
     // Blocks until the worker has decoded every file asked for so far; their callbacks then run
     // in the next frame. Headless runs call it between frames, so that a load takes the same
     // number of frames on any machine.
@@ -74,6 +78,7 @@ private:
     bool _decoding = false;
     bool _stopping = false;
     std::thread _worker;
+    std::uint64_t _resetHook = 0;
 };
 
 }  // namespace engine

@@ -43,4 +43,6 @@ void DialogStack::remove(Dialog* dialog) {
     if (_observer) _observer(Change::Removed, dialog);
 }
 
-DialogStack::Observer DialogStack::setObserver(Observer observer) { return std::exchange(_observer, std::move(observer)); }
+DialogStack::Observer DialogStack::setObserver(Observer observer) {
+    return std::exchange(_observer, std::move(observer));
+}

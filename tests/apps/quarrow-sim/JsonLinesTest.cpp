@@ -1,11 +1,11 @@
-#include "apps/quarrow-sim/JsonLines.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "apps/quarrow-sim/JsonLines.h"
 
 namespace sim {
 namespace {
@@ -49,7 +49,8 @@ TEST(JsonLines, StringsAreEscapedAndKeptInUtf8) {
         w.write(JsonLine("event").add("name", "say \"hi\"\n\\ now").add("text", "深度 ≥ 10 м"));
     });
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "{\"type\":\"event\",\"name\":\"say \\\"hi\\\"\\n\\\\ now\",\"text\":\"深度 ≥ 10 м\"}\n");
+    EXPECT_EQ(lines[0],
+              "{\"type\":\"event\",\"name\":\"say \\\"hi\\\"\\n\\\\ now\",\"text\":\"深度 ≥ 10 м\"}\n");
 }
 
 TEST(JsonLines, EveryLineIsStampedInOrderOfAdding) {

@@ -1,9 +1,9 @@
-#include "apps/quarrow-sim/ScriptCommand.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "apps/quarrow-sim/ScriptCommand.h"
 
 namespace sim {
 namespace {
@@ -33,7 +33,8 @@ TEST(ScriptCommand, ParsesEveryCommandForm) {
         // Names and data keep their inner spaces; only the ends are trimmed.
         {"button btn_shi_yong", {.kind = CommandKind::Button, .name = "btn_shi_yong"}},
         {"button   Use it now  ", {.kind = CommandKind::Button, .name = "Use it now"}},
-        {"callback videoADClosed completed", {.kind = CommandKind::Callback, .name = "videoADClosed", .data = "completed"}},
+        {"callback videoADClosed completed",
+         {.kind = CommandKind::Callback, .name = "videoADClosed", .data = "completed"}},
         {"callback replayDialog", {.kind = CommandKind::Callback, .name = "replayDialog", .data = ""}},
         {"callback x {\"a\": 1, \"b\": \"# not a comment\"}",
          {.kind = CommandKind::Callback, .name = "x", .data = "{\"a\": 1, \"b\": \"# not a comment\"}"}},

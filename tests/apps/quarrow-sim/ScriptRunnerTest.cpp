@@ -1,6 +1,4 @@
 // The script runner on a plain scene: what each command does to the host and what it logs.
-#include "apps/quarrow-sim/ScriptRunner.h"
-
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <stdlib.h>  // Required for: lrand48()
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/quarrow-sim/ScriptRunner.h"
 #include "apps/quarrow-sim/SimSession.h"
 #include "engine/base/Director.h"
 #include "engine/event/EventDispatcher.h"
@@ -108,7 +107,8 @@ std::vector<std::string> summary(const std::vector<rapidjson::Document>& lines, 
     return out;
 }
 
-const rapidjson::Document* firstEvent(const std::vector<rapidjson::Document>& lines, const std::string& name) {
+const rapidjson::Document* firstEvent(const std::vector<rapidjson::Document>& lines,
+                                      const std::string& name) {
     for (const auto& line : lines) {
         if (typeOf(line) == "event" && line["name"].GetString() == name) return &line;
     }
@@ -128,12 +128,13 @@ TEST(ScriptRunner, CommandsBecomeInputAtTheirFrames) {
         "taps 3 6\n"
         "hold 0.25\n");
     EXPECT_EQ(summary(lines, "input"),
-              (std::vector<std::string>{"tap@30", "button@31", "button@32", "back@32", "tap@32", "tap@42", "tap@52",
-                                        "down@62", "up@77"}));
-    EXPECT_EQ(summary(lines, "event"),
-              (std::vector<std::string>{"touched@30", "released@30", "ok clicked@31", "ok clicked@32",
-                                        "back pressed@32", "touched@32", "released@32", "touched@42", "released@42",
-                                        "touched@52", "released@52", "touched@62", "released@77"}));
+              (std::vector<std::string>{"tap@30", "button@31", "button@32", "back@32", "tap@32", "tap@42",
+                                        "tap@52", "down@62", "up@77"}));
+    EXPECT_EQ(
+        summary(lines, "event"),
+        (std::vector<std::string>{"touched@30", "released@30", "ok clicked@31", "ok clicked@32",
+                                  "back pressed@32", "touched@32", "released@32", "touched@42", "released@42",
+                                  "touched@52", "released@52", "touched@62", "released@77"}));
     const auto* touched = firstEvent(lines, "touched");
     ASSERT_NE(touched, nullptr);
     EXPECT_EQ((*touched)["data"][0].GetDouble(), 10.0);

@@ -1,10 +1,10 @@
-#include "apps/quarrow-sim/SimOptions.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "apps/quarrow-sim/SimOptions.h"
 
 namespace sim {
 namespace {
@@ -109,15 +109,16 @@ TEST(SimOptions, RefusesWhatItCannotRun) {
     };
     for (const BadCase& c : cases) {
         const ParsedOptions parsed = parseOptions(c.arguments);
-        EXPECT_NE(parsed.error.find(c.hint), std::string::npos) << c.arguments.front() << " -> " << parsed.error;
+        EXPECT_NE(parsed.error.find(c.hint), std::string::npos)
+            << c.arguments.front() << " -> " << parsed.error;
     }
 }
 
 TEST(SimOptions, UsageNamesEveryOption) {
     const std::string text = usage();
-    for (const char* name : {"--resources", "--writable", "--language", "--seed", "--start-time", "--frame-time",
-                             "--answer", "--video", "--confirm", "--bot", "--until", "--until-end", "--events",
-                             "--mute"}) {
+    for (const char* name :
+         {"--resources", "--writable", "--language", "--seed", "--start-time", "--frame-time", "--answer",
+          "--video", "--confirm", "--bot", "--until", "--until-end", "--events", "--mute"}) {
         EXPECT_NE(text.find(name), std::string::npos) << name;
     }
 }
