@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/armature/detail/JsonFields.h"
+#include "engine/core/JsonFields.h"
 #include "engine/core/Log.h"
 
 namespace engine {

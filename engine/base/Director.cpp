@@ -1,5 +1,7 @@
 #include "engine/base/Director.h"
 
+#include <algorithm>
+
 #include "engine/action/ActionManager.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Scheduler.h"
@@ -162,8 +164,28 @@ void Director::end() {
     AutoreleasePool::current().clear();
 }
 
+Director::ResetHookId Director::addResetHook(std::function<void()> hook) {
+    if (!hook) {
+        log("Director::addResetHook: empty hook ignored");
+        return 0;
+    }
+    _resetHooks.emplace_back(++_lastResetHookId, std::move(hook));
+    return _lastResetHookId;
+}
+
+void Director::removeResetHook(ResetHookId id) {
+    std::erase_if(_resetHooks, [id](const auto& entry) { return entry.first == id; });
+}
+
 void Director::reset() {
     end();
+    // A copy: a hook may add or remove hooks (one removed meanwhile is not run).
+    const auto hooks = _resetHooks;
+    for (const auto& [id, hook] : hooks) {
+        const bool stillAdded = std::any_of(_resetHooks.begin(), _resetHooks.end(),
+                                            [id = id](const auto& entry) { return entry.first == id; });
+        if (stillAdded) hook();
+    }
     _scheduler->unscheduleAll();
     _actionManager->removeAllActions();
     _eventDispatcher->removeAllEventListeners();

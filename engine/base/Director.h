@@ -2,8 +2,10 @@
 // scheduler, action manager and event dispatcher. One per process.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/RefPtr.h"
@@ -80,10 +82,17 @@ public:
     ActionManager* getActionManager() const { return _actionManager.get(); }
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher.get(); }
 
-    // Back to a fresh director: scenes leave and are released, every update, timer, action and
-    // listener is dropped, the pool is drained. The subsystems themselves stay (nodes keep
-    // pointers to them). Hosts call it at start and tests between cases.
+    // Back to a fresh director: scenes leave and are released, the reset hooks run, every update,
+    // timer, action and listener is dropped, the pool is drained. The subsystems themselves stay
+    // (nodes keep pointers to them). Hosts call it at start and tests between cases.
     void reset();
+
+    // Modules with work that outlives a frame (downloads, decodes under way) register what a
+    // reset drops of it, so that the director need not know them. Hooks run in the order added,
+    // after the running scene has left; a module that goes away removes its hook.
+    using ResetHookId = std::uint64_t;
+    ResetHookId addResetHook(std::function<void()> hook);
+    void removeResetHook(ResetHookId id);
 
 private:
     Director();
@@ -106,6 +115,8 @@ private:
     float _deltaTime = 0.0f;
     unsigned long _totalFrames = 0;
     RenderFunction _render;
+    std::vector<std::pair<ResetHookId, std::function<void()>>> _resetHooks;
+    ResetHookId _lastResetHookId = 0;
 
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<ActionManager> _actionManager;

@@ -222,7 +222,7 @@ std::string FileUtils::getWritablePath() const {
     if (!note.empty()) log("FileUtils: %s", note.c_str());
     std::error_code error;
     fs::create_directories(folder, error);
-    const std::string path = withTrailingSeparator(folder);
+    std::string path = withTrailingSeparator(folder);
     if (!isFolder(folder)) {
         log("FileUtils: cannot create the writable folder '%s': %s", folder.c_str(),
             error ? error.message().c_str() : "a file is in the way");

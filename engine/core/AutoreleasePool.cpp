@@ -28,9 +28,10 @@ AutoreleasePool::AutoreleasePool() {
 }
 
 AutoreleasePool::~AutoreleasePool() {
-    clear();
+    // Off the stack first: what the last drain autoreleases goes to the pool below, not to us.
     auto& stack = poolStack();
     stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
+    clear();
 }
 
 AutoreleasePool& AutoreleasePool::current() {

@@ -96,8 +96,7 @@ void AssetsManager::loadLocalManifest(const std::string& manifestPath) {
     std::optional<Manifest> fromGiven = given.empty() ? std::nullopt : readManifest(given, "manifest");
     std::optional<Manifest> fromStorage;
     if (givenIsStored) {
-        fromStorage = std::move(fromGiven);
-        fromGiven.reset();
+        fromStorage = std::exchange(fromGiven, std::nullopt);
     } else if (files->isFileExist(stored)) {
         fromStorage = readManifest(stored, "stored manifest");
     }

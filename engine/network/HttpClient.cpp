@@ -28,9 +28,13 @@ HttpClient* HttpClient::getInstance() {
     return &client;
 }
 
-HttpClient::HttpClient() : _registry(std::make_shared<Registry>()) { http_transfer::initialise(); }
+HttpClient::HttpClient() : _registry(std::make_shared<Registry>()) {
+    http_transfer::initialise();
+    _resetHook = Director::getInstance()->addResetHook([this] { cancelAll(); });
+}
 
 HttpClient::~HttpClient() {
+    Director::getInstance()->removeResetHook(_resetHook);
     {
         std::lock_guard lock(_registry->mutex);
         _stopping = true;
@@ -88,6 +92,7 @@ void HttpClient::cancelAll() {
         }
         _registry->pending.clear();
     }
+    // `dropped` goes here, outside the lock, as in cancel().
 }
 
 std::size_t HttpClient::getPendingRequestCount() const {

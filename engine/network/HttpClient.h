@@ -19,9 +19,9 @@ namespace engine {
 // the start of a frame (through the director's scheduler), unless its request was cancelled
 // first. The response is valid only during the call. send and cancel belong to the main thread.
 //
-// Director::reset does not cancel anything: whoever sent a request and goes away cancels it
-// (tests call cancelAll between cases). At process exit the client aborts what is under way
-// and joins its threads; handlers that have not run by then never run.
+// Director::reset cancels every request (a reset ends the run the handlers belong to); otherwise
+// whoever sent a request and goes away cancels it. At process exit the client aborts what is
+// under way and joins its threads; handlers that have not run by then never run.
 class HttpClient {
 public:
     using Handler = std::function<void(const HttpResponse& response)>;
@@ -60,6 +60,7 @@ private:
     std::size_t _idleWorkers = 0;
     bool _stopping = false;
     RequestId _lastId = 0;
+    std::uint64_t _resetHook = 0;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/scene/Image.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Texture2D.h"
+#include "engine/scene/TextureCache.h"
 #include "engine/text/BMFont.h"
 #include "engine/text/TextRasterizer.h"
 
@@ -280,14 +281,29 @@ void Label::dropLetters() {
     _letters.assign(_layout.letters.size(), nullptr);
 }
 
+namespace {
+
+// A page of a bitmap font, decoded once and shared through the texture cache: a label that
+// changes its text every frame must not read and decode its pages every frame. Pages keep
+// 32 bits whatever format the loading of the moment prefers, as their effects read the channels.
+Texture2D* bitmapFontPage(const std::string& page) {
+    if (page.empty()) return nullptr;
+    TextureCache* cache = TextureCache::getInstance();
+    if (Texture2D* cached = cache->getTextureForKey(page)) return cached;
+    const PixelFormat previous = Texture2D::getDefaultPixelFormat();
+    Texture2D::setDefaultPixelFormat(PixelFormat::RGBA8888);
+    Texture2D* texture = cache->addImage(page);
+    Texture2D::setDefaultPixelFormat(previous);
+    return texture;
+}
+
+}  // namespace
+
 void Label::uploadPictures() {
     _atlas = nullptr;
     _pages.clear();
     if (_fontKind == FontKind::BMFont) {
-        for (const std::string& page : _layout.pages) {
-            std::optional<Image> image = page.empty() ? std::nullopt : Image::load(page);
-            _pages.emplace_back(image ? Texture2D::createWithImage(*image, PixelFormat::RGBA8888) : nullptr);
-        }
+        for (const std::string& page : _layout.pages) _pages.emplace_back(bitmapFontPage(page));
         return;
     }
     const GlyphAtlas& atlas = _layout.atlas;

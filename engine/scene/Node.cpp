@@ -9,6 +9,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/core/Log.h"
+#include "engine/core/RefPtr.h"
 #include "engine/event/EventDispatcher.h"
 
 namespace engine {
@@ -21,6 +22,12 @@ std::uint64_t nextOrderOfArrival() {
 }
 
 float radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
+
+// The children as a walk found them. Each is held until the walk is over, so that a hook which
+// removes a sibling the walk has not reached yet leaves it checkable (and it is freed only then).
+std::vector<RefPtr<Node>> holdChildren(const std::vector<Node*>& children) {
+    return {children.begin(), children.end()};
+}
 
 }  // namespace
 
@@ -104,9 +111,13 @@ void Node::removeChild(Node* child, bool cleanup) {
 }
 
 void Node::detachChild(Node* child, std::size_t index, bool cleanup) {
+    // The exit hooks may remove the child themselves (dropping our reference): keep it alive, and
+    // leave the rest to whoever removed it.
+    const RefPtr<Node> hold(child);
     if (child->_running) {
         child->onExitTransitionDidStart();
         child->onExit();
+        if (child->_parent != this) return;
     }
     if (cleanup) child->cleanup();
     // The exit hooks may have rearranged the children: find the child again.
@@ -138,11 +149,8 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     // Walk a snapshot; exit hooks may remove or add children.
-    const std::vector<Node*> snapshot = _children;
-    for (Node* child : snapshot) child->retain();
-    for (Node* child : snapshot) {
-        if (child->_parent == this) removeChild(child, cleanup);
-        child->release();
+    for (const RefPtr<Node>& child : holdChildren(_children)) {
+        if (child->_parent == this) removeChild(child.get(), cleanup);
     }
 }
 
@@ -369,23 +377,20 @@ void Node::onEnter() {
     _running = true;
     resume();
     // Snapshot: an onEnter hook may add or remove siblings.
-    const std::vector<Node*> snapshot = _children;
-    for (Node* child : snapshot) {
+    for (const RefPtr<Node>& child : holdChildren(_children)) {
         if (child->_parent == this && !child->_running) child->onEnter();
     }
     if (_onEnterCallback) _onEnterCallback();
 }
 
 void Node::onEnterTransitionDidFinish() {
-    const std::vector<Node*> snapshot = _children;
-    for (Node* child : snapshot) {
+    for (const RefPtr<Node>& child : holdChildren(_children)) {
         if (child->_parent == this) child->onEnterTransitionDidFinish();
     }
 }
 
 void Node::onExitTransitionDidStart() {
-    const std::vector<Node*> snapshot = _children;
-    for (Node* child : snapshot) {
+    for (const RefPtr<Node>& child : holdChildren(_children)) {
         if (child->_parent == this) child->onExitTransitionDidStart();
     }
 }
@@ -393,8 +398,7 @@ void Node::onExitTransitionDidStart() {
 void Node::onExit() {
     // Children leave first, then the node itself; the callback is the last word.
     retain();
-    const std::vector<Node*> snapshot = _children;
-    for (Node* child : snapshot) {
+    for (const RefPtr<Node>& child : holdChildren(_children)) {
         if (child->_parent == this && child->_running) child->onExit();
     }
     pause();
@@ -411,8 +415,7 @@ void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
     if (_eventDispatcher) _eventDispatcher->removeEventListenersForTarget(this);
-    const std::vector<Node*> snapshot = _children;
-    for (Node* child : snapshot) child->cleanup();
+    for (const RefPtr<Node>& child : holdChildren(_children)) child->cleanup();
 }
 
 void Node::pause() {

@@ -3,8 +3,8 @@
 #include <map>
 #include <memory>
 
-#include "engine/armature/detail/JsonFields.h"
 #include "engine/base/FileUtils.h"
+#include "engine/core/JsonFields.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"

@@ -1,7 +1,5 @@
 #include "engine/ui/Widget.h"
 
-#include <algorithm>
-
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/event/Touch.h"
@@ -87,16 +85,7 @@ bool Widget::isVisibleInTree() const {
 
 Rect Widget::getWorldRect() const {
     const Size& size = getContentSize();
-    const Vec2 corners[] = {convertToWorldSpace({0, 0}), convertToWorldSpace({size.width, 0}),
-                            convertToWorldSpace({0, size.height}), convertToWorldSpace({size.width, size.height})};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
+    return getNodeToWorldTransform().apply(Rect(0, 0, size.width, size.height));
 }
 
 void Widget::visit(Renderer& renderer, const AffineTransform& parentToWorld) {

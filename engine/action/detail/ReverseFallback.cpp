@@ -7,12 +7,22 @@
 
 namespace engine::detail {
 
+namespace {
+
+std::set<std::string, std::less<>>& namesLogged() {
+    static std::set<std::string, std::less<>> names;
+    return names;
+}
+
+}  // namespace
+
 void logReverseIsClone(const char* actionName) {
-    static std::set<std::string, std::less<>> warned;
-    if (!warned.insert(actionName).second) return;
+    if (!namesLogged().insert(actionName).second) return;
     log("%s::reverse: an absolute action cannot run backwards without knowing its start; "
         "the reverse is a copy that runs forward",
         actionName);
 }
+
+void forgetReversesSaidToBeCopies() { namesLogged().clear(); }
 
 }  // namespace engine::detail

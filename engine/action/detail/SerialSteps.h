@@ -46,6 +46,8 @@ public:
                 return;
             }
             slot.action->update(1.0f);
+            // The slot's last update may have stopped the owner (a callback removing the node).
+            // cppcheck-suppress identicalConditionAfterEarlyExit
             if (!owner.getTarget()) return;
             slot.action->stop();
             ++_next;

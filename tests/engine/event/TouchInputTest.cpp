@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "EventTestSupport.h"
-#include "tests/support/LogCapture.h"
 #include "engine/core/RefPtr.h"
 #include "engine/event/EventListenerKeyboard.h"
 #include "engine/event/Touch.h"
 #include "engine/event/TouchInput.h"
+#include "tests/support/LogCapture.h"
 
 namespace engine::test {
 namespace {

@@ -131,6 +131,9 @@ TEST_F(NodeTest, ExitCallbackRunsOnLeavingAndCleanupStopsTimersForGood) {
     scene->addChild(node.get());
     host.step(2);
     EXPECT_EQ(ticks, 3) << "cleanup unscheduled the timer";
+    // The exit callback counts into this test's locals: without this the host's reset would run it
+    // after they are gone.
+    node->setOnExitCallback(nullptr);
 }
 
 TEST_F(NodeTest, ExitCallbackMayRemoveOtherNodes) {

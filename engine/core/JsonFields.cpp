@@ -1,4 +1,4 @@
-#include "engine/armature/detail/JsonFields.h"
+#include "engine/core/JsonFields.h"
 
 #include <rapidjson/error/en.h>
 
