@@ -144,9 +144,12 @@ protected:
     }
 
     // Whether the node is still somewhere below the scene.
-    bool inScene(const engine::Node* node) const {
-        for (const engine::Node* up = node; up; up = up->getParent()) {
-            if (up == scene.get()) return true;
+    // Searched from the scene down, so that a node that has been freed is only compared, never read.
+    bool inScene(const engine::Node* node) const { return contains(scene.get(), node); }
+    static bool contains(const engine::Node* tree, const engine::Node* node) {
+        if (tree == node) return true;
+        for (const engine::Node* child : tree->getChildren()) {
+            if (contains(child, node)) return true;
         }
         return false;
     }
