@@ -1,5 +1,6 @@
 """Tables of the way down: ground kinds, tools, buffs and bombs. Every generated file and the
 pacing model read their numbers from here, so a balance change is made in one place."""
+from .artnames import GROUND_PICTURE_HEIGHT
 
 TOOLS = {
     # id: attack, lifeTop, timeConsume, unitConsume, updateLife, updateConsume, swimInterval, next
@@ -26,20 +27,29 @@ for i in range(1, WISDOM_COUNT + 1):
 BOMBS = [  # id, depth, coolTime s, uses before the next
     ("lv1", 120, 300, 3), ("lv2", 200, 300, 4), ("lv3", 320, 270, 5), ("lv4", 500, 240, 0)]
 
-# Ground kinds top to bottom: name, length of the kind in metres, copy length, hardness.
+# The map's scale; a ground copy is exactly as long as its picture is tall, or the screen shows black
+# between copies (or one copy hides the top of the next).
+METRE_PIXELS = 20
+GROUND_COPY_METRES = GROUND_PICTURE_HEIGHT // METRE_PIXELS
+if GROUND_COPY_METRES * METRE_PIXELS != GROUND_PICTURE_HEIGHT:
+    raise ValueError("a %d-unit ground picture is not a whole number of metres at %d pixels a metre"
+                     % (GROUND_PICTURE_HEIGHT, METRE_PIXELS))
+
+# Ground kinds top to bottom: name, length of the kind in metres (a whole number of copies: the
+# designed round lengths, 520, 1300, 1500 m..., brought to the nearest multiple of the copy), hardness.
 GROUND = [
-    ("topsoil",    520,  40,   6),
-    ("clay",       900,  50,  16),
-    ("gravel",    1300,  50,  28),
-    ("sandstone", 1500,  50,  40),
-    ("lake_water", 300,  50,  20),
-    ("limestone", 2300,  50,  64),
-    ("granite",   2600,  50,  95),
-    ("cave_water", 400,  50,  30),
-    ("basalt",    3000,  50, 125),
-    ("crystal",   3600,  50, 180),
-    ("magma",     3600,  50, 240),
-    ("mantle",    4200,  50, 300),
-    ("outer_core",3200,  50, 380),
-    ("inner_core",1600,  50, 450),
+    ("topsoil",    522,   6),
+    ("clay",       900,  16),
+    ("gravel",    1296,  28),
+    ("sandstone", 1494,  40),
+    ("lake_water", 306,  20),
+    ("limestone", 2304,  64),
+    ("granite",   2592,  95),
+    ("cave_water", 396,  30),
+    ("basalt",    3006, 125),
+    ("crystal",   3600, 180),
+    ("magma",     3600, 240),
+    ("mantle",    4194, 300),
+    ("outer_core",3204, 380),
+    ("inner_core",1602, 450),
 ]

@@ -1,6 +1,7 @@
 """The way down as a list of map items: ground copies, inter-section decorations, rocks, and the gifts
 and triggers placed by time on the slow ("strokes only") run of the step model."""
-from .design import GROUND, WISDOM_COUNT
+from . import artnames
+from .design import GROUND, GROUND_COPY_METRES, METRE_PIXELS, WISDOM_COUNT
 from .sim import simulate
 from .texts.diary import DIARY
 
@@ -27,14 +28,22 @@ FILLERS = ["buff_power", "wisdom", "buff_auto", "wisdom", "debuff_flooded_boot",
            "buff_auto_big", "wisdom", "buff_power", "debuff_lamp_out", "wisdom", "buff_auto", "wisdom", "buff_power_big",
            "debuff_sore_wrist", "wisdom", "buff_auto_big", "wisdom"]
 TIP_LEAD_SECONDS = 30  # a gift's tip shows about this long before the player reaches it
+# Decorations: the pictures of each kind's sheet in turn, about one a minute of slow digging (at least
+# two a kind), each kept clear of rocks, gifts and seams, which are drawn in the same column.
+DECORATION_EVERY_SECONDS = 60
+DECORATIONS_PER_KIND_MIN = 2
+DECORATION_PICTURE_HEIGHT = 100  # units (the art guide's 120 x 100 frames)
+# The item is as long as its picture, so that its node stays while any of the picture shows.
+DECORATION_METRES = -(-DECORATION_PICTURE_HEIGHT // METRE_PIXELS)
+DECORATION_CLEARANCE = 12  # metres between a decoration's top and anything else drawn in the hole
 
 
 def kind_bounds():
     """(name, from, to, copy length, hardness) of each ground kind, top to bottom."""
     out = []
     p = 0
-    for name, length, copy, hard in GROUND:
-        out.append((name, p, p + length, copy, hard))
+    for name, length, hard in GROUND:
+        out.append((name, p, p + length, GROUND_COPY_METRES, hard))
         p += length
     return out
 
@@ -156,7 +165,38 @@ def build_layout():
             g["tip"] = max(prev_gift, int(at(max(0, ts - TIP_LEAD_SECONDS))))
             prev_gift = g["pos"]
     # The tools are already in `base` (the same dicts, so their tips are set there).
-    return base + [g for _, g in gifts if g["type"] != "prop"], total
+    placed = base + [g for _, g in gifts if g["type"] != "prop"]
+    return placed + _decorations(placed, res["log"], res["time"]), total
+
+
+def _decorations(items, slow_log, end_time):
+    """Decorations spread evenly by depth over each kind, moved to the nearest clear place."""
+    drawn = sorted(i["pos"] for i in items if i["type"] in ("rock", "interSection", "prop", "buff", "file"))
+    drawn += [k[1] for k in kind_bounds()]
+    starts = [(t, name) for (t, _, k, name) in slow_log if k == "ground"]
+    bounds = {k[0]: k for k in kind_bounds()}
+
+    def clear(p):
+        return all(abs(p - q) >= DECORATION_CLEARANCE for q in drawn)
+
+    out = []
+    for i, (t, name) in enumerate(starts):
+        t_end = starts[i + 1][0] if i + 1 < len(starts) else end_time
+        _, a, b, _, _ = bounds[name]
+        frames = artnames.decorations(name)
+        n = max(DECORATIONS_PER_KIND_MIN, int(round((t_end - t) / DECORATION_EVERY_SECONDS)))
+        lowest, highest = a + DECORATION_CLEARANCE, b - DECORATION_CLEARANCE - DECORATION_METRES
+        for j in range(n):
+            aim = a + (b - a) * (2 * j + 1) // (2 * n)
+            reach = (b - a) // (2 * n)
+            spot = next((p for d in range(reach + 1) for p in (aim + d, aim - d) if lowest <= p <= highest and clear(p)),
+                        None)
+            if spot is None:
+                raise ValueError("no clear place for a decoration in %s near %d m" % (name, aim))
+            frame = frames[j % len(frames)]
+            out.append(_item(frame[:-len(".png")], "decoration", spot, length=DECORATION_METRES, layer="effect",
+                             image=frame))
+    return out
 
 
 def _fillers(fixed, bounds, pts, end_time):

@@ -1,19 +1,10 @@
 """map.json: layers, main types, the pictures and colours of each ground kind, the competitor settings
 and the items of the way down as "pos|len|name|hard|tip|layer|image|||param|count" lines."""
-from .design import GROUND
+from . import artnames
+from .design import GROUND, METRE_PIXELS
 from .jsonfile import json_bytes
 
 LAYERS = {"background": 1, "hole": 2, "rock": 3, "role": 4, "effect": 5, "cover": 6}
-# Picture names per ground kind, as the art guide names them.
-PICTURES = dict(left="wall_%s_left.png", right="wall_%s_right.png", top="", hole="hole_%s.png", edge="edge_%s.png")
-COLOURS = {  # hole colour, its dark side, rock tint
-    "topsoil": ("139,90,43", "92,58,26", "120,84,50"), "clay": ("181,101,59", "122,64,36", "150,90,60"),
-    "gravel": ("200,170,120", "140,112,74", "160,140,110"), "sandstone": ("201,142,90", "140,94,56", "170,120,80"),
-    "lake_water": ("63,167,214", "30,100,150", "90,140,170"), "limestone": ("217,210,192", "150,142,124", "180,172,150"),
-    "granite": ("140,140,150", "90,90,100", "120,120,130"), "cave_water": ("50,140,190", "24,84,130", "80,120,150"),
-    "basalt": ("74,78,90", "44,46,56", "70,74,86"), "crystal": ("122,208,232", "60,130,170", "110,170,200"),
-    "magma": ("228,87,46", "150,40,20", "200,90,50"), "mantle": ("178,58,72", "110,30,40", "150,60,70"),
-    "outer_core": ("255,178,56", "190,110,20", "220,150,60"), "inner_core": ("255,210,63", "200,150,30", "240,190,80")}
 COMPETITOR = {"npcIntervalMin": 60, "npcIntervalMax": 180, "npcStartPosition": 150, "npcFirstAppearPosition": 420,
               "npcFirstAppearAI": "rookie", "npcDistanceMax": 900}
 NEXT_TIP_SHOW_POSITION = 30
@@ -28,18 +19,21 @@ def _main_types(items, ground_names, edges):
     def names_of(typ):
         return sorted({i["name"] for i in items if i["type"] == typ})
     return {"scene": ["headScene"], "npc": ["npc"], "mapItem": ground_names, "rock": ["rock"], "interSection": edges,
-            "prop": names_of("prop"), "buff": names_of("buff"), "file": names_of("file"), "trigger": ["trigger"]}
+            "decoration": names_of("decoration"), "prop": names_of("prop"), "buff": names_of("buff"),
+            "file": names_of("file"), "trigger": ["trigger"]}
 
 
 def _item_config(ground_names, edges):
     cfg = {}
     for g in ground_names:
-        hole, dark, rock = COLOURS[g]
-        cfg[g] = {"leftImage": PICTURES["left"] % g, "rightImage": PICTURES["right"] % g,
-                  "topImage": PICTURES["top"] and PICTURES["top"] % g, "holeImage": PICTURES["hole"] % g,
+        hole, dark, rock = artnames.colours(g)
+        # The face picture also covers the ground in front of the hole below its bottom ("topImage",
+        # drawn twice side by side), so the undug ground looks like the walls around it.
+        cfg[g] = {"leftImage": artnames.face_frame(g), "rightImage": artnames.right_frame(g),
+                  "topImage": artnames.face_frame(g), "holeImage": artnames.hole_frame(g),
                   "holeColor": hole, "holeDarkColor": dark, "rockColor": rock}
     for e in edges:
-        cfg[e] = {"topImage": PICTURES["edge"] % e[len("edge_"):]}
+        cfg[e] = {"topImage": artnames.edge_frame(e[len("edge_"):])}
     return cfg
 
 
@@ -59,7 +53,7 @@ def _lines(items):
 def map_json(items):
     ground_names = [g[0] for g in GROUND]
     edges = ["edge_" + g for g in ground_names[1:]]
-    doc = {"metterPixelLength": 20, "digLine": 0.5, "layers": LAYERS,
+    doc = {"metterPixelLength": METRE_PIXELS, "digLine": 0.5, "layers": LAYERS,
            "mainType": _main_types(items, ground_names, edges), "mapItemConfig": _item_config(ground_names, edges)}
     doc.update(COMPETITOR)
     doc.update({"nextTipShowPosition": NEXT_TIP_SHOW_POSITION, "minItems": _lines(items)})
