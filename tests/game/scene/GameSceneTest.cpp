@@ -28,12 +28,14 @@ TEST_F(GameSceneTest, ATouchBeforeLoadingEndsShowsTheLoadingAnimationUntilItDoes
     ASSERT_NE(game->getChildByName(GameScene::kLoadingAnimateName), nullptr);
     EXPECT_FALSE(game->isScheduled("update"));
 
-    int frames = 0;
-    while (!game->getLoadedEnough() && frames++ < 600) {
-        EXPECT_NE(game->getChildByName(GameScene::kLoadingAnimateName), nullptr);
-        host.step(1);
-    }
-    ASSERT_TRUE(game->getLoadedEnough());
+    // Sheets decode on a worker thread: wait in real time, checking the animation every frame.
+    bool shownWhileLoading = true;
+    ASSERT_TRUE(host.stepUntil([&] {
+        if (game->getLoadedEnough()) return true;
+        shownWhileLoading = shownWhileLoading && game->getChildByName(GameScene::kLoadingAnimateName) != nullptr;
+        return false;
+    }));
+    EXPECT_TRUE(shownWhileLoading);
     host.step(1);
     EXPECT_EQ(game->getChildByName(GameScene::kLoadingAnimateName), nullptr);
     EXPECT_FALSE(game->isScheduled(GameScene::kWaitForLoadingKey));
