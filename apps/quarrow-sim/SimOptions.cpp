@@ -174,6 +174,13 @@ const std::map<std::string, OptionSpec>& optionTable() {
               return std::string{};
           },
           "print the engine's log lines as JSON lines too"}},
+        {"--window",
+         {nullptr,
+          [](SimOptions& o, const std::string&) {
+              o.window = true;
+              return std::string{};
+          },
+          "draw every frame in a hidden GL window, for screenshots (needs a display)"}},
         {"--help",
          {nullptr,
           [](SimOptions& o, const std::string&) {
@@ -209,23 +216,23 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
             name.resize(equals);
         }
         const auto& table = optionTable();
-        const auto spec = table.find(name);
-        if (spec == table.end()) {
+        const auto option = table.find(name);
+        if (option == table.end()) {
             parsed.error = "unknown option \"" + name + "\"";
             return parsed;
         }
-        if (spec->second.valueName == nullptr && value) {
+        if (option->second.valueName == nullptr && value) {
             parsed.error = name + " takes no value";
             return parsed;
         }
-        if (spec->second.valueName != nullptr && !value) {
+        if (option->second.valueName != nullptr && !value) {
             if (i + 1 >= arguments.size()) {
-                parsed.error = name + " needs " + spec->second.valueName;
+                parsed.error = name + " needs " + option->second.valueName;
                 return parsed;
             }
             value = arguments[++i];
         }
-        if (auto error = spec->second.set(parsed.options, value.value_or("")); !error.empty()) {
+        if (auto error = option->second.set(parsed.options, value.value_or("")); !error.empty()) {
             parsed.error = std::move(error);
             return parsed;
         }
@@ -243,11 +250,11 @@ std::string usage() {
     std::string text =
         "quarrow-sim [options] [SCRIPT]\n"
         "Runs the game headless and prints what happens as JSON lines.\n\n";
-    for (const auto& [name, spec] : optionTable()) {
+    for (const auto& [name, option] : optionTable()) {
         std::string left = "  " + name;
-        if (spec.valueName != nullptr) left += std::string(" ") + spec.valueName;
+        if (option.valueName != nullptr) left += std::string(" ") + option.valueName;
         if (left.size() < 34) left.resize(34, ' ');
-        text += left + " " + spec.help + "\n";
+        text += left + " " + option.help + "\n";
     }
     text += "\nScript commands, one a line (# starts a comment): see docs/simulator.md\n";
     return text;

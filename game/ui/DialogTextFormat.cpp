@@ -12,7 +12,7 @@ namespace {
 
 // One conversion: "%" flags width precision length, then the conversion letter.
 struct Conversion {
-    std::string spec;  // without the length modifiers
+    std::string directive;  // without the length modifiers
     char letter = '\0';
     std::size_t end = 0;  // index after the letter
 };
@@ -20,18 +20,18 @@ struct Conversion {
 Conversion readConversion(const std::string& format, std::size_t percent) {
     Conversion conversion;
     std::size_t i = percent + 1;
-    std::string spec = "%";
+    std::string directive = "%";
     while (i < format.size() && std::string_view("-+ #0123456789.").find(format[i]) != std::string_view::npos)
-        spec += format[i++];
+        directive += format[i++];
     while (i < format.size() && (format[i] == 'l' || format[i] == 'h')) ++i;
     conversion.letter = i < format.size() ? format[i] : '\0';
-    conversion.spec = spec;
+    conversion.directive = directive;
     conversion.end = i < format.size() ? i + 1 : i;
     return conversion;
 }
 
 std::string formatWith(const std::string& format, std::string_view letters,
-                       const std::function<std::string(const std::string& spec)>& render) {
+                       const std::function<std::string(const std::string& directive)>& render) {
     std::string out;
     bool used = false;
     for (std::size_t i = 0; i < format.size();) {
@@ -46,7 +46,7 @@ std::string formatWith(const std::string& format, std::string_view letters,
         }
         const Conversion conversion = readConversion(format, i);
         if (!used && conversion.letter != '\0' && letters.find(conversion.letter) != std::string_view::npos) {
-            out += render(conversion.spec + conversion.letter);
+            out += render(conversion.directive + conversion.letter);
             used = true;
         } else {
             engine::log("the text \"%s\" has a conversion that takes no argument; it stays as written",
@@ -61,17 +61,17 @@ std::string formatWith(const std::string& format, std::string_view letters,
 }  // namespace
 
 std::string formatInt(const std::string& format, int value) {
-    return formatWith(format, "di", [value](const std::string& spec) {
+    return formatWith(format, "di", [value](const std::string& directive) {
         char buffer[64];
-        std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+        std::snprintf(buffer, sizeof buffer, directive.c_str(), value);
         return std::string(buffer);
     });
 }
 
 std::string formatString(const std::string& format, const std::string& value) {
-    return formatWith(format, "s", [&value](const std::string& spec) {
+    return formatWith(format, "s", [&value](const std::string& directive) {
         char buffer[kMaxFormattedLength + 1];
-        std::snprintf(buffer, sizeof buffer, spec.c_str(), value.c_str());
+        std::snprintf(buffer, sizeof buffer, directive.c_str(), value.c_str());
         return std::string(buffer);
     });
 }

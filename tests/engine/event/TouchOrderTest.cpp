@@ -38,11 +38,11 @@ class TouchOrder : public EventSceneTest, public ::testing::WithParamInterface<T
 TEST_P(TouchOrder, FrontMostNodeIsAskedFirst) {
     const TouchOrderCase& c = GetParam();
     std::map<std::string, Node*> nodes;
-    for (const NodeSpec& spec : c.nodes) {
-        Node* parent = spec.parent.empty() ? scene : nodes.at(spec.parent);
-        Node* node = addNode(parent, spec.z, spec.name);
-        nodes[spec.name] = node;
-        if (spec.listens) listenTouches(node, spec.claims, spec.swallows);
+    for (const NodeSpec& shape : c.nodes) {
+        Node* parent = shape.parent.empty() ? scene : nodes.at(shape.parent);
+        Node* node = addNode(parent, shape.z, shape.name);
+        nodes[shape.name] = node;
+        if (shape.listens) listenTouches(node, shape.claims, shape.swallows);
     }
 
     host.touchDown({100, 100});

@@ -11,9 +11,9 @@ _KINDS_FILE = os.path.join(_ROOT, "art", "kinds.py")
 
 def _load_kinds():
     # By file, not as the package "art": only this table is wanted, not the drawing modules around it.
-    spec = importlib.util.spec_from_file_location("quarrow_art_kinds", _KINDS_FILE)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("quarrow_art_kinds", _KINDS_FILE)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
