@@ -62,6 +62,13 @@ std::string I18N::getString(const std::string& key) {
     return {text->value.GetString(), text->value.GetStringLength()};
 }
 
+bool I18N::hasString(const std::string& key) {
+    const rapidjson::Value* table = getInstance()->textTable();
+    if (table == nullptr) return false;
+    const auto entry = table->FindMember(key.c_str());
+    return entry != table->MemberEnd() && entry->value.IsObject();
+}
+
 void I18N::setLanguageType(const std::string& code) {
     languageType = code;
     UserData::getInstance()->setStringByTag(kLanguageKey, code);

@@ -31,6 +31,9 @@ public:
     // The text of `key` in the current language, or `key` itself when the table lacks the key
     // or has no text for that language, so that missing texts show up by name.
     static std::string getString(const std::string& key);
+    // Whether the table has an entry for `key`, so that a text that may be a key or the words
+    // themselves (a diary page) can be told apart.
+    static bool hasString(const std::string& key);
 
     std::string getLanguageType() const { return languageType; }
     // Stores the choice in the user data, then sends "languageChange".

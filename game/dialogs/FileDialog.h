@@ -11,9 +11,16 @@ public:
     static FileDialog* create();
     bool init() override;
 
-    // The diary text as the map gives it (not a text key).
-    void setFile(const std::string& text);
+    // The map item's parameter: a text key of the table, shown in the player's language (and
+    // again after each language change while the page is open), or else the page's own words,
+    // shown as they are (maps written before the pages had keys).
+    void setFile(const std::string& page);
 
 protected:
     FileDialog() = default;
+
+private:
+    void showPage();
+
+    std::string _page;
 };

@@ -1,5 +1,6 @@
 // The resource names and text keys that follow from the configuration: what the map's items,
 // the props and the bombs make the game load.
+#include <cctype>
 #include <set>
 #include <string>
 
@@ -21,12 +22,23 @@ std::string withoutExtension4(const std::string& name) {
     return name.size() >= 4 ? name.substr(0, name.size() - 4) : "";
 }
 
+// A diary page names its text by a key ("diary_01") or holds the words themselves, as older maps do.
+// The game shows a parameter that is no key as it is, so a mistyped key would reach the player
+// by name: one word of letters, digits and "_" is taken for a key.
+bool looksLikeTextKey(const std::string& param) {
+    if (param.empty()) return false;
+    for (unsigned char c : param) {
+        if (!std::isalnum(c) && c != '_') return false;
+    }
+    return true;
+}
+
 void addMapReferences(const rapidjson::Value& root, References& refs) {
     const MapModel model = readMapModel(root);
     const rapidjson::Value* configs = member(root, "mapItemConfig");
     std::set<std::string> seen;
     for (const MapItemCopy& item : model.items) {
-        if (!seen.insert(item.name + "|" + item.image).second) continue;
+        if (!seen.insert(item.name + "|" + item.image + "|" + item.param).second) continue;
         const std::string by = std::string(kMap) + ": minItems#" + std::to_string(item.entry) + " \"" + item.name + "\"";
         const rapidjson::Value* config = configs ? member(*configs, item.name.c_str()) : nullptr;
         if (item.name == "npc" || item.mainType == "trigger") continue;
@@ -50,7 +62,10 @@ void addMapReferences(const rapidjson::Value& root, References& refs) {
             }
         } else if (item.mainType == "interSection") {
             if (config) refs.pictures.push_back({stringOr(*config, "topImage"), std::string(kMap) + ": mapItemConfig \"" + item.name + "\""});
-        } else if (item.mainType == "buff" || item.mainType == "file" || item.mainType == "prop") {
+        } else if (item.mainType == "file") {
+            // Drawn as the gift armature; the page is a text key unless it is the words themselves.
+            if (looksLikeTextKey(item.param)) refs.textKeys.push_back({item.param, by + " (its page)"});
+        } else if (item.mainType == "buff" || item.mainType == "prop") {
             continue;  // gifts are drawn as the gift armature
         } else {
             refs.pictures.push_back({item.image, by});

@@ -46,7 +46,7 @@ struct References {
 // The names the game's code uses, whatever the content holds.
 References gameReferences();
 // The names the configuration documents lead the game to use (item pictures, prop icons and
-// roles, bomb pictures, text keys of ids and tips).
+// roles, bomb pictures, text keys of ids, tips and diary pages).
 References contentReferences(const Content& content);
 
 }  // namespace quarrow_check

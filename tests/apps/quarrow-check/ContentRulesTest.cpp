@@ -39,7 +39,7 @@ std::map<std::string, std::string> validContent() {
       "npcStartPosition":50,"npcFirstAppearPosition":80,"npcDistanceMax":500,"npcFirstAppearAI":"rookie","nextTipShowPosition":30,
       "layers":{"background":1,"hole":2,"rock":3,"role":4,"effect":5,"cover":6},
       "mainType":{"scene":["headScene"],"npc":["npc"],"mapItem":["soil","lake_water"],"rock":["rock"],
-                  "interSection":["edge_lake"],"prop":["lv2"],"buff":["buff_power"],"file":["diary_01"],"trigger":["trigger"]},
+                  "interSection":["edge_lake"],"prop":["lv2"],"buff":["buff_power"],"file":["diary_01","diary_02"],"trigger":["trigger"]},
       "mapItemConfig":{"soil":{"leftImage":"l.png","rightImage":"r.png","topImage":"","holeImage":"h.png",
                                "holeColor":"1,2,3","holeDarkColor":"1,2,3","rockColor":"1,2,3"},
                        "lake_water":{"leftImage":"wl.png","rightImage":"wr.png","topImage":"","holeImage":"wh.png",
@@ -47,8 +47,9 @@ std::map<std::string, std::string> validContent() {
                        "edge_lake":{"topImage":"e.png"}},
       "minItems":["0|20|headScene|0|0|effect|||||1","0|1|npc|0|0|effect|||||1","0|50|soil|5|0|background|||||2",
                   "100|50|lake_water|10|0|background|||||1","150|50|soil|8|0|background|||||2","100|1|edge_lake|0|0|effect|||||1",
-                  "40|3|rock|30|0|rock|rock.png||||1","5|1|diary_01|0|0|effect||||Day 1.|1","20|1|lv2|0|0|effect|||||1",
-                  "30|1|buff_power|0|0|effect|||||1")" + triggers + "]}";
+                  "40|3|rock|30|0|rock|rock.png||||1","5|1|diary_01|0|0|effect||||diary_01|1","20|1|lv2|0|0|effect|||||1",
+                  "30|1|buff_power|0|0|effect|||||1")" + triggers +
+                            R"(,"7|1|diary_02|0|0|effect||||Day 2. Plain words.|1"]})";
     const std::string tool = R"("type":"base","unitConsume":1,"timeConsume":1,"lifeTop":100,"attack":10,"trigger":"touch",
       "outPutInterval":0.1,"outPutType":"dig","tip":"t","tipI18n":"tip_tool","image":"i.png","swimInterval":1,"pushProp":"")";
     const std::string chargeable = R"(,"updateLife":50,"updateConsume":2,"resetTimeLimit":3)";
@@ -65,8 +66,14 @@ std::map<std::string, std::string> validContent() {
                              R"(},"bombs":{"lv1":{"name":"A","depth":100,"image":"b1.png","updateNum":2,"updateBomb":"lv2","coolTime":60},
                                            "lv2":{"name":"B","depth":200,"image":"b2.png","updateNum":0,"updateBomb":"","coolTime":60}}})";
     const std::string ai = R"({"npcs":{"rookie":[{"weight":1,"speedUp":5,"speedDown":1,"timeUp":10,"timeDown":5,"rateUp":1.5,"rateDown":0.5}]}})";
-    const std::string i18n = "{\"use\":" + texts14("Use") + ",\"nowdis\":" + texts14("Dealt %d damage") +
-                             ",\"levelup\":" + texts14("[%d] more for [$]") + ",\"version\":" + texts14("Version %s") + "}";
+    // The keys the code reads (someReferences) and those the content above leads the game to read.
+    std::string i18n = "{\"use\":" + texts14("Use") + ",\"nowdis\":" + texts14("Dealt %d damage") +
+                       ",\"levelup\":" + texts14("[%d] more for [$]") + ",\"version\":" + texts14("Version %s");
+    for (const char* key : {"lv1", "lv2", "lv3", "lv5", "buff_power", "debug_snickers", "debug_3m", "tip_tool",
+                            "bomb_lv1", "bomb_lv2", "diary_01"}) {
+        i18n += std::string(",\"") + key + "\":" + texts14(key);
+    }
+    i18n += "}";
     return {{kMap, map},
             {kProp, prop},
             {kOverStepAI, ai},
@@ -89,7 +96,9 @@ Report runRules(const std::map<std::string, std::string>& texts) {
     checkMap(content, report);
     checkProps(content, report);
     checkCompetitors(content, report);
-    checkTexts(content, someReferences(), report);
+    References references = someReferences();
+    references.append(contentReferences(content));
+    checkTexts(content, references, report);
     checkUserData(content, report);
     return report;
 }
@@ -156,6 +165,7 @@ TEST(ContentRules, EachBrokenRuleIsReportedWithFileAndEntry) {
         {"too long once formatted", kI18n, [](Doc& d) { d["version"]["de"].SetString(std::string(115, 'x') + " %s", d.GetAllocator()); }, "the game's buffer holds 119"},
         {"bracket left open", kI18n, [](Doc& d) { d["levelup"]["es"].SetString("[%d] más para [$"); }, "unbalanced [brackets]"},
         {"key the code reads", kI18n, [](Doc& d) { d.RemoveMember("use"); }, "\"use\": is missing; it is read by code: test"},
+        {"diary page key", kI18n, [](Doc& d) { d.RemoveMember("diary_01"); }, "\"diary_01\": is missing; it is read by map.json: minItems#7 \"diary_01\" (its page)"},
         {"template section", kUserDataTemplate, [](Doc& d) { d.RemoveMember("BoolByTag"); }, "BoolByTag: the template needs this section"},
         {"name prefix", kUserDataTemplate, [](Doc& d) { d["stringByTag"].RemoveMember("originName"); }, "\"originName\""},
     };

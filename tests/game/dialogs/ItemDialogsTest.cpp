@@ -99,6 +99,44 @@ TEST_F(ItemDialogsTest, UseButtonLabelsComeFromTheTextTableInStyleBtn) {
         << "the diary keeps the layout's own label";
 }
 
+TEST_F(ItemDialogsTest, ADiaryPageKeyIsReadInThePlayersLanguageAndPlainTextAsItIs) {
+    struct Case {
+        const char* language;
+        const char* page;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"en", "diary_01", "Day 1. I bought a shovel today."},
+                          Case{"zh", "diary_01", "第1天。今天我买了一把铲子。"},
+                          Case{"ru", "Day 3: still digging.", "Day 3: still digging."},
+                          Case{"en", "diary_99", "diary_99"}}) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.page);
+        I18N::getInstance()->setLanguageType(c.language);
+        FileDialog* file = open(FileDialog::create());
+        ASSERT_NE(file, nullptr);
+        file->setFile(c.page);
+        EXPECT_EQ(textOf(nodeAt(file->getUiContainer(), "description")), c.shown);
+        DialogStack::getInstance()->popAll();
+        host.stepSeconds(0.3f);
+    }
+}
+
+TEST_F(ItemDialogsTest, AnOpenDiaryPageFollowsALanguageChangeUnlessItIsPlainText) {
+    FileDialog* keyed = open(FileDialog::create());
+    ASSERT_NE(keyed, nullptr);
+    keyed->setFile("diary_01");
+    FileDialog* plain = open(FileDialog::create());
+    ASSERT_NE(plain, nullptr);
+    plain->setFile("Day 3: still digging.");
+    host.step(1);
+    I18N::getInstance()->setLanguageType("ru");
+    EXPECT_EQ(textOf(nodeAt(keyed->getUiContainer(), "description")), "День 1. Сегодня я купил лопату.");
+    EXPECT_EQ(textOf(nodeAt(plain->getUiContainer(), "description")), "Day 3: still digging.");
+    // A page set again shows the new one, in the language of the moment, and follows only it.
+    keyed->setFile("Day 4: deeper.");
+    I18N::getInstance()->setLanguageType("zh");
+    EXPECT_EQ(textOf(nodeAt(keyed->getUiContainer(), "description")), "Day 4: deeper.");
+}
+
 TEST_F(ItemDialogsTest, ClosingABuffOrSayingStartsItAndLetsPlayGoOn) {
     struct Case {
         const char* how;

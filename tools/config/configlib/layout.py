@@ -3,7 +3,7 @@ and triggers placed by time on the slow ("strokes only") run of the step model."
 from . import artnames
 from .design import GROUND, GROUND_COPY_METRES, METRE_PIXELS, WISDOM_COUNT
 from .sim import simulate
-from .texts.diary import DIARY
+from .texts import diary
 
 # Planned seconds of slow play for the tools found on the way (the shovel is there from the start).
 TOOL_FINDS = ((50, "lv2"), (780, "lv3"), (2400, "lv5"))
@@ -150,7 +150,11 @@ def build_layout():
             ts = _time_at(pts, start) + LAST_DIARY_AFTER_KIND_SECONDS
         else:
             ts = _time_at(pts, start) + DIARY_AFTER_KIND_SECONDS
-        fixed.append((ts, _item("diary_%02d" % (i + 1), "file", at(ts), param=DIARY[i])))
+        page = "diary_%02d" % (i + 1)
+        if page not in diary.TEXTS:
+            raise ValueError("diary page %r has no text in texts/diary.py" % page)
+        # The page's text key, which the diary dialog looks up in the player's language.
+        fixed.append((ts, _item(page, "file", at(ts), param=page)))
     for ts, event in TIMED_TRIGGERS:
         fixed.append((ts, _item("trigger", "trigger", at(ts), param=event)))
     for n, k in enumerate(EARTH_STAGE_KINDS, 1):
