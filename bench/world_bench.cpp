@@ -19,6 +19,7 @@
 #include "game/world/GameControlor.h"
 #include "game/world/MapControlor.h"
 #include "game/world/WorldHooks.h"
+#include "tests/game/support/GameSingletons.h"
 
 namespace {
 
@@ -70,17 +71,7 @@ std::string generatedMap() {
 })";
 }
 
-void forgetSingletons() {
-    MapControlor::destroyInstance();
-    GameControlor::destroyInstance();
-    PropControlor::destroyInstance();
-    RoleControlor::destroyInstance();
-    BombControlor::destroyInstance();
-    GameTracer::destroyInstance();
-    UserData::destroyInstance();
-    RapidEventManager::getInstance()->removeAllEventListeners();
-    JsonManager::deleteInstance();
-}
+void forgetSingletons() { game_test::forgetGameSingletons(); }
 
 // A running scene with the map view and the map action container, the generated map and the
 // small fixture tables for tools, bombs and the competitor; sounds and dialogs go nowhere.

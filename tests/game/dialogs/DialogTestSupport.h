@@ -34,6 +34,7 @@
 #include "game/world/GameControlor.h"
 #include "game/world/MapControlor.h"
 #include "tests/support/LogCapture.h"
+#include "tests/game/support/GameSingletons.h"
 
 namespace dialog_test {
 
@@ -120,18 +121,7 @@ protected:
         fs::remove_all(_writable, error);
     }
 
-    static void forgetSingletons() {
-        DialogStack::getInstance()->clear();
-        MapControlor::destroyInstance();
-        GameControlor::destroyInstance();
-        PropControlor::destroyInstance();
-        BombControlor::destroyInstance();
-        GameTracer::destroyInstance();
-        I18N::destroyInstance();
-        UserData::destroyInstance();
-        RapidEventManager::getInstance()->removeAllEventListeners();
-        JsonManager::deleteInstance();
-    }
+    static void forgetSingletons() { game_test::forgetGameSingletons(); }
 
     // Adds the dialog to the scene as the game does and pushes it on the stack.
     template <typename T>

@@ -25,6 +25,7 @@
 #include "game/online/RankRequest.h"
 #include "game/world/MapControlor.h"
 #include "tests/support/LogCapture.h"
+#include "tests/game/support/GameSingletons.h"
 
 namespace rank_test {
 
@@ -96,15 +97,7 @@ protected:
         fs::remove_all(_writable, error);
     }
 
-    static void forgetSingletons() {
-        DepthRank::destroyInstance();
-        APMRank::destroyInstance();
-        MapControlor::destroyInstance();
-        GameTracer::destroyInstance();
-        UserData::destroyInstance();
-        RapidEventManager::getInstance()->removeAllEventListeners();
-        JsonManager::deleteInstance();
-    }
+    static void forgetSingletons() { game_test::forgetGameSingletons(); }
 
     // The settings document as the app's configuration would hold it.
     static void configure(const std::string& baseUrl, const std::string& key = kKey) {

@@ -29,6 +29,7 @@
 #include "game/world/MapControlor.h"
 #include "game/world/WorldHooks.h"
 #include "tests/support/LogCapture.h"
+#include "tests/game/support/GameSingletons.h"
 
 namespace scene_test {
 
@@ -67,20 +68,7 @@ protected:
         fs::remove_all(writable, error);
     }
 
-    static void forgetSingletons() {
-        LoaderQueue::getInstance()->clear();
-        DialogStack::getInstance()->clear();
-        MapControlor::destroyInstance();
-        GameControlor::destroyInstance();
-        PropControlor::destroyInstance();
-        RoleControlor::destroyInstance();
-        BombControlor::destroyInstance();
-        GameTracer::destroyInstance();
-        UserData::destroyInstance();
-        I18N::destroyInstance();
-        RapidEventManager::getInstance()->removeAllEventListeners();
-        JsonManager::deleteInstance();
-    }
+    static void forgetSingletons() { game_test::forgetGameSingletons(); }
 
     // A new game scene running in the host; the previous one (if any) leaves.
     GameScene* startScene() {

@@ -25,6 +25,7 @@
 #include "game/world/MapControlor.h"
 #include "game/world/WorldHooks.h"
 #include "tests/support/LogCapture.h"
+#include "tests/game/support/GameSingletons.h"
 
 namespace world_test {
 
@@ -77,17 +78,7 @@ protected:
     }
 
 public:
-    static void forgetSingletons() {
-        MapControlor::destroyInstance();
-        GameControlor::destroyInstance();
-        PropControlor::destroyInstance();
-        RoleControlor::destroyInstance();
-        BombControlor::destroyInstance();
-        GameTracer::destroyInstance();
-        UserData::destroyInstance();
-        RapidEventManager::getInstance()->removeAllEventListeners();
-        JsonManager::deleteInstance();
-    }
+    static void forgetSingletons() { game_test::forgetGameSingletons(); }
 
 protected:
     static engine::FileUtils& files() { return *engine::FileUtils::getInstance(); }
