@@ -244,7 +244,9 @@ def dial_file():
         sprite('page', 'bg_diary.png'),
         text('title', 20, 300, size=34, colour=[255, 140, 66]),
         text('description', 20, 30, size=26, font=REGULAR, area=(420, 440), h_align='left', v_align='top'),
-        button('btn_yi_yue', 0, -290),
+        # The page keeps its button's text whatever the language: "OK" reads the same everywhere.
+        sprite('btn_yi_yue', 'btn_confirm.png', 0, -290,
+               [text('label', BUTTON_W / 2, BUTTON_H / 2, size=34, colour=[255, 255, 255], content='OK')]),
     ], [pop_in('page'), pop_in('title'), pop_in('description')])
 
 
@@ -273,6 +275,9 @@ def dial_profile():
                    [sprite('rankIcon', 'icon_jin.png', BUTTON_W / 2, BUTTON_H / 2, scale=[0.8, 0.8])]),
             button('btn_fan_hui', -60, BOTTOM, 'btn_action.png'),
             sprite('btn_fen_xiang', 'btn_share.png', 175, BOTTOM),
+            # The game's own boards, next to sharing.
+            sprite('btn_rank', 'btn_share.png', 175, BOTTOM + 110,
+                   [sprite('rankIcon', 'icon_jin.png', 48, 48, scale=[0.7, 0.7])]),
         ]),
     ], [{'node': 'bgContainer/title', 'property': 'opacity',
          'frames': [{'frame': 0, 'value': 0}, {'frame': 1, 'value': 255}]}])

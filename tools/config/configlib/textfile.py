@@ -3,9 +3,16 @@ from .jsonfile import json_bytes
 from .texts import LANGUAGES, diary, items, sayings, screens
 
 
+def _without_brackets(texts):
+    """The gift dialogs and tips show their texts as they are (only the bomb and help screens
+    paint bracketed words green), so the item texts keep their emphasis words but not the marks."""
+    return [t.replace("[", "").replace("]", "") for t in texts]
+
+
 def i18n_json():
     out = {}
-    for table in (screens.TEXTS, items.TEXTS, sayings.TEXTS, diary.TEXTS):
+    tables = (screens.TEXTS, {k: _without_brackets(v) for k, v in items.TEXTS.items()}, sayings.TEXTS, diary.TEXTS)
+    for table in tables:
         for key, texts in table.items():
             if len(texts) != len(LANGUAGES):
                 raise ValueError("text %r has %d languages, not %d" % (key, len(texts), len(LANGUAGES)))
