@@ -81,10 +81,23 @@ ParsedLine taps(CommandKind kind, const Words& words, std::string_view) {
     return success({.kind = kind, .count = *count, .rate = *rate});
 }
 
+// The rest of the line, which must not be empty.
+ParsedLine restOfLine(CommandKind kind, std::string_view line, const char* missing) {
+    const auto rest = restAfterWord(line);
+    if (rest.empty()) return failure(missing);
+    return success({.kind = kind, .name = std::string(rest)});
+}
+
 ParsedLine button(CommandKind kind, const Words&, std::string_view line) {
-    const auto name = restAfterWord(line);
-    if (name.empty()) return failure("button takes the name of a node or the text of its label");
-    return success({.kind = kind, .name = std::string(name)});
+    return restOfLine(kind, line, "button takes the name of a node or the text of its label");
+}
+
+ParsedLine screenshot(CommandKind kind, const Words&, std::string_view line) {
+    return restOfLine(kind, line, "screenshot takes the file to write the PNG to");
+}
+
+ParsedLine type(CommandKind kind, const Words&, std::string_view line) {
+    return restOfLine(kind, line, "type takes the text to type");
 }
 
 ParsedLine callback(CommandKind kind, const Words& words, std::string_view line) {
@@ -113,6 +126,9 @@ const std::map<std::string_view, Grammar>& grammar() {
         {"callback", {CommandKind::Callback, callback}},
         {"state", {CommandKind::State, noArguments}},
         {"quit", {CommandKind::Quit, noArguments}},
+        {"screenshot", {CommandKind::Screenshot, screenshot}},
+        {"debugmenu", {CommandKind::DebugMenu, noArguments}},
+        {"type", {CommandKind::Type, type}},
     };
     return table;
 }

@@ -20,8 +20,11 @@ enum class CommandKind {
     Back,      // back
     Button,    // button NAME
     Callback,  // callback NAME [DATA]
-    State,     // state
-    Quit,      // quit
+    State,       // state
+    Quit,        // quit
+    Screenshot,  // screenshot FILE
+    DebugMenu,   // debugmenu
+    Type,        // type TEXT
 };
 
 // Design coordinates, y up.
@@ -41,7 +44,7 @@ struct ScriptCommand {
     double rate = 0.0;
     // tap, down, move, up; a tap without one goes to the window centre.
     std::optional<ScriptPoint> point;
-    // button: the rest of the line; callback: the first word.
+    // button, screenshot, type: the rest of the line; callback: the first word.
     std::string name;
     // callback: the rest of the line after the name, possibly empty.
     std::string data;

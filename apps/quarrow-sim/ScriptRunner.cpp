@@ -6,6 +6,9 @@
 #include "apps/quarrow-sim/SimSession.h"
 #include "engine/base/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/TextField.h"
+#include "engine/ui/TextInput.h"
+#include "game/app/DebugMenu.h"
 
 namespace sim {
 
@@ -51,6 +54,15 @@ bool ScriptRunner::run(const ScriptCommand& command) {
             break;
         case CommandKind::Quit:
             _session.endRun("script");
+            break;
+        case CommandKind::Screenshot:
+            screenshot(command.name);
+            break;
+        case CommandKind::DebugMenu:
+            toggleDebugMenu();
+            break;
+        case CommandKind::Type:
+            type(command.name);
             break;
     }
     _session.flushLogLines();
@@ -117,13 +129,15 @@ void ScriptRunner::hold(double seconds) {
     touch(CommandKind::Up, centre);
 }
 
+void ScriptRunner::writeError(const std::string& message) {
+    _session.out().write(JsonLine("error").add("line", static_cast<long>(_line)).add("message", message));
+}
+
 void ScriptRunner::button(const std::string& name) {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     const auto found = scene != nullptr ? findShownButton(*scene, name) : std::nullopt;
     if (!found) {
-        _session.out().write(JsonLine("error")
-                                 .add("line", static_cast<long>(_line))
-                                 .add("message", "no shown button is named or labelled \"" + name + "\""));
+        writeError("no shown button is named or labelled \"" + name + "\"");
         return;
     }
     if (_session.logsActivity()) {
@@ -134,6 +148,40 @@ void ScriptRunner::button(const std::string& name) {
                                  .add("y", found->point.y));
     }
     _session.host().tap(found->point);
+}
+
+void ScriptRunner::screenshot(const std::string& path) {
+    if (const std::string error = _session.screenshot(path); !error.empty()) {
+        writeError(error);
+        return;
+    }
+    if (_session.logsActivity())
+        _session.out().write(JsonLine("input").add("action", "screenshot").add("name", path));
+}
+
+void ScriptRunner::toggleDebugMenu() {
+    // As the desktop program does it: the developer commands and the F1 key that opens the menu
+    // over any scene, or closes it.
+    if (!_debugShortcutInstalled) {
+        DebugMenu::installDesktopShortcut(false);
+        _debugShortcutInstalled = true;
+    }
+    if (_session.logsActivity()) _session.out().write(JsonLine("input").add("action", "debugmenu"));
+    _session.host().pressKey(engine::KeyCode::F1);
+}
+
+void ScriptRunner::type(const std::string& text) {
+    engine::TextInput* input = engine::TextInput::getInstance();
+    engine::TextField* field = input->getAttachedField();
+    if (field == nullptr) {
+        writeError("type needs a text field with the keyboard on it (tap the field first)");
+        return;
+    }
+    if (_session.logsActivity()) _session.out().write(JsonLine("input").add("action", "type").add("name", text));
+    // The field's old text goes first, one backspace a character at most, as a player would.
+    for (std::size_t left = field->getString().size(); left > 0 && !field->getString().empty(); --left)
+        input->deleteBackward();
+    input->insertText(text);
 }
 
 }  // namespace sim

@@ -31,10 +31,15 @@ private:
     void taps(long count, double rate);
     void hold(double seconds);
     void button(const std::string& name);
+    void screenshot(const std::string& path);
+    void toggleDebugMenu();
+    void type(const std::string& text);
+    void writeError(const std::string& message);
     void writeInput(const char* action, const engine::Vec2& point);
 
     SimSession& _session;
     std::int64_t _line = 0;
+    bool _debugShortcutInstalled = false;
 };
 
 }  // namespace sim

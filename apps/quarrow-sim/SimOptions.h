@@ -47,6 +47,8 @@ struct SimOptions {
     std::vector<std::string> mutedEvents;
     // Engine log lines go to standard error; with this they are JSON lines too.
     bool logLines = false;
+    // A hidden window with a GL context draws every frame, for the "screenshot" command.
+    bool window = false;
 
     bool help = false;
 };

@@ -68,6 +68,7 @@ SimSession::SimSession(const SimOptions& options, JsonLinesWriter& out)
     engine::HeadlessHost::Options hostOptions;
     hostOptions.frameTime = static_cast<float>(options.frameTime);
     _host = std::make_unique<engine::HeadlessHost>(hostOptions);
+    if (options.window) _window = std::make_unique<SimWindow>(hostOptions.frameSize);
 
     _ui = std::make_shared<platform::HeadlessUi>();
     _ui->videoAvailable = options.videoAvailable;
@@ -98,7 +99,9 @@ SimSession::~SimSession() {
     DialogStack::getInstance()->setObserver(nullptr);
     sdk::setBackend(nullptr);
     if (_options.logLines) engine::setLogSink(std::move(_previousLogSink));
+    // The director lets go of its textures while the GL context is still there.
     _host.reset();
+    _window.reset();
     engine::FileUtils::getInstance()->setWritablePath("");
 }
 
@@ -148,6 +151,14 @@ void SimSession::step(std::int64_t frames) {
         }
         if (_frameObserver) _frameObserver();
     }
+}
+
+std::string SimSession::windowError() const { return _window ? _window->error() : std::string{}; }
+
+std::string SimSession::screenshot(const std::string& path) const {
+    if (!_window) return "screenshot needs a window: run with --window";
+    if (!_window->error().empty()) return "no window: " + _window->error();
+    return _window->saveFrame(path);
 }
 
 void SimSession::stepSeconds(double secondsToRun) { step(framesFor(secondsToRun)); }

@@ -16,6 +16,7 @@
 #include "apps/quarrow-sim/JsonLines.h"
 #include "apps/quarrow-sim/PlayTracker.h"
 #include "apps/quarrow-sim/SimOptions.h"
+#include "apps/quarrow-sim/SimWindow.h"
 #include "apps/quarrow-sim/TemporaryFolder.h"
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/base/Clock.h"
@@ -50,6 +51,10 @@ public:
     std::int64_t framesFor(double seconds) const;
 
     engine::HeadlessHost& host() { return *_host; }
+    // With --window: "" when the window opened, else why not. Without it: "".
+    std::string windowError() const;
+    // Writes the frame drawn last as PNG; returns "" or what went wrong (no --window, say).
+    std::string screenshot(const std::string& path) const;
     // The middle of the window in design coordinates.
     engine::Vec2 centre() const;
     std::int64_t frame() const { return _frame; }
@@ -102,6 +107,8 @@ private:
     std::string _writablePath;
     engine::ManualWallClock _clock;
     std::unique_ptr<engine::HeadlessHost> _host;
+    // After the host: its GL renderer replaces the host's null one.
+    std::unique_ptr<SimWindow> _window;
     std::shared_ptr<platform::HeadlessUi> _ui;
     std::unique_ptr<platform::DesktopServices> _services;
     PlayTracker _tracker;

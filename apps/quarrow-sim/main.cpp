@@ -48,6 +48,10 @@ int play(const sim::SimOptions& options, std::FILE* out) {
     }
 
     sim::SimSession session(options, writer);
+    if (const std::string error = session.windowError(); !error.empty()) {
+        std::fprintf(stderr, "quarrow-sim: --window: %s\n", error.c_str());
+        return 2;
+    }
     session.setStateWriter([](sim::JsonLine& line) { sim::addGameState(line); });
     AppDelegate app;
     session.launch([&app] { app.applicationDidFinishLaunching(); });

@@ -38,6 +38,12 @@ TEST(ScriptCommand, ParsesEveryCommandForm) {
         {"callback replayDialog", {.kind = CommandKind::Callback, .name = "replayDialog", .data = ""}},
         {"callback x {\"a\": 1, \"b\": \"# not a comment\"}",
          {.kind = CommandKind::Callback, .name = "x", .data = "{\"a\": 1, \"b\": \"# not a comment\"}"}},
+        // A screenshot path or typed text keeps its inner spaces too.
+        {"screenshot /tmp/shots/title en.png",
+         {.kind = CommandKind::Screenshot, .name = "/tmp/shots/title en.png"}},
+        {"debugmenu", {.kind = CommandKind::DebugMenu}},
+        {"type 1200", {.kind = CommandKind::Type, .name = "1200"}},
+        {"type  Old Mole ", {.kind = CommandKind::Type, .name = "Old Mole"}},
         // Tabs, leading blanks and Windows line ends.
         {"\t frames\t12 \r", {.kind = CommandKind::Frames, .count = 12}},
     };
@@ -90,6 +96,10 @@ TEST(ScriptCommand, RefusesMalformedLinesWithAMessage) {
         {"button", "name"},
         {"button   ", "name"},
         {"callback", "NAME"},
+        {"screenshot", "file"},
+        {"screenshot \t ", "file"},
+        {"debugmenu now", "nothing"},
+        {"type", "text"},
     };
     for (const BadLine& c : cases) {
         const ParsedLine parsed = parseScriptLine(c.text);

@@ -67,6 +67,7 @@ TEST(SimOptions, ReadsEveryOption) {
          }},
         {{"--bot", "5", "--events"}, [](const SimOptions& o) { EXPECT_EQ(o.events, true); }},
         {{"--no-events"}, [](const SimOptions& o) { EXPECT_EQ(o.events, false); }},
+        {{"--window"}, [](const SimOptions& o) { EXPECT_TRUE(o.window); }},
         {{"--mute", "update view", "--mute", "update NPC distance"},
          [](const SimOptions& o) {
              EXPECT_EQ(o.mutedEvents, (std::vector<std::string>{"update view", "update NPC distance"}));
