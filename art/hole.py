@@ -83,8 +83,10 @@ def shadow_picture():
 def hole_light():
     """Warm lamp light rising from the hole bottom (the style's one glow gradient)."""
     pic = Picture(400, 520)
+    # An ellipse as wide as the picture and twice as tall, so that the glow fades to nothing at
+    # the picture's sides as well as at its top (no hard edges beside the hole).
     fill = pic.radial_gradient([(0, '#FFF3C8', 0.95), (0.45, '#FFD27A', 0.45), (1, '#FFB238', 0)],
-                               cx=0.5, cy=1.0, r=0.75)
+                               cx=0.5, cy=1.0, r=0.5, stretch_y=1.6)
     pic.add(svg.rect(0, 0, 400, 520, fill))
     return pic
 

@@ -49,13 +49,18 @@ class Picture:
         return head + defs + ''.join(self.items) + '</svg>'
 
     # Gradients are for the hole light and the sky only.
-    def radial_gradient(self, stops, cx=0.5, cy=0.5, r=0.5, fx=None, fy=None):
+    def radial_gradient(self, stops, cx=0.5, cy=0.5, r=0.5, fx=None, fy=None, stretch_y=None):
+        """stretch_y makes the circle an ellipse that many times taller (about the centre)."""
         gid = self.new_id('g')
         body = ''.join('<stop offset="%s" stop-color="%s" stop-opacity="%s"/>' % (fmt(o), col.hex_of(c), fmt(a))
                        for o, c, a in stops)
-        self.defs.append('<radialGradient id="%s" cx="%s" cy="%s" r="%s" fx="%s" fy="%s">%s</radialGradient>'
+        transform = ''
+        if stretch_y is not None:
+            transform = ' gradientTransform="translate(%s %s) scale(1 %s) translate(%s %s)"' % (
+                fmt(cx), fmt(cy), fmt(stretch_y), fmt(-cx), fmt(-cy))
+        self.defs.append('<radialGradient id="%s" cx="%s" cy="%s" r="%s" fx="%s" fy="%s"%s>%s</radialGradient>'
                          % (gid, fmt(cx), fmt(cy), fmt(r), fmt(cx if fx is None else fx),
-                            fmt(cy if fy is None else fy), body))
+                            fmt(cy if fy is None else fy), transform, body))
         return 'url(#%s)' % gid
 
     def linear_gradient(self, stops, x1=0, y1=0, x2=0, y2=1):
