@@ -260,8 +260,8 @@ def dial_profile():
         rows.append(text(head, label_x, y, size=26, anchor=[0, 0.5], h_align='left'))
         if value:
             rows.append(text(value, value_x, y, size=30, colour=[255, 140, 66], anchor=[0, 0.5], h_align='left'))
-    rows.append(sprite('nameBox', 'bg_text_field.png', value_x + 125, 120))
-    rows.append({'type': 'TextField', 'name': 'name', 'x': value_x + 125, 'y': 120, 'placeholder': '...',
+    rows.append(sprite('nameBox', 'bg_text_field.png', value_x + 95, 120))
+    rows.append({'type': 'TextField', 'name': 'name', 'x': value_x + 95, 'y': 120, 'placeholder': '...',
                  'font': REGULAR, 'fontSize': 26, 'textColor': BROWN, 'maxLength': 16})
     rows.append(text('timePerSec', value_x + 110, 120 - 2 * 84, size=24, anchor=[0, 0.5], h_align='left'))
     return layout([
