@@ -296,7 +296,10 @@ def bomb_item():
     ], [{'node': 'cardBg', 'property': 'color',
          'frames': [{'frame': 0, 'value': [190, 190, 190], 'tween': 'hold'},
                     {'frame': 1, 'value': [255, 255, 255], 'tween': 'hold'},
-                    {'frame': 2, 'value': [255, 226, 140], 'tween': 'hold'}]}])
+                    {'frame': 2, 'value': [255, 226, 140], 'tween': 'hold'}]},
+        # Only the bomb in use says so: the next one's card (frame 0) hides the label.
+        {'node': 'currentBombLabel', 'property': 'visible',
+         'frames': [{'frame': 0, 'value': False}, {'frame': 1, 'value': True}, {'frame': 2, 'value': True}]}])
 
 
 def dial_bomb():
