@@ -363,7 +363,9 @@ def dial_rank():
             tab_node('btn_speed', 115, 'icon_tab_speed.png'),
             {'type': 'ListView', 'name': 'scrollView', 'x': 0, 'y': -40, 'anchor': [0.5, 0.5], 'size': [440, 430],
              'margin': 6, 'children': [row]},
-            button('btn_fan_hui', 0, BOTTOM, 'btn_action.png'),
+            # A plain button (the boards give it no text): its arrow says "back" in every language.
+            sprite('btn_fan_hui', 'btn_action.png', 0, BOTTOM,
+                   [sprite('label', 'btn_arrow_left.png', BUTTON_W / 2, BUTTON_H / 2, scale=[0.8, 0.8])]),
         ]),
     ], [pop_in()])
 
