@@ -4,7 +4,9 @@ from . import artnames
 from .design import GROUND, METRE_PIXELS
 from .jsonfile import json_bytes
 
-LAYERS = {"background": 1, "hole": 2, "rock": 3, "role": 4, "effect": 5, "cover": 6}
+# A rock hangs below its top, inside the ground that the cover draws in front of the hole: the rock
+# layer comes last, so that the rock the diggers stand on is seen in front of the cover.
+LAYERS = {"background": 1, "hole": 2, "rock": 7, "role": 4, "effect": 5, "cover": 6}
 COMPETITOR = {"npcIntervalMin": 60, "npcIntervalMax": 180, "npcStartPosition": 150, "npcFirstAppearPosition": 420,
               "npcFirstAppearAI": "rookie", "npcDistanceMax": 900}
 NEXT_TIP_SHOW_POSITION = 30
