@@ -21,15 +21,15 @@ BUTTON_W, BUTTON_H = 220, 88
 
 # Pictures.
 
-def dialog_panel(w=PANEL_W, h=PANEL_H):
-    """The common dialog: a cream card with an orange header band for the title."""
+def dialog_panel(w=PANEL_W, h=PANEL_H, header=True):
+    """The common dialog: a cream card, with an orange header band for the title when it has one."""
     pic = Picture(w, h)
     body = svg.round_rect_d(3, 3, w - 6, h - 6, 28)
     cid = pic.clip(svg.path(body, '#ffffff'))
-    inner = [svg.rect(0, 0, w, h, ui.PANEL),
-             svg.rect(0, 0, w, HEADER_H, ui.ACTION),
-             svg.rect(0, HEADER_H - 8, w, 8, col.shadow(ui.ACTION)),
-             svg.rect(0, h - 10, w, 10, col.shadow(ui.PANEL))]
+    inner = [svg.rect(0, 0, w, h, ui.PANEL)]
+    if header:
+        inner += [svg.rect(0, 0, w, HEADER_H, ui.ACTION), svg.rect(0, HEADER_H - 8, w, 8, col.shadow(ui.ACTION))]
+    inner.append(svg.rect(0, h - 10, w, 10, col.shadow(ui.PANEL)))
     pic.add(svg.group(inner, clip=cid))
     pic.add(svg.path(body, 'none', stroke=ui.PANEL_LINE, width=svg.OUTLINE + 1))
     return pic
@@ -139,6 +139,7 @@ def glow(size=320):
 
 PICTURES = {
     'bg_dial.png': dialog_panel,
+    'bg_dial_plain.png': lambda: dialog_panel(header=False),
     'bg_diary.png': diary_page,
     'bg_dial_inset.png': lambda: inset(440, 450),
     'btn_share.png': share_button,
@@ -189,8 +190,8 @@ def button(name, x, y, file='btn_confirm.png'):
     return sprite(name, file, x, y, [text('label', BUTTON_W / 2, BUTTON_H / 2, size=30, colour=[255, 255, 255])])
 
 
-def panel(y=0):
-    return sprite('panel', 'bg_dial.png', 0, y)
+def panel(y=0, header=True):
+    return sprite('panel', 'bg_dial.png' if header else 'bg_dial_plain.png', 0, y)
 
 
 def title(y=PANEL_H / 2 - HEADER_H / 2):
@@ -219,7 +220,7 @@ def dial_buff():
     """A gift: the prop's icon in its light above a frame, the description, use and share."""
     return layout([
         node('bgContainer', children=[
-            panel(),
+            panel(header=False),  # the gift dialogs have no title
             sprite('bg_dao_ju_du_hua_kuang_3', 'bg_dao_ju_du_hua_kuang.png', 0, 130),
             sprite('bg_dao_ju_miao_shu_4', 'bg_dao_ju_miao_shu.png', 0, -140),
             text('description', 0, -140, area=(420, 150)),
