@@ -45,17 +45,31 @@ Function real(const char* name) {
 
 using OpenFunction = int (*)(const char*, int, ...);
 
-int openWith(OpenFunction realOpen, const char* path, int flags, mode_t mode) {
-    switch (judge("open")) {
+struct Nothing {
+    void operator()() const {}
+};
+
+// Runs `call`, unless this is the armed step: then the step fails (EIO, -1) or the process ends
+// there. `beforeFailing` and `beforeCrashing` do what such a step still does to the file system.
+template <typename Call, typename BeforeFailing = Nothing, typename BeforeCrashing = Nothing>
+auto guarded(const char* step, Call call, BeforeFailing beforeFailing = {}, BeforeCrashing beforeCrashing = {})
+    -> decltype(call()) {
+    switch (judge(step)) {
         case Verdict::Fail:
+            beforeFailing();
             errno = EIO;
             return -1;
         case Verdict::Crash:
+            beforeCrashing();
             std::_Exit(0);
         case Verdict::Proceed:
             break;
     }
-    return realOpen(path, flags, mode);
+    return call();
+}
+
+int openWith(OpenFunction realOpen, const char* path, int flags, mode_t mode) {
+    return guarded("open", [&] { return realOpen(path, flags, mode); });
 }
 
 mode_t modeArgument(int flags, va_list arguments) {
@@ -78,8 +92,8 @@ std::vector<std::string> journal() { return journalOfThisThread(); }
 
 }  // namespace file_faults
 
-using file_faults::judge;
-using file_faults::Verdict;
+using file_faults::guarded;
+using file_faults::Nothing;
 
 extern "C" {
 
@@ -103,60 +117,25 @@ int open64(const char* path, int flags, ...) {
 
 ssize_t write(int fd, const void* bytes, size_t size) {
     static const auto realWrite = file_faults::real<ssize_t (*)(int, const void*, size_t)>("write");
-    switch (judge("write")) {
-        case Verdict::Fail:
-            errno = EIO;
-            return -1;
-        case Verdict::Crash:
-            realWrite(fd, bytes, size / 2);  // a torn write
-            std::_Exit(0);
-        case Verdict::Proceed:
-            break;
-    }
-    return realWrite(fd, bytes, size);
+    return guarded(
+        "write", [&] { return realWrite(fd, bytes, size); }, Nothing{},
+        [&] { realWrite(fd, bytes, size / 2); });  // a crash tears the write
 }
 
 int fsync(int fd) {
     static const auto realFsync = file_faults::real<int (*)(int)>("fsync");
-    switch (judge("fsync")) {
-        case Verdict::Fail:
-            errno = EIO;
-            return -1;
-        case Verdict::Crash:
-            std::_Exit(0);
-        case Verdict::Proceed:
-            break;
-    }
-    return realFsync(fd);
+    return guarded("fsync", [&] { return realFsync(fd); });
 }
 
 int close(int fd) {
     static const auto realClose = file_faults::real<int (*)(int)>("close");
-    switch (judge("close")) {
-        case Verdict::Fail:
-            realClose(fd);  // the descriptor is gone even when close reports an error
-            errno = EIO;
-            return -1;
-        case Verdict::Crash:
-            std::_Exit(0);
-        case Verdict::Proceed:
-            break;
-    }
-    return realClose(fd);
+    // The descriptor is gone even when close reports an error.
+    return guarded("close", [&] { return realClose(fd); }, [&] { realClose(fd); });
 }
 
 int rename(const char* from, const char* to) noexcept {
     static const auto realRename = file_faults::real<int (*)(const char*, const char*)>("rename");
-    switch (judge("rename")) {
-        case Verdict::Fail:
-            errno = EIO;
-            return -1;
-        case Verdict::Crash:
-            std::_Exit(0);
-        case Verdict::Proceed:
-            break;
-    }
-    return realRename(from, to);
+    return guarded("rename", [&] { return realRename(from, to); });
 }
 
 }  // extern "C"
