@@ -6,14 +6,14 @@ namespace engine {
 
 bool GLFunctions::load(const ProcLoader& loader) {
     bool complete = true;
-#define QUARROW_GL_LOAD(name)                                                       \
+#define ENGINE_GL_LOAD(name)                                                       \
     name = reinterpret_cast<decltype(name)>(loader ? loader("gl" #name) : nullptr); \
     if (name == nullptr && complete) {                                              \
         log("GLRenderer: the context has no gl%s", #name);                          \
         complete = false;                                                           \
     }
-    QUARROW_GL_FUNCTION_LIST(QUARROW_GL_LOAD)
-#undef QUARROW_GL_LOAD
+    ENGINE_GL_FUNCTION_LIST(ENGINE_GL_LOAD)
+#undef ENGINE_GL_LOAD
     return complete;
 }
 

@@ -9,7 +9,7 @@
 namespace engine {
 
 // Each entry as GL_FUNCTION(name without the gl prefix).
-#define QUARROW_GL_FUNCTION_LIST(GL_FUNCTION)                                                                \
+#define ENGINE_GL_FUNCTION_LIST(GL_FUNCTION)                                                                \
     GL_FUNCTION(ActiveTexture)                                                                               \
     GL_FUNCTION(AttachShader) GL_FUNCTION(BindAttribLocation) GL_FUNCTION(BindBuffer) GL_FUNCTION(           \
         BindTexture) GL_FUNCTION(BlendFunc) GL_FUNCTION(BufferData) GL_FUNCTION(Clear)                       \
@@ -30,9 +30,9 @@ namespace engine {
                                                         GL_FUNCTION(Viewport)
 
 struct GLFunctions {
-#define QUARROW_GL_DECLARE(name) decltype(&::gl##name) name = nullptr;
-    QUARROW_GL_FUNCTION_LIST(QUARROW_GL_DECLARE)
-#undef QUARROW_GL_DECLARE
+#define ENGINE_GL_DECLARE(name) decltype(&::gl##name) name = nullptr;
+    ENGINE_GL_FUNCTION_LIST(ENGINE_GL_DECLARE)
+#undef ENGINE_GL_DECLARE
 
     using ProcLoader = std::function<void*(const char* name)>;
     // Loads every entry; false (with a log line naming the first missing one) when one is absent.
