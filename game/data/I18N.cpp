@@ -6,6 +6,7 @@
 #include "game/app/RapidEventManager.h"
 #include "game/app/SdkBridge.h"
 #include "game/data/DeviceLanguage.h"
+#include "game/data/FallbackFonts.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
 
@@ -31,6 +32,7 @@ I18N::I18N()
     // A stored choice is taken as it is, even a code this build does not know.
     languageType = UserData::getInstance()->getStringByTag(kLanguageKey, "");
     if (languageType.empty()) languageType = deviceLanguage();
+    FallbackFonts::applyFor(languageType);
 }
 
 std::string I18N::deviceLanguage() const {
@@ -71,6 +73,8 @@ bool I18N::hasString(const std::string& key) {
 
 void I18N::setLanguageType(const std::string& code) {
     languageType = code;
+    // Before the event, so that the texts laid out again by its listeners use the new faces.
+    FallbackFonts::applyFor(languageType);
     UserData::getInstance()->setStringByTag(kLanguageKey, code);
     sendEventByName(kLanguageChangeEvent);
 }
