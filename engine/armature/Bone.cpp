@@ -42,7 +42,9 @@ Node* Bone::getDisplay(int index) const {
 void Bone::changeDisplayWithIndex(int index, bool force) {
     if (index == _displayIndex && !force) return;
     if (index >= static_cast<int>(_displays.size())) {
-        log("bone '%s': no display %d (it has %zu)", getName().c_str(), index, _displays.size());
+        // A bone without displays (a root carrying the others) gets index 0 from every keyframe.
+        if (!_displays.empty())
+            log("bone '%s': no display %d (it has %zu)", getName().c_str(), index, _displays.size());
         index = -1;
     }
     _displayIndex = index < 0 ? -1 : index;

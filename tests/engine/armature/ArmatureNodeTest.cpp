@@ -111,6 +111,11 @@ TEST_F(ArmatureNodeTest, DisplaysFollowTheKeyframesAndAHiddenRenderNodeStaysHidd
     arm->changeDisplayWithIndex(5);
     EXPECT_EQ(arm->getDisplayRenderNode(), nullptr);
     EXPECT_TRUE(log.contains("no display 5"));
+
+    // A bone that has no displays at all (a root that only carries the others) is keyed with
+    // the default display 0 by every keyframe; that is not a fault worth a line.
+    armature->getBone("txt")->changeDisplayWithIndex(0, true);
+    EXPECT_FALSE(log.contains("'txt'"));
 }
 
 TEST_F(ArmatureNodeTest, KeyframeOpacityTintsTheDisplayButNotTheChildBones) {
