@@ -17,7 +17,7 @@ build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
 play: build
-	@$(BUILD_DIR)/apps/quarrow/quarrow
+	@scripts/play $(BUILD_DIR)
 
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
