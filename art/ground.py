@@ -261,9 +261,12 @@ def build(b):
             frames[dry_left] = face(name + '_dry', dfill, dtex, daccent)
             aliases[sheet][dry_right] = dry_left
     sheets[1]['dong_gan.png'] = dry_hole()
+    # Decorations are full-width pictures, mostly transparent: stored cut to their motif.
+    trimmed = {i: [] for i in range(1, 10)}
     for frame, sheet in sorted(DECORATIONS.items()):
         sheets[sheet][frame] = props.decoration(frame)
+        trimmed[sheet].append(frame)
     for frame, sheet in sorted(GIFTS.items()):
         sheets[sheet][frame] = props.gift(frame)
     for i, frames in sheets.items():
-        b.sheet('dm', 'dm%d.plist' % i, frames, quantize=True, aliases=aliases[i])
+        b.sheet('dm', 'dm%d.plist' % i, frames, quantize=True, aliases=aliases[i], trimmed=trimmed[i])

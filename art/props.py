@@ -6,6 +6,8 @@ from assetlib import colour as col
 from assetlib import svg
 from assetlib.svg import Picture
 
+from art.kinds import DECORATIONS, WALL_W
+
 
 def ammonite(pic, x, y, r, fill):
     out = [svg.toon_circle(pic, x, y, r, fill)]
@@ -82,20 +84,104 @@ def gift(frame):
     return pic
 
 
+def _along(points, t):
+    """The point at t (0..1) of a polyline, by its segments (each counts the same)."""
+    i = min(int(t * (len(points) - 1)), len(points) - 2)
+    f = t * (len(points) - 1) - i
+    (x0, y0), (x1, y1) = points[i], points[i + 1]
+    return x0 + (x1 - x0) * f, y0 + (y1 - y0) * f
+
+
+def _tapered(centre, start_width, end_width):
+    """The outline of a stroke along a centre line, narrowing from start_width to end_width: points
+    down one side and back up the other, with a rounded tip."""
+    left, right = [], []
+    n = len(centre)
+    for i, (x, y) in enumerate(centre):
+        ax, ay = centre[max(i - 1, 0)]
+        bx, by = centre[min(i + 1, n - 1)]
+        length = math.hypot(bx - ax, by - ay) or 1.0
+        nx, ny = -(by - ay) / length, (bx - ax) / length
+        half = (start_width + (end_width - start_width) * i / (n - 1)) / 2
+        left.append((x + nx * half, y + ny * half))
+        right.append((x - nx * half, y - ny * half))
+    (ex, ey), (px, py) = centre[-1], centre[-2]
+    length = math.hypot(ex - px, ey - py) or 1.0
+    tip = (ex + (ex - px) / length * end_width, ey + (ey - py) / length * end_width)
+    return left + [tip] + list(reversed(right))
+
+
+MOTIF_W, MOTIF_H = 120, 100
+# How far from the hole's centre line a decoration's motif sits: in the wall, well clear of the
+# hole's edge (HOLE_W / 2 = 120) and of the screen's (WALL_W).
+MOTIF_REACH = (205, 225)
+# The motif is drawn a little smaller than its box, so that its socket fits in the picture's height.
+MOTIF_SCALE = 0.82
+# The socket pressed into the wall around a motif, painted in this order under it: copies of the
+# motif's own shapes, filled and widened by a round stroke of the given reach (design units), so
+# each follows the motif's outline. The light from the upper left leaves the hollow's upper rim in
+# shadow and catches its lower right lip; the motif casts a small shadow onto the hollow's back.
+# (class, reach, shift, colour, opacity)
+SOCKET_LAYERS = (
+    ('deco-lip', 7, 2.5, '#FFF6E0', 0.3),
+    ('deco-pit', 7, -1, '#201818', 0.32),
+    ('deco-cast', 2, 3, '#201818', 0.3),
+)
+
+
+def _socket_style():
+    """One rule a layer: every shape of the copy takes the layer's colour and widening stroke."""
+    rules = []
+    for name, reach, _shift, colour, _opacity in SOCKET_LAYERS:
+        rules.append('.%s * { fill: %s !important; stroke: %s !important; stroke-width: %spx !important; '
+                     'stroke-linejoin: round !important; stroke-linecap: round !important; }'
+                     '.%s [fill="none"] { fill: none !important; }'
+                     % (name, colour, colour, svg.fmt(2 * reach / MOTIF_SCALE), name))
+    return '<style>%s</style>' % ''.join(rules)
+
+
+def wall_side(frame):
+    """-1 for the left wall, 1 for the right: alternating in the order of the decoration table, so
+    that both walls get some."""
+    return -1 if list(DECORATIONS).index(frame) % 2 == 0 else 1
+
+
 def decoration(frame):
+    """A full-width picture (the map draws it centred on the hole) whose motif lies in a wall."""
+    rng = random.Random(frame + '/place')
+    centre = WALL_W + wall_side(frame) * rng.randint(*MOTIF_REACH)
+    # The motif's box shrunk about its centre.
+    left = centre - MOTIF_W * MOTIF_SCALE / 2
+    top = MOTIF_H * (1 - MOTIF_SCALE) / 2
+    drawn = motif(frame)
+    pic = Picture(2 * WALL_W, MOTIF_H)
+    pic.defs.append(_socket_style())
+
+    def placed(shift):
+        return svg.embed(pic, drawn, 'translate(%s %s) scale(%s)' % (
+            svg.fmt(left + shift), svg.fmt(top + shift), svg.fmt(MOTIF_SCALE)))
+
+    for name, _reach, shift, _colour, opacity in SOCKET_LAYERS:
+        pic.add('<g class="%s" opacity="%s">%s</g>' % (name, svg.fmt(opacity), placed(shift)))
+    pic.add(placed(0.0))
+    return pic
+
+
+def motif(frame):
+    """The thing itself, in a MOTIF_W x MOTIF_H box, with room at the edges for its socket."""
     rng = random.Random(frame)
     stem = frame[len('deco_'):-len('.png')]
-    pic = Picture(120, 100)
+    pic = Picture(MOTIF_W, MOTIF_H)
     if stem == 'roots':
-        for k in range(4):
-            pts = [(60 + k * 8 - 12, 0)]
-            ang = 1.57 + rng.uniform(-0.5, 0.5)
-            for _ in range(4):
-                ang += rng.uniform(-0.5, 0.5)
-                pts.append((pts[-1][0] + math.cos(ang) * 24, pts[-1][1] + math.sin(ang) * 22))
-            d = svg.smooth_d(pts, closed=False)
-            pic.add(svg.path(d, 'none', stroke='#5E3A1A', width=11))
-            pic.add(svg.path(d, 'none', stroke='#C68A4C', width=5))
+        # A tap root tapering down from its crown, with side roots that curl out and down.
+        main = [(60, 12), (64 + rng.uniform(-3, 3), 34), (56 + rng.uniform(-3, 3), 58),
+                (60 + rng.uniform(-4, 4), 88)]
+        for t, side in ((0.22, -1), (0.4, 1), (0.62, -1), (0.78, 1)):
+            x0, y0 = _along(main, t)
+            reach = rng.uniform(26, 34) * (1.15 - t * 0.6)
+            pts = [(x0, y0), (x0 + side * reach * 0.55, y0 + reach * 0.12), (x0 + side * reach, y0 + reach * 0.65)]
+            pic.add(svg.toon_poly(pic, _tapered(pts, 11 - t * 4, 3), '#C68A4C', hl=False, sh=False))
+        pic.add(svg.toon_poly(pic, _tapered(main, 18, 3), '#C68A4C', hl_pos=(0.3, 0.2), hl_size=(0.12, 0.18)))
     elif stem == 'boot':
         pic.add(svg.toon_poly(pic, [(34, 10), (66, 10), (66, 62), (100, 70), (102, 88), (30, 88)], '#6B4226',
                               smooth=False))
@@ -133,8 +219,8 @@ def decoration(frame):
         pic.add(svg.toon_ellipse(pic, 60, 54, 32, 24, '#B49CF0'))
         pic.add(crystal_cluster(pic, rng, 60, 66, 18, '#E6D8FF'))
     elif stem == 'crystal_cluster':
-        pic.add(crystal_cluster(pic, rng, 44, 92, 34, '#7AD0E8'))
-        pic.add(crystal_cluster(pic, rng, 82, 94, 26, '#F5A3D7'))
+        pic.add(crystal_cluster(pic, rng, 44, 86, 34, '#7AD0E8'))
+        pic.add(crystal_cluster(pic, rng, 82, 88, 26, '#F5A3D7'))
     elif stem == 'lava_bubble':
         pic.add(svg.toon_circle(pic, 60, 54, 36, '#FFB238'))
         pic.add(svg.circle(60, 54, 20, '#FFF3B0', opacity=0.8))

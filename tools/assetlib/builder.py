@@ -34,6 +34,7 @@ class Builder:
         self.pictures = {}    # relative path -> (svg text, quantize)
         self.sheets = {}      # relative plist path -> (frames {name: svg text}, quantize)
         self.aliases = {}     # relative plist path -> {alias frame name: frame it shows}
+        self.trimmed = {}     # relative plist path -> frame names cut to their visible part
         self.images = {}      # relative path -> PIL image made directly (fonts, contact sheets)
         self._rendered = {}
         self.armatures = []   # (armature name, its sheets), for the load list
@@ -44,9 +45,11 @@ class Builder:
         self._claim(os.path.join(folder, name))
         self.pictures[os.path.join(folder, name)] = (picture.text(), quantize)
 
-    def sheet(self, folder, plist_name, frames, quantize=False, aliases=None):
+    def sheet(self, folder, plist_name, frames, quantize=False, aliases=None, trimmed=()):
         """frames: {frame name: Picture}; aliases: {frame name: name in frames}, further names listed
-        in the property list for the same rectangle (one picture, several names, no extra texels).
+        in the property list for the same rectangle (one picture, several names, no extra texels);
+        trimmed: names in frames whose pictures are mostly transparent and may be stored cut to their
+        visible part (never a picture that tiles: its exact size matters).
         Writes plist_name and its .png beside it."""
         rel = os.path.join(folder, plist_name)
         self._claim(rel)
@@ -63,6 +66,10 @@ class Builder:
             if alias in entry[0] or alias in names:
                 raise ValueError('frame %s twice in %s' % (alias, rel))
             names[alias] = target
+        for name in trimmed:
+            if name not in entry[0]:
+                raise ValueError('%s in %s is marked for trimming but is no frame' % (name, rel))
+        self.trimmed.setdefault(rel, set()).update(trimmed)
 
     def file(self, rel, data):
         self._claim(rel)
@@ -111,11 +118,11 @@ class Builder:
             outputs[rel] = render.png_bytes(image)
         for rel, (frames, quantize) in self.sheets.items():
             images = {name: self._rendered[text] for name, text in frames.items()}
-            sheet, rects = pack.pack(images)
+            sheet, rects, trims = pack.pack(images, trimmed=self.trimmed.get(rel, ()))
             png_rel = rel[:-len('.plist')] + '.png'
             outputs[png_rel] = render.png_bytes(render.quantize_4444(sheet) if quantize else sheet)
             outputs[rel] = pack.sheet_plist(os.path.basename(png_rel), rects,
-                                            self.aliases.get(rel, {})).encode('utf-8')
+                                            self.aliases.get(rel, {}), trims).encode('utf-8')
         self._write(outputs)
         return outputs
 

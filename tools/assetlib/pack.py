@@ -1,5 +1,7 @@
 """Packs pictures into one sheet (a PNG and our sprite-sheet property list). Deterministic:
-pictures are placed tallest first, ties broken by name; never rotated."""
+pictures are placed tallest first, ties broken by name; never rotated. A picture may be trimmed to
+its visible part: the sheet then holds only that, and the property list says where it sat in the
+untrimmed picture, whose size a sprite of the frame keeps."""
 from PIL import Image
 
 from . import plist
@@ -33,8 +35,26 @@ def _shelf(sizes, width):
     return where, y + shelf_h
 
 
-def pack(images, max_size=2048):
-    """images: {frame name: PIL image}. Returns (sheet image, {name: (x, y, w, h)})."""
+def trim(image):
+    """The image cut to the bounding box of its non-transparent texels, with that box's centre
+    relative to the image's centre (y up, as sprites measure) and the image's own size."""
+    box = image.getchannel('A').getbbox()
+    if box is None:
+        raise ValueError('a picture to trim shows nothing')
+    left, top, right, bottom = box
+    w, h = image.size
+    offset = ((left + right - w) / 2.0, (h - top - bottom) / 2.0)
+    return image.crop(box), offset, (w, h)
+
+
+def pack(images, max_size=2048, trimmed=()):
+    """images: {frame name: PIL image}; trimmed: names of the images to cut to their visible part.
+    Returns (sheet image, {name: (x, y, w, h)}, {trimmed name: (offset, original size)})."""
+    trims = {}
+    images = dict(images)
+    for name in sorted(trimmed):
+        images[name], offset, original = trim(images[name])
+        trims[name] = (offset, original)
     sizes = {n: im.size for n, im in images.items()}
     area = sum((w + 2 * PAD) * (h + 2 * PAD) for w, h in sizes.values())
     widest = max(w + 2 * PAD for w, _ in sizes.values())
@@ -70,15 +90,21 @@ def pack(images, max_size=2048):
             sheet.paste(im.crop((cx, cy, cx + 1, cy + 1)).resize((PAD, PAD)), (sx, sy))
         sheet.paste(im, (x, y))
         rects[name] = (x, y, w, h)
-    return sheet, rects
+    return sheet, rects, trims
 
 
-def sheet_plist(texture_name, rects, aliases=None):
-    """aliases: {frame name: packed frame}: extra names for the same rectangle."""
+def sheet_plist(texture_name, rects, aliases=None, trims=None):
+    """aliases: {frame name: packed frame}: extra names for the same rectangle; trims: what pack
+    returns for the trimmed frames."""
+    trims = trims or {}
     frames = {}
     for name in sorted(rects):
         x, y, w, h = rects[name]
         frames[name] = {'rect': [x, y, w, h]}
+        if name in trims:
+            offset, original = trims[name]
+            frames[name]['offset'] = [float(offset[0]), float(offset[1])]
+            frames[name]['original'] = [int(original[0]), int(original[1])]
     for alias, target in sorted((aliases or {}).items()):
         frames[alias] = dict(frames[target])
     return plist.dumps({'texture': texture_name, 'frames': frames})
