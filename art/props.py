@@ -225,8 +225,12 @@ def motif(frame):
         pic.add(svg.toon_circle(pic, 60, 54, 36, '#FFB238'))
         pic.add(svg.circle(60, 54, 20, '#FFF3B0', opacity=0.8))
     elif stem == 'ember':
+        # Glowing hearts, so that the embers read apart from the red blobs of the mantle around them.
         for k in range(3):
-            pic.add(svg.toon_circle(pic, 30 + k * 30, 50 + (k % 2) * 16, 14 - k * 2, '#E4572E'))
+            x, y, r = 30 + k * 30, 50 + (k % 2) * 16, 14 - k * 2
+            pic.add(svg.toon_circle(pic, x, y, r, '#E4572E'))
+            pic.add(svg.circle(x + r * 0.1, y + r * 0.1, r * 0.5, '#FFB238', opacity=0.9))
+            pic.add(svg.circle(x + r * 0.15, y + r * 0.15, r * 0.25, '#FFF3B0'))
     elif stem == 'metal_drop':
         pic.add(svg.toon_poly(pic, [(60, 8), (88, 60), (60, 94), (32, 60)], '#FFD23F'))
     elif stem == 'core_star':

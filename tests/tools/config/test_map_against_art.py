@@ -31,7 +31,12 @@ def load_sheets():
             with open(os.path.join(folder, name), "rb") as f:
                 for frame, info in plistlib.load(f)["frames"].items():
                     x, y, w, h = info["rect"]
-                    frames[frame] = (name, h, w) if info.get("rotated") else (name, w, h)
+                    if "original" in info:
+                        # A trimmed frame: the sprite has the untrimmed size.
+                        w, h = info["original"]
+                    elif info.get("rotated"):
+                        w, h = h, w
+                    frames[frame] = (name, w, h)
     return frames
 
 
