@@ -5,7 +5,6 @@ impact star ("1"), "animat_ying_wu_bao_zha_tx" a rock bursting, "animat_vip_tx" 
 import math
 import random
 
-from assetlib import colour as col
 from assetlib import svg
 from assetlib.armature import Armature, keys
 from assetlib.svg import Picture
@@ -163,3 +162,29 @@ def bomb_blast():
 def build(b):
     for make in (stroke_lv1, stroke_lv2, stroke_lv3, stroke_lv5, rock_burst, bomb_blast):
         make().emit(b)
+
+
+def flying_out(a, bone_prefix, frame, count, seed, duration, start_radius, distance, spread=(0, 360), fall=0,
+               start_scale=1.0, end_scale=0.7, spin=240, delay=0, movement_bones=None):
+    """count bones showing frame, each leaving a circle of start_radius about (0, 0) at its own
+    angle (spread evenly over spread, in degrees, with a little jitter), flying outwards by about
+    distance and falling by fall, turning and fading. Adds the bones' tracks to movement_bones."""
+    rng = random.Random(seed)
+    lo, hi = spread
+    for i in range(count):
+        name = '%s%d' % (bone_prefix, i)
+        a.bone(name, '', [frame], opacity=0)
+        ang = math.radians(lo + (hi - lo) * (i + rng.uniform(0.2, 0.8)) / count)
+        cx, cy = math.cos(ang), math.sin(ang)
+        d = distance * rng.uniform(0.75, 1.15)
+        x0, y0 = cx * start_radius, cy * start_radius
+        t0 = delay + rng.randint(0, 2)
+        turn = spin * rng.uniform(0.5, 1) * rng.choice((-1, 1))
+        movement_bones[name] = keys(
+            (0, {'opacity': 0, 'x': x0, 'y': y0, 'scaleX': start_scale, 'scaleY': start_scale, 'rotation': 0,
+                 'tween': 'hold'}),
+            (t0, {'opacity': 255, 'tween': 'quadOut'}),
+            (t0 + round(duration * 0.6), {'x': x0 + cx * d * 0.8, 'y': y0 + cy * d * 0.8, 'rotation': turn * 0.6,
+                                   'opacity': 255, 'tween': 'quadIn'}),
+            (t0 + duration, {'x': x0 + cx * d, 'y': y0 + cy * d - fall, 'rotation': turn, 'scaleX': end_scale,
+                             'scaleY': end_scale, 'opacity': 0}))
