@@ -214,6 +214,8 @@ def layout(root_children, tracks=None, animations=None):
 
 BOTTOM = -PANEL_H / 2 + 80   # the buttons' row
 EARTH_Y = 150                # where the planet stands in the earth dialog
+# The crack burst is drawn for the HUD-sized planet; the dialog's planet is drawn bigger itself.
+EXPLODE_SCALE = [1.6, 1.6]
 
 
 def dial_buff():
@@ -333,7 +335,7 @@ def dial_earth():
         # The same tree as "earth_shake.csb", whose timeline the dialog runs on this node; written out
         # here rather than as a File node so that the placeholder is found by the content checker too.
         node('earth', 0, EARTH_Y, earth_shake()['root']['children']),
-        node('explode', 0, EARTH_Y),
+        node('explode', 0, EARTH_Y, scale=EXPLODE_SCALE),
         node('bgContainer', children=[
             sprite('panelLow', 'bg_dao_ju_miao_shu.png', 0, -170),
             text('description', 0, -170, area=(420, 140)),

@@ -182,6 +182,7 @@ def bomb_ready():
 # shapes serve the HUD button, the earth dialog's stages and the big planet of the final scene.
 PLANET = 130                # picture size of the button's and the dialog's planet
 PLANET_R = 53               # its radius: the rest of the picture holds the halo and flying bits
+DIALOG_SCALE = 1.6          # the earth dialog's planet, its subject, is drawn this much bigger
 OCEAN = '#3FA7D6'
 SHALLOW = '#7FD3F2'
 LAND = '#67C25F'
@@ -871,7 +872,8 @@ def final_boom():
 def earth_stages():
     # Named as the earth dialog asks for it; it stands in the layout's placeholder "earth/ani".
     a = Armature('earth')
-    frames = [a.part('stage%d' % i, globe(i)) for i in range(STAGES)]
+    frames = [a.part('stage%d' % i, planet_picture(round(PLANET * DIALOG_SCALE), PLANET_R * DIALOG_SCALE, i))
+              for i in range(STAGES)]
     a.bone('earth', '', frames)
     for i in range(STAGES):
         a.movement('%02d' % i, 40, {'earth': keys((0, {'displayIndex': i, 'rotation': -4}), (20, {'rotation': 4}),
