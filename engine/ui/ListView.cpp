@@ -71,13 +71,20 @@ void ListView::setContentSize(const Size& size) {
 void ListView::doLayout() {
     if (_inLayout || !getInnerContainer()) return;
     _inLayout = true;
+    // Hidden items take no room, so that a list can show fewer rows than it holds.
     const auto& items = getItems();
     float total = 0.0f;
-    for (const Node* item : items) total += item->getContentSize().height * item->getScaleY();
-    if (!items.empty()) total += _margin * static_cast<float>(items.size() - 1);
+    std::size_t shown = 0;
+    for (const Node* item : items) {
+        if (!item->isVisible()) continue;
+        total += item->getContentSize().height * item->getScaleY();
+        ++shown;
+    }
+    if (shown > 0) total += _margin * static_cast<float>(shown - 1);
     setInnerContainerSize({getContentSize().width, total});
     float top = getInnerContainerSize().height;
     for (Node* item : items) {
+        if (!item->isVisible()) continue;
         const Size size{item->getContentSize().width * item->getScaleX(),
                         item->getContentSize().height * item->getScaleY()};
         const Vec2& anchor = item->getAnchorPoint();

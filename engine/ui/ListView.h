@@ -30,7 +30,8 @@ public:
     void setItemsMargin(float margin);
     float getItemsMargin() const { return _margin; }
 
-    // Places the items and sizes the inner container; done after every change of the items.
+    // Places the shown items and sizes the inner container; done after every change of the items
+    // (call it again after showing or hiding one).
     void doLayout();
 
     void addChild(Node* child, int localZOrder) override;

@@ -1,5 +1,7 @@
 #include "game/dialogs/RankDialog.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
@@ -118,12 +120,24 @@ void RankDialog::updateRank(const std::string& name) {
             dialog_nodes::setString(part(rowAt(i), "name"), kUpdatingText);
             dialog_nodes::setString(part(rowAt(i), "deep"), "");
         }
+        showRows(kRowCount);
         return;
     }
-    // Rows past the board's last item keep what they showed.
     const auto items = board.getRankItems();
-    for (int i = 0; i < kRowCount && i < static_cast<int>(items.size()); ++i) {
+    const int filled = std::min(kRowCount, static_cast<int>(items.size()));
+    for (int i = 0; i < filled; ++i) {
         dialog_nodes::setString(part(rowAt(i), "name"), items[i]->getPlayerName());
         dialog_nodes::setString(part(rowAt(i), "deep"), std::to_string(items[i]->getPlayerScore()));
     }
+    // A board of fewer players than rows: the rest would go on saying "updating...".
+    showRows(filled);
+}
+
+void RankDialog::showRows(int count) {
+    engine::ListView* list = listOf(_list);
+    if (list == nullptr) return;
+    for (int i = 0; i < kRowCount; ++i) {
+        if (engine::Node* row = rowAt(i)) row->setVisible(i < count);
+    }
+    list->doLayout();
 }

@@ -35,6 +35,8 @@ private:
     void showTab(const std::string& name);
     void makeRows(engine::Node* listNode);
     engine::Node* rowAt(int index) const;
+    // The first `count` rows are shown, the others hidden (taking no room in the list).
+    void showRows(int count);
 
     std::string currentRank = kDepth;
     ButtonBase* _depthTab = nullptr;

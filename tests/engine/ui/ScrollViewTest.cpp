@@ -148,6 +148,17 @@ TEST_F(ScrollViewTest, AHundredRowListFromOneModel) {
                     ->isClippingParentContainsPoint(list->getItem(0)->convertToWorldSpace({10, 10})));
     list->removeItem(0);
     EXPECT_EQ(list->getItems().size(), 99u);
+
+    // Hidden rows take no room: the shown ones close up from the top, and the list is no taller
+    // than they are (or than the view).
+    for (int i = 2; i < 99; ++i) list->getItem(i)->setVisible(false);
+    list->getItem(50)->setVisible(true);
+    list->doLayout();
+    EXPECT_FLOAT_EQ(list->getInnerContainerSize().height, 200.0f);
+    const float top = list->getInnerContainerSize().height;
+    EXPECT_FLOAT_EQ(list->getItem(0)->getPositionY(), top - 60);
+    EXPECT_FLOAT_EQ(list->getItem(1)->getPositionY(), top - 60 - 64);
+    EXPECT_FLOAT_EQ(list->getItem(50)->getPositionY(), top - 60 - 2 * 64);
 }
 
 }  // namespace

@@ -65,8 +65,11 @@ protected:
     // "name|deep" for every row.
     static std::vector<std::string> rowsOf(RankDialog* dialog) {
         std::vector<std::string> rows;
-        for (int i = 0; i < RankDialog::kRowCount; ++i)
-            rows.push_back(textOf(dialog, i, "name") + "|" + textOf(dialog, i, "deep"));
+        for (int i = 0; i < RankDialog::kRowCount; ++i) {
+            rows.push_back(listOf(dialog)->getItem(i)->isVisible()
+                               ? textOf(dialog, i, "name") + "|" + textOf(dialog, i, "deep")
+                               : "<hidden>");
+        }
         return rows;
     }
     static std::vector<std::string> expectedRows(const std::string& prefix, int top) {
@@ -145,11 +148,11 @@ TEST_F(RankDialogTest, TheHiddenBoardIsDrawnOnlyWhenItsTabIsShown) {
     EXPECT_TRUE(tab(dialog, "btn_deep")->getSelected());
 }
 
-TEST_F(RankDialogTest, AShortListFillsItsRowsAndLeavesTheRestAsTheyWere) {
+TEST_F(RankDialogTest, AShortListFillsItsRowsAndHidesTheRest) {
     RankDialog* dialog = openRank();
     ASSERT_NE(dialog, nullptr);
     reply("depth rank update top 100", listReply("p", 2, 10));
-    std::vector<std::string> expected(RankDialog::kRowCount, "updating...|");
+    std::vector<std::string> expected(RankDialog::kRowCount, "<hidden>");
     expected[0] = "p0|10";
     expected[1] = "p1|9";
     EXPECT_EQ(rowsOf(dialog), expected);
