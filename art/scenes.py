@@ -17,36 +17,326 @@ from art import diggers, effects, props, ui
 SKY = 440  # sky above the forest picture's first 400 units, so it reaches the top of tall screens
 
 
+GROUND_ROW = SKY + 370   # the forest picture's row on the ground line: the top of the topsoil meets the grass here
+HOLE_SITE = (190, 450)   # columns kept free of tall things in front: the hole, and the diggers at x = -100 and 100
+MEADOW = '#5DBB63'
+PINE = '#3E8E41'
+WOOD = '#8B5A2B'
+HAZE = '#CFEFFF'         # the pale sky at the horizon, which distant things fade towards
+FAR_HILLS = ((40, 100, 150), (250, 80, 150), (420, 110, 170), (630, 88, 140))  # x, height, half width
+NEAR_HILLS = ((150, 56, 170), (350, 40, 130), (520, 62, 160))
+LOOP = 3600              # the surface's one movement: a minute, so that clouds and birds drift at an easy pace
+
+
+def _ellipse_d(cx, cy, rx, ry):
+    return 'M%s %s a%s %s 0 1 0 %s 0 a%s %s 0 1 0 %s 0 Z' % tuple(
+        svg.fmt(float(v)) for v in (cx - rx, cy, rx, ry, 2 * rx, rx, ry, -2 * rx))
+
+
+def _union_toon(pic, puffs, fill, line=None, width=svg.OUTLINE, **kw):
+    """One toon shape made of overlapping ellipses (cx, cy, rx, ry): foliage, bushes, clouds. The
+    outline goes behind at twice the width, so that only its outer half shows and the puffs read as
+    one; the toon tones are drawn without their own outline (width 0)."""
+    d = ' '.join(_ellipse_d(*p) for p in puffs)
+    line = line or col.outline(fill)
+    x0, y0 = min(p[0] - p[2] for p in puffs), min(p[1] - p[3] for p in puffs)
+    x1, y1 = max(p[0] + p[2] for p in puffs), max(p[1] + p[3] for p in puffs)
+    return (svg.path(d, 'none', stroke=line, width=2 * width) +
+            svg.toon(d, fill, pic, (x0, y0, x1 - x0, y1 - y0), outline=line, width=0, **kw))
+
+
+def _stick(x0, y0, x1, y1, fill, width):
+    """A straight wooden part (a handle, a leg) with its darker outline."""
+    d = 'M%s %s L%s %s' % tuple(svg.fmt(float(v)) for v in (x0, y0, x1, y1))
+    return (svg.path(d, 'none', stroke=col.outline(fill), width=width + 3) +
+            svg.path(d, 'none', stroke=fill, width=width))
+
+
+def _hills(pic, mounds, fill, line):
+    """A row of distant mounds, their feet below the ground line."""
+    return ''.join(svg.toon_ellipse(pic, x, GROUND_ROW + 30, w, h + 30, fill, outline=line, hl_size=(0.16, 0.08))
+                   for x, h, w in mounds)
+
+
+def _ridge(mounds, x):
+    """The row of the top of the highest mound at column x."""
+    tops = [GROUND_ROW + 30 - (h + 30) * math.sqrt(1 - ((x - mx) / w) ** 2) for mx, h, w in mounds if abs(x - mx) < w]
+    return min(tops) if tops else GROUND_ROW
+
+
+def _grove(pic, mounds, xs, fill):
+    """Tiny trees standing on the ridge of distant hills, in their haze."""
+    out = ''
+    for i, x in enumerate(xs):
+        base = _ridge(mounds, x) + 3
+        h = 16 + 5 * (i % 2)
+        out += svg.rect(x - 1.5, base - 7, 3, 7, col.darker(fill, 0.4))
+        out += _union_toon(pic, [(x, base - 6 - h * 0.5, h * 0.36, h * 0.5)], fill, line=col.darker(fill, 0.3),
+                           width=1.5, hl=False)
+    return out
+
+
+def _trunk(pic, x, top, w):
+    """A trunk from the ground line up to row top, flared at its foot."""
+    pts = [(x - w / 2 - 4, GROUND_ROW + 2), (x - w / 2 + 1, top), (x + w / 2 - 1, top), (x + w / 2 + 4, GROUND_ROW + 2)]
+    return svg.toon_poly(pic, pts, WOOD, smooth=False, hl=False)
+
+
+def _round_tree(pic, x, h, fill, fruit=None, seed=0):
+    """A broad leafy tree h units tall: a crown of puffs on a short trunk, with a few fruits of the
+    colour fruit."""
+    r = h * 0.3
+    cy = GROUND_ROW - h + r * 1.05
+    puffs = [(x, cy, r, r * 0.95), (x - r * 0.7, cy + r * 0.35, r * 0.62, r * 0.58),
+             (x + r * 0.72, cy + r * 0.3, r * 0.66, r * 0.6), (x - r * 0.2, cy + r * 0.62, r * 0.7, r * 0.45)]
+    out = _trunk(pic, x, cy, r * 0.32) + _union_toon(pic, puffs, fill)
+    if fruit:
+        rng = random.Random('tree%d' % seed)
+        for _ in range(5):
+            a, k = rng.uniform(0, 2 * math.pi), rng.uniform(0.35, 0.75)
+            out += svg.toon_circle(pic, x + math.cos(a) * r * k * 1.2, cy + r * 0.2 + math.sin(a) * r * k * 0.8,
+                                   4.5, fruit, width=2, sh=False)
+    return out
+
+
+def _tall_tree(pic, x, h, fill):
+    """A slim poplar: a tall oval crown."""
+    rx = h * 0.17
+    top = GROUND_ROW - h
+    puffs = [(x, top + h * 0.33, rx * 0.85, h * 0.3), (x - rx * 0.2, top + h * 0.52, rx, h * 0.26),
+             (x + rx * 0.15, top + h * 0.64, rx * 0.95, h * 0.18)]
+    return _trunk(pic, x, top + h * 0.7, rx * 0.4) + _union_toon(pic, puffs, fill)
+
+
+def _pine(pic, x, h, fill=PINE):
+    """A fir: three tiers with wavy hems, the top one drawn last."""
+    out = _trunk(pic, x, GROUND_ROW - h * 0.2, h * 0.07)
+    for top, bottom, half in ((0.52, 0.16, 0.3), (0.76, 0.42, 0.23), (1.0, 0.66, 0.16)):
+        yt, yb, w = GROUND_ROW - h * top, GROUND_ROW - h * bottom, h * half
+        hem = [(x + w * t, yb + (4 if j % 2 else 0)) for j, t in enumerate((1, 0.5, 0, -0.5, -1))]
+        out += svg.toon_poly(pic, [(x, yt)] + hem, fill, smooth=False, hl_pos=(0.42, 0.35), hl_size=(0.1, 0.1))
+    return out
+
+
+def _bush(pic, x, w, h, fill, berries=None, seed=0):
+    """Three puffs sitting in the grass, with a few berries of the colour berries."""
+    base = GROUND_ROW - 8
+    r = h * 0.55
+    puffs = [(x - w * 0.28, base - r * 0.8, r * 0.85, r * 0.8), (x + w * 0.05, base - h + r, r, r),
+             (x + w * 0.32, base - r * 0.75, r * 0.8, r * 0.75)]
+    out = _union_toon(pic, puffs, fill)
+    if berries:
+        rng = random.Random('bush%d' % seed)
+        for _ in range(4):
+            out += svg.circle(x + rng.uniform(-w * 0.35, w * 0.35), base - rng.uniform(h * 0.3, h * 0.8), 2.8, berries,
+                              stroke=col.outline(berries), width=1.5)
+    return out
+
+
+def _flower(pic, x, y, petal, r=3.8):
+    """Five petals round a golden heart on a short stem; thinner lines, as it is so small."""
+    puffs = [(x + math.cos(a) * r, y + math.sin(a) * r, r, r) for a in (math.pi * (0.5 + 0.4 * i) for i in range(5))]
+    heart = '#FFC531'
+    return (svg.path('M%s %s v10' % (svg.fmt(float(x)), svg.fmt(float(y + r))), 'none', stroke=col.darker(MEADOW, 0.3),
+                     width=2) +
+            _union_toon(pic, puffs, petal, width=1.5, hl=False, sh=False) +
+            svg.circle(x, y, r * 0.7, heart, stroke=col.outline(heart), width=1))
+
+
+def _crest_height(x):
+    """Height of the grass above the ground line: low and even where the diggers stand, higher beyond."""
+    a, b = HOLE_SITE
+    t = min(1.0, max(a - x, x - b, 0) / 60.0)
+    return 9 + 8 * t * t * (3 - 2 * t)
+
+
+def _crest_edge(rng):
+    """The crest's top edge, left to right: tufts of three blades on a gently waving line."""
+    pts = []
+    x = -20.0
+    while x < 660:
+        y = GROUND_ROW - _crest_height(x) + 1.5 * math.sin(x / 37.0)
+        w, tall = rng.uniform(10, 14), rng.uniform(7, 13)
+        pts += [(x, y), (x + w * 0.2, y - tall * 0.6), (x + w * 0.35, y - 1), (x + w * 0.5, y - tall),
+                (x + w * 0.65, y - 1), (x + w * 0.8, y - tall * 0.7), (x + w, y)]
+        x += w + rng.uniform(4, 20)
+    return pts
+
+
+def _crest(pic):
+    """The grass in front: a lighter rim along its tufted top, a shadow band at its foot (the last
+    rows above the topsoil), a few darker blades, and flowers beside the dig site."""
+    rng = random.Random('crest')
+    d = svg.poly_d(_crest_edge(rng) + [(680, pic.height + 10), (-40, pic.height + 10)])
+    shade = col.shadow(MEADOW)
+    inner = [svg.path(d, col.highlight(MEADOW)), svg.group([svg.path(d, MEADOW)], transform='translate(0 3)'),
+             svg.rect(-40, GROUND_ROW - 6, 720, 40, shade)]
+    for _ in range(40):
+        bx = rng.uniform(0, 640)
+        by = GROUND_ROW - rng.uniform(2, _crest_height(bx) - 2)
+        inner.append(svg.path('M%s %s l2 -5 l2 5' % (svg.fmt(bx), svg.fmt(by)), 'none', stroke=shade, width=1.5))
+    out = svg.group(inner, clip=pic.clip(svg.path(d, '#ffffff'))) + svg.path(d, 'none', stroke=col.outline(MEADOW))
+    a, b = HOLE_SITE
+    colours = ('#FFFFFF', '#FFD23F', '#FF8FB1', '#B99CFF')
+    for i, fx in enumerate(range(14, 640, 36)):
+        fx += rng.uniform(-10, 10)
+        if a - 10 < fx < b + 10 or rng.random() < 0.25:
+            continue
+        out += _flower(pic, fx, GROUND_ROW - _crest_height(fx) - rng.uniform(2, 6), colours[i % len(colours)])
+    return out
+
+
+def _signpost(pic, x):
+    """A wooden arrow on a post, standing in the grass and pointing at the dig site."""
+    base = GROUND_ROW - 5
+    board_fill = '#D9A25F'
+    board = [(x - 26, base - 66), (x + 18, base - 66), (x + 32, base - 55), (x + 18, base - 44), (x - 26, base - 44)]
+    grain = 'M%s %s h30 M%s %s h22' % tuple(svg.fmt(float(v)) for v in (x - 20, base - 58, x - 20, base - 51))
+    return (svg.toon_rect(pic, x - 4, base - 70, 8, 72, 2, '#A06A3A', hl=False) +
+            svg.toon_poly(pic, board, board_fill, smooth=False) +
+            svg.path(grain, 'none', stroke=col.shadow(board_fill), width=2) +
+            svg.circle(x - 1, base - 55, 2, col.outline(board_fill)))
+
+
+def _wheelbarrow(pic, x):
+    """A red barrow heaped with fresh dirt, a shovel stuck in it, its wheel towards the hole."""
+    base = GROUND_ROW - 5
+    return (_stick(x + 20, base - 22, x + 46, base - 34, '#A06A3A', 4) +
+            _stick(x + 22, base - 18, x + 20, base, '#A06A3A', 2) +
+            crossed_tool(pic, 'shovel', x + 10, base - 56, 18, 0.9) +
+            _union_toon(pic, [(x - 4, base - 40, 20, 9), (x + 8, base - 38, 14, 8)], WOOD, hl=False) +
+            svg.toon_poly(pic, [(x - 30, base - 40), (x + 30, base - 40), (x + 22, base - 20), (x - 18, base - 20)],
+                          '#E4572E', smooth=False, hl_pos=(0.25, 0.3)) +
+            svg.toon_circle(pic, x - 20, base - 11, 10, '#5A5E6B', sh=False) +
+            svg.circle(x - 20, base - 11, 3, '#C9CCD6'))
+
+
 def forest():
+    """The meadow: sky, hills in two depths with tiny groves, a pine, round, fruit and tall trees and
+    bushes at the sides, the tufted grass crest, and a signpost and a barrow flanking the dig site."""
     pic = Picture(640, 400 + SKY)
-    sky = pic.linear_gradient([(0, '#6EC3F5', 1), (0.7, '#8FD3FF', 1), (1, '#D7F2FF', 1)])
-    pic.add(svg.rect(0, 0, 640, 400 + SKY, sky))
-    for x, h in ((40, 150), (130, 200), (470, 190), (580, 160)):
-        pic.add(svg.toon_rect(pic, x - 10, SKY + 380 - h * 0.4, 20, h * 0.4 + 10, 4, '#8B5A2B', hl=False))
-        pic.add(svg.toon_circle(pic, x, SKY + 380 - h * 0.55, h * 0.3, '#3E8E41'))
-        pic.add(svg.toon_circle(pic, x, SKY + 380 - h * 0.75, h * 0.22, '#5DBB63'))
-    pic.add(svg.toon('M0 %d Q160 %d 320 %d T640 %d V%d H0 Z' % (SKY + 372, SKY + 352, SKY + 368, SKY + 366, SKY + 400),
-                     '#5DBB63', pic, (0, SKY + 352, 640, 48)))
+    sky = pic.linear_gradient([(0, '#5DB4EE', 1), (0.5, '#8FD3FF', 1), (0.85, '#C4EAFF', 1), (1, '#EEF9FF', 1)])
+    far, near = col.mix(MEADOW, HAZE, 0.6), col.mix(MEADOW, HAZE, 0.3)
+    for item in (svg.rect(0, 0, pic.width, pic.height, sky),
+                 _hills(pic, FAR_HILLS, far, col.darker(far, 0.3)),
+                 _grove(pic, FAR_HILLS, (372, 386, 400, 468, 232), col.mix(far, PINE, 0.3)),
+                 _hills(pic, NEAR_HILLS, near, col.darker(near, 0.4)),
+                 _grove(pic, NEAR_HILLS, (250, 262, 560, 574, 586), col.mix(near, PINE, 0.35)),
+                 _pine(pic, 26, 250),
+                 _round_tree(pic, 92, 160, '#4FAF56'),
+                 _bush(pic, 140, 54, 34, '#57B35C', berries='#FF6F91', seed=1),
+                 _tall_tree(pic, 610, 230, '#66BE5C'),
+                 _round_tree(pic, 545, 145, MEADOW, fruit='#E4572E', seed=2),
+                 _bush(pic, 590, 60, 34, '#4FAF56'),
+                 _crest(pic),
+                 _signpost(pic, 150),
+                 _wheelbarrow(pic, 488)):
+        pic.add(item)
     return pic
 
 
-def cloud():
-    pic = Picture(160, 70)
-    for x, y, r in ((40, 44, 24), (80, 32, 30), (120, 44, 22)):
-        pic.add(svg.circle(x, y, r, '#FFFFFF'))
-    pic.add(svg.rect(20, 44, 120, 22, '#FFFFFF', rx=11))
+CLOUDS = {  # name: picture size, puffs (cx, cy, rx, ry); the last, wide and low, is the flat bottom
+    'cloud': ((170, 80), [(40, 52, 26, 22), (78, 38, 32, 30), (118, 48, 26, 24), (85, 60, 72, 14)]),
+    'cloud_small': ((110, 56), [(36, 34, 20, 17), (66, 28, 22, 20), (55, 42, 46, 10)]),
+    'cloud_long': ((220, 64), [(40, 40, 22, 16), (80, 30, 28, 22), (126, 28, 30, 22), (168, 38, 24, 17),
+                               (110, 46, 96, 12)]),
+}
+
+
+def cloud(name='cloud'):
+    (w, h), puffs = CLOUDS[name]
+    pic = Picture(w, h)
+    pic.add(_union_toon(pic, puffs, '#FFFFFF', line='#B9DDF4', hl=False, sh_shift=(0, -0.14)))
     return pic
+
+
+def sun_disc():
+    """The sun, smiling with closed eyes and rosy cheeks."""
+    pic = Picture(84, 84)
+    fill = '#FFD23F'
+    pic.add(svg.toon_circle(pic, 42, 42, 30, fill, outline='#F0A630'))
+    pic.add(svg.path('M29 40 q4 -5 8 0 M47 40 q4 -5 8 0 M34 50 q8 7 16 0', 'none', stroke=col.outline(fill), width=2.5))
+    for cx in (27, 57):
+        pic.add(svg.ellipse(cx, 48, 4.5, 3, '#FF9F6B', opacity=0.6))
+    return pic
+
+
+def sun_rays(count=10):
+    """Soft tapering rays, long and short in turn, in a warm glow; the bone turns them slowly (one
+    long and one short ray make the pattern's period, 720 / count degrees)."""
+    size = 160
+    pic = Picture(size, size)
+    c = size / 2
+    glow = pic.radial_gradient([(0, '#FFF6C8', 0.9), (0.5, '#FFF1B0', 0.4), (1, '#FFF1B0', 0)])
+    pic.add(svg.circle(c, c, c, glow))
+    for i in range(count):
+        reach, half = (72, 9) if i % 2 == 0 else (60, 7)
+        ray = 'M%s %s L%s %s A3 3 0 0 1 %s %s L%s %s Z' % tuple(svg.fmt(float(v)) for v in (
+            c + 30, c - half, c + reach, c - 3, c + reach, c + 3, c + 30, c + half))
+        turn = 'transform="rotate(%s %s %s)"' % (svg.fmt(360.0 * i / count), svg.fmt(c), svg.fmt(c))
+        pic.add(svg.path(ray, '#FFE680', opacity=0.85, extra=turn))
+    return pic
+
+
+def bird():
+    """A far-off bird, two curved wings: flipped upside down by its bone, they beat."""
+    pic = Picture(34, 20)
+    pic.add(svg.path('M3 6 Q10 3 17 13 Q24 3 31 6', 'none', stroke='#3D4F6E', width=4))
+    return pic
+
+
+def _drift(start, end, phase, step=0, pose=None):
+    """Keyframes of a bone that crosses from x = start to x = end once a loop (phase, between 0 and
+    1, of the way at frame 0) and jumps back to start out of sight; pose(frame) adds pose values
+    at every step frames."""
+    jump = round((1 - phase) * LOOP)  # the frame it reaches end
+
+    def x_at(f):
+        return end if f == jump else start + (end - start) * ((f / LOOP + phase) % 1.0)
+    frames = sorted(set(range(0, LOOP, step) if step else ()) | {0, jump, jump + 1, LOOP})
+    out = []
+    for f in frames:
+        kf = dict({'x': x_at(f)}, **(pose(f) if pose else {}))
+        if f == jump:
+            kf['tween'] = 'hold'
+        out.append((f, kf))
+    return keys(*out)
+
+
+def _wing_beats(seed, y, size):
+    """(beat, pose) of a bird: four wing beats, then a glide of four, rising and falling slowly. The
+    beat divides the loop into whole rounds of eight beats, so that the loop joins without a jerk."""
+    beat = random.Random(seed).choice((15, 18))
+
+    def pose(f):
+        i = f // beat
+        wings = 0.7 if (i // 4) % 2 else (1.0 if i % 2 == 0 else -0.45)
+        return {'y': y + 4 * math.sin(2 * math.pi * f / 300.0), 'scaleX': size, 'scaleY': wings * size}
+    return beat, pose
 
 
 def ground_scene():
     a = Armature('ani_ground', use_images=True)
     # The picture's centre, so that its ground line stays where it was with the sky added on top.
     a.bone('scene', '', [{'name': a.part('forest', forest()), 'y': 360 + 200 - 30 + SKY / 2}])
-    # Low in the sky, beside the title rather than over the top of the screen.
-    a.bone('cloud1', '', [a.part('cloud', cloud())], x=-200, y=640)
-    a.bone('cloud2', '', [a.part('cloud', cloud())], x=150, y=720, scaleX=0.8, scaleY=0.8)
-    a.movement('play', 600, {'cloud1': keys((0, {'x': -260}), (300, {'x': -120}), (600, {'x': -260})),
-                             'cloud2': keys((0, {'x': 200}), (300, {'x': 80}), (600, {'x': 200}))}, loop=True)
+    # Bones stand 360 above the ground line. The sun at the top right, between the title and the
+    # sound button; the birds and clouds above the title, drifting right and coming back round out
+    # of sight (the highest cloud shows on tall screens only).
+    sun = {'x': 150, 'y': 360 + 468}
+    a.bone('sun_rays', '', [a.part('sun_rays', sun_rays())], **sun)
+    a.bone('sun', '', [a.part('sun', sun_disc())], **sun)
+    tracks = {'sun_rays': keys((0, {'rotation': 0}), (LOOP, {'rotation': 72}))}
+    for name, phase, y, size in (('bird1', 0.42, 360 + 420, 1.5), ('bird2', 0.38, 360 + 445, 1.2),
+                                 ('bird3', 0.9, 360 + 500, 1.35)):
+        a.bone(name, '', [a.part('bird', bird())], x=-420, y=y, scaleX=size, scaleY=size)
+        beat, pose = _wing_beats(name, y, size)
+        tracks[name] = _drift(-420, 420, phase, beat, pose)
+    for name, part, reach, phase, y in (('cloud1', 'cloud', 440, 0.22, 360 + 440),
+                                        ('cloud2', 'cloud_small', 420, 0.43, 360 + 470),
+                                        ('cloud3', 'cloud_long', 460, 0.9, 360 + 620)):
+        a.bone(name, '', [a.part(part, cloud(part))], x=-reach, y=y)
+        tracks[name] = _drift(-reach, reach, phase)
+    a.movement('play', LOOP, tracks, loop=True)
     return a
 
 

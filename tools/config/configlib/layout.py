@@ -54,7 +54,9 @@ def _item(name, typ, pos, length=1, hard=0, tip=0, layer="effect", image="", par
 
 
 def _ground_items():
-    items = [_item("headScene", "scene", 0, length=20), _item("npc", "npc", 0)]
+    # The surface scene lies behind the diggers (the layer of the walls), so that they stand on its
+    # grass before the first stroke instead of behind its sky.
+    items = [_item("headScene", "scene", 0, length=20, layer="background"), _item("npc", "npc", 0)]
     for name, a, b, copy, hard in kind_bounds():
         n = (b - a) // copy
         if n * copy != b - a:
