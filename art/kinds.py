@@ -63,7 +63,8 @@ def rock_picture(name):
 DECORATIONS = {
     'deco_roots.png': 1, 'deco_boot.png': 1, 'deco_bottle.png': 2, 'deco_lantern.png': 2,
     'deco_ammonite.png': 3, 'deco_skull.png': 3, 'deco_fish_bones.png': 4, 'deco_pickaxe_old.png': 4,
-    'deco_geode.png': 5, 'deco_crystal_cluster.png': 5, 'deco_lava_bubble.png': 6, 'deco_ember.png': 7,
-    'deco_metal_drop.png': 8, 'deco_core_star.png': 9,
+    'deco_geode.png': 5, 'deco_crystal_cluster.png': 5, 'deco_lava_bubble.png': 6, 'deco_obsidian.png': 6,
+    'deco_ember.png': 7, 'deco_old_lamp.png': 7, 'deco_metal_drop.png': 8, 'deco_iron_nugget.png': 8,
+    'deco_core_star.png': 9, 'deco_diamond.png': 9,
 }
 GIFTS = {'gift_chest.png': 1, 'gift_diary.png': 1, 'gift_toolbox.png': 1}

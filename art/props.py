@@ -233,6 +233,32 @@ def motif(frame):
             pic.add(svg.circle(x + r * 0.15, y + r * 0.15, r * 0.25, '#FFF3B0'))
     elif stem == 'metal_drop':
         pic.add(svg.toon_poly(pic, [(60, 8), (88, 60), (60, 94), (32, 60)], '#FFD23F'))
+    elif stem == 'obsidian':
+        # Black volcanic glass: sharp shards with a violet sheen.
+        for x, h, lean in ((38, 54, -10), (62, 74, 4), (84, 46, 14)):
+            pic.add(svg.toon_poly(pic, [(x - 12, 92), (x + lean, 92 - h), (x + 12, 92)], '#2E2A3A', smooth=False))
+            pic.add(svg.path('M%s %s L%s %s' % (svg.fmt(x - 4), 86, svg.fmt(x + lean * 0.8), svg.fmt(96 - h)),
+                             'none', stroke='#9B7BE0', width=3))
+    elif stem == 'old_lamp':
+        # The old explorer's miner's lamp, lost on the way down and still glowing a little.
+        pic.add(svg.circle(60, 58, 30, '#FFD23F', opacity=0.25))
+        pic.add(svg.path('M42 30 Q60 6 78 30', 'none', stroke='#6B4226', width=5))
+        pic.add(svg.toon_rect(pic, 40, 28, 40, 12, 4, '#8C8C96'))
+        pic.add(svg.toon_rect(pic, 44, 40, 32, 36, 10, '#FFE38A'))
+        pic.add(svg.toon_rect(pic, 38, 76, 44, 14, 4, '#8C8C96'))
+    elif stem == 'iron_nugget':
+        pts = svg.blob_points(rng, 60, 56, 38, 30, 8, 0.2)
+        pic.add(svg.toon_poly(pic, pts, '#B8C4D0', hl_pos=(0.3, 0.25)))
+        for x, y, r in ((44, 50, 6), (70, 64, 5), (62, 42, 4)):
+            pic.add(svg.circle(x, y, r, '#8C96A6'))
+    elif stem == 'diamond':
+        top, girdle, tip = 26, 44, 92
+        outline = [(30, girdle), (44, top), (76, top), (90, girdle), (60, tip)]
+        pic.add(svg.toon_poly(pic, outline, '#D7F2FF', smooth=False))
+        for d in ('M30 %d H90' % girdle, 'M44 %d L52 %d L60 %d L68 %d L76 %d' % (top, girdle, top, girdle, top),
+                  'M52 %d L60 %d L68 %d' % (girdle, tip, girdle)):
+            pic.add(svg.path(d, 'none', stroke='#7FB8D8', width=2))
+        pic.add(svg.path('M96 14 L99 22 L107 25 L99 28 L96 36 L93 28 L85 25 L93 22 Z', '#FFFFFF'))
     elif stem == 'core_star':
         pts = []
         for i in range(10):
