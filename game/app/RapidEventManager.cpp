@@ -97,6 +97,8 @@ void RapidEventManager::cleanUnused() {
 
 void RapidEventManager::addWaitListeners() {
     if (_depth > 0) return;
+    // A list removed as a whole goes first: merged into it, new listeners would go with it.
+    cleanUnused();
     for (auto& [name, waitingList] : _waiting) {
         ListPtr& active = _active[name];
         if (!active) active = std::make_unique<RapidEventListenersVector>();

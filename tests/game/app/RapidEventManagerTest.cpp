@@ -237,6 +237,32 @@ TEST_F(BusTest, RemovalsFreeWaitingListenersAtOnceAndDroppedListsAtTheNextSafePo
     EXPECT_FALSE(activeByName.alive());
 }
 
+TEST_F(BusTest, ListenersAddedAfterARemovalOfTheirListHearTheNextEvent) {
+    struct Case {
+        const char* removal;
+        std::function<void()> remove;
+    };
+    const std::vector<Case> cases = {
+        {"every listener", [] { bus().removeAllEventListeners(); }},
+        {"the event's list", [] { bus().removeAllEventListenersByTag("e"); }},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.removal);
+        bus().clear();
+        int old = 0;
+        int fresh = 0;
+        bus().addEventListener("e", RapidEventListener::create(nullptr, [&](RapidEvent*) { ++old; }));
+        sendEventByName("e");  // The list is active now.
+        testCase.remove();
+        bus().addEventListener("e", RapidEventListener::create(nullptr, [&](RapidEvent*) { ++fresh; }));
+        // Made active at once, as a test helper or a set-up between two events may do.
+        bus().addWaitListeners();
+        sendEventByName("e");
+        EXPECT_EQ(old, 1);
+        EXPECT_EQ(fresh, 1);
+    }
+}
+
 TEST_F(BusTest, ThrowingCallbackLeavesTheBusAtSafePointsAgain) {
     std::vector<std::string> calls;
     bus().addEventListener("e", RapidEventListener::create(nullptr, [](RapidEvent*) {
