@@ -27,10 +27,10 @@
 #include "game/online/DepthRank.h"
 #include "game/online/GameTracer.h"
 #include "game/online/TraceMsgSender.h"
+#include "game/props/LevelView.h"
 #include "game/props/PropControlor.h"
 #include "game/props/Role.h"
 #include "game/props/RoleControlor.h"
-#include "game/props/LevelView.h"
 #include "game/scene/AsyncLoader.h"
 #include "game/scene/SceneNodes.h"
 #include "game/ui/ButtonBase.h"
@@ -41,8 +41,8 @@
 #include "game/world/GameControlor.h"
 #include "game/world/MapConfig.h"
 #include "game/world/MapControlor.h"
-#include "game/world/WorldHooks.h"
 #include "game/world/OverStepAI.h"
+#include "game/world/WorldHooks.h"
 
 using scene_nodes::fadeAndRemove;
 
@@ -69,7 +69,8 @@ engine::EventListenerTouchOneByOne* newTouchListener() {
 }
 
 void bindListener(engine::EventListenerTouchOneByOne* listener, engine::Node* node) {
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
+                                                                                                  node);
 }
 
 }  // namespace
@@ -131,8 +132,9 @@ void GameScene::addSoundButton() {
 }
 
 void GameScene::addHelpButton() {
-    ButtonBase* button = ButtonMaker::makeSimpleBtn(engine::Sprite::create("btn_bang_zhu.png"),
-                                                    engine::Sprite::create("btn_bang_zhu.png")->getContentSize());
+    ButtonBase* button =
+        ButtonMaker::makeSimpleBtn(engine::Sprite::create("btn_bang_zhu.png"),
+                                   engine::Sprite::create("btn_bang_zhu.png")->getContentSize());
     button->setCallBack([this](engine::Node*) { scene_nodes::openDialog<HelpDialog>(this); });
     button->setPosition(WinPos::byOffSet(0, 0, 65, 40));
     addChild(button, kButtonZ);
@@ -145,7 +147,8 @@ void GameScene::addTitle() {
     _logoArmature->setPosition(WinPos::byAnchor(0.5f, 0.68f));
     _logoArmature->setVisible(false);
     addChild(_logoArmature, kTitleZ);
-    runAction(engine::Sequence::create({engine::DelayTime::create(0.75f), engine::CallFunc::create([this] { showLogo(); })}));
+    runAction(engine::Sequence::create(
+        {engine::DelayTime::create(0.75f), engine::CallFunc::create([this] { showLogo(); })}));
     engine::Armature* logo = _logoArmature;
     addListenerOnNode("remove logo scene", logo, [this, logo] {
         fadeAndRemove(logo, 0.5f);
@@ -159,13 +162,16 @@ void GameScene::addStartPrompt() {
     prompt->setPosition(WinPos::byAnchor(0.5f, 0.3f));
     prompt->setOpacity(0);
     addChild(prompt, kTitleZ);
-    addListenerOnNode(I18N::kLanguageChangeEvent, prompt,
-                      [prompt] { FontStyle::setStringAndFontStyle(prompt, I18N::getString("touchstart"), "B28S"); });
+    addListenerOnNode(I18N::kLanguageChangeEvent, prompt, [prompt] {
+        FontStyle::setStringAndFontStyle(prompt, I18N::getString("touchstart"), "B28S");
+    });
     prompt->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(1.5f), engine::CallFuncN::create([](engine::Node* node) { node->runAction(blinkForever()); })}));
+        {engine::DelayTime::create(1.5f),
+         engine::CallFuncN::create([](engine::Node* node) { node->runAction(blinkForever()); })}));
     addListenerOnNode("remove touch start tip", prompt, [prompt] {
         prompt->stopAllActions();
-        prompt->runAction(engine::Sequence::create({engine::FadeTo::create(0.5f, 0), engine::RemoveSelf::create()}));
+        prompt->runAction(
+            engine::Sequence::create({engine::FadeTo::create(0.5f, 0), engine::RemoveSelf::create()}));
     });
 }
 
@@ -194,8 +200,10 @@ void GameScene::showLogo() {
     });
     logo->setVisible(true);
     logo->getAnimation()->playWithIndex(scene_nodes::languageAnimationIndex(), -1, 0);
-    logo->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(0.4f), SetValueBySetter<std::string>::create("titledown", [](std::string name) { worldHooks().playSound(name); })}));
+    logo->runAction(
+        engine::Sequence::create({engine::DelayTime::create(0.4f),
+                                  SetValueBySetter<std::string>::create(
+                                      "titledown", [](std::string name) { worldHooks().playSound(name); })}));
 }
 
 void GameScene::startLoading() {
@@ -213,7 +221,8 @@ void GameScene::startLoading() {
                 for (rapidjson::SizeType j = 0; j < sheets.Size(); ++j) {
                     if (!sheets[j].IsString()) continue;
                     const bool last = j + 1 == sheets.Size();
-                    AsyncLoader::addArmature(last ? member.name.GetString() : "", sheets[j].GetString(), rgba);
+                    AsyncLoader::addArmature(last ? member.name.GetString() : "", sheets[j].GetString(),
+                                             rgba);
                 }
             }
         }
@@ -322,12 +331,15 @@ void GameScene::addGameTouchListener() {
         GameTracer::getInstance()->touch();
         if (MapControlor::getInstance()->isInWater()) {
             engine::Vec2 location = touch->getLocation();
-            RapidEventManager::getInstance()->sendEvent(RapidEvent::create("touch bubble", static_cast<void*>(&location)));
+            RapidEventManager::getInstance()->sendEvent(
+                RapidEvent::create("touch bubble", static_cast<void*>(&location)));
         }
         return true;
     };
     listener->onTouchEnded = [](engine::Touch*, engine::Event*) { PropControlor::getInstance()->touchEnd(); };
-    listener->onTouchCancelled = [](engine::Touch*, engine::Event*) { PropControlor::getInstance()->touchEnd(); };
+    listener->onTouchCancelled = [](engine::Touch*, engine::Event*) {
+        PropControlor::getInstance()->touchEnd();
+    };
     bindListener(listener, this);
 }
 
@@ -339,8 +351,9 @@ void GameScene::addTouchTip() {
     addListenerOnNode("show touch tip", tip, [tip](RapidEvent* event) {
         if (event->data.size() < 2) return;
         tip->setName(event->data[1].stringValue);
-        tip->runAction(engine::Sequence::create({engine::DelayTime::create(event->data[0].floatValue), engine::Show::create(),
-                                                 engine::CallFunc::create([tip] { tip->getAnimation()->playWithIndex(0, -1, 1); })}));
+        tip->runAction(engine::Sequence::create(
+            {engine::DelayTime::create(event->data[0].floatValue), engine::Show::create(),
+             engine::CallFunc::create([tip] { tip->getAnimation()->playWithIndex(0, -1, 1); })}));
     });
     auto* listener = newTouchListener();
     listener->onTouchBegan = [tip](engine::Touch*, engine::Event*) {
@@ -362,7 +375,8 @@ void GameScene::update(float dt) {
 void GameScene::initGameItems() {
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("dm1.plist");
     JsonManager::getInstance()->loadJson(map_config::kFileName, true);
-    const float digLine = map_config::readFloat(JsonManager::getInstance()->getRootNode(map_config::kFileName), "digLine");
+    const float digLine =
+        map_config::readFloat(JsonManager::getInstance()->getRootNode(map_config::kFileName), "digLine");
 
     auto* mapView = engine::Node::create();
     mapView->setPosition(WinPos::byAnchor(0.5f, digLine));
@@ -398,7 +412,8 @@ void GameScene::initGameItems() {
 
 void GameScene::initRoleItems() {
     engine::Node* mapView = GameControlor::getInstance()->getMapView();
-    const rapidjson::Value* roleZ = JsonManager::getInstance()->seekJsonNodeForKeys(map_config::kFileName, "layers,role");
+    const rapidjson::Value* roleZ =
+        JsonManager::getInstance()->seekJsonNodeForKeys(map_config::kFileName, "layers,role");
     auto* roles = engine::Node::create();
     roles->setVisible(false);
     roles->setPosition(0, 12);
@@ -415,4 +430,11 @@ void GameScene::initRoleItems() {
     level->setVisible(false);
     level->setPositionY(200);
     roles->addChild(level);
+
+    // The end slides the world up until the diggers stand at the screen's top edge, where their
+    // tools would still poke in below it: they leave once the slide is done.
+    addListenerOnNode("final clean", roles, [roles] {
+        roles->runAction(
+            engine::Sequence::create(engine::DelayTime::create(kFinalSlideSeconds), engine::Hide::create()));
+    });
 }

@@ -17,6 +17,8 @@ public:
     static constexpr const char* kLoadingAnimateName = "Loading Animate";
     static constexpr const char* kWaitForLoadingKey = "wait for loading";
     static constexpr const char* kSavePositionKey = "save digPosition";
+    // How long the end takes to slide the world up.
+    static constexpr float kFinalSlideSeconds = 0.5f;
 
     static GameScene* create();
     bool init() override;
@@ -43,7 +45,6 @@ public:
 
     // How many times the first touch reached enterGame (tests of the start touch).
     int getEnterGameCount() const { return _enterGameCount; }
-
 
 protected:
     GameScene() = default;

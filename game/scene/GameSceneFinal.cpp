@@ -58,7 +58,8 @@ void GameScene::showFinalScene() {
     DepthRank::getInstance()->uploadData();
     runAction(engine::CallFunc::create([this] { _running = false; }));
     if (engine::Node* mapView = GameControlor::getInstance()->getMapView()) {
-        mapView->runAction(engine::EaseQuarticActionIn::create(engine::MoveTo::create(0.5f, WinPos::byAnchor(0.5f, 1.0f))));
+        mapView->runAction(engine::EaseQuarticActionIn::create(
+            engine::MoveTo::create(kFinalSlideSeconds, WinPos::byAnchor(0.5f, 1.0f))));
     }
     RapidEventManager::getInstance()->removeAllEventListenersByTag("update view");
     sendEventByName("final clean");
@@ -68,13 +69,15 @@ void GameScene::showFinalScene() {
     boom->setScale(0.75f);
     boom->setVisible(false);
     addChild(boom, kFinalZ);
-    boom->getAnimation()->setMovementEventCallFunc([boom](engine::MovementEventType type, const std::string&) {
-        if (type == engine::MovementEventType::Complete) boom->getAnimation()->playWithIndex(1, -1, 1);
-    });
+    boom->getAnimation()->setMovementEventCallFunc(
+        [boom](engine::MovementEventType type, const std::string&) {
+            if (type == engine::MovementEventType::Complete) boom->getAnimation()->playWithIndex(1, -1, 1);
+        });
     boom->getAnimation()->setFrameEventCallFunc([](const engine::FrameEvent& event) {
         if (event.name == "boom") worldHooks().playSound("explode");
     });
-    boom->runAction(engine::Sequence::create({engine::DelayTime::create(1.0f), engine::Show::create(), PlayArmature::create("")}));
+    boom->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(1.0f), engine::Show::create(), PlayArmature::create("")}));
 
     const std::vector<std::string> lines = splitLines(I18N::getString("final0"));
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -32,7 +32,8 @@ TEST_F(GameSceneTest, ATouchBeforeLoadingEndsShowsTheLoadingAnimationUntilItDoes
     bool shownWhileLoading = true;
     ASSERT_TRUE(host.stepUntil([&] {
         if (game->getLoadedEnough()) return true;
-        shownWhileLoading = shownWhileLoading && game->getChildByName(GameScene::kLoadingAnimateName) != nullptr;
+        shownWhileLoading =
+            shownWhileLoading && game->getChildByName(GameScene::kLoadingAnimateName) != nullptr;
         return false;
     }));
     EXPECT_TRUE(shownWhileLoading);
@@ -82,7 +83,8 @@ TEST_F(GameSceneTest, TheDistanceReadOutShowsTheMetresLeftAndFreezesAtTheFinalSc
     startPlaying();
     engine::Label* readout = nullptr;
     for (engine::Node* child : game->getChildren()) {
-        if (auto* label = dynamic_cast<engine::Label*>(child); label && child->getLocalZOrder() == 30) readout = label;
+        if (auto* label = dynamic_cast<engine::Label*>(child); label && child->getLocalZOrder() == 30)
+            readout = label;
     }
     ASSERT_NE(readout, nullptr);
     map().setMapPosition(12.7f);
@@ -135,8 +137,10 @@ TEST_P(TouchTipTest, IsBuiltAndShownByTheFirstTouchFlags) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, TouchTipTest,
-                         ::testing::Values(TouchTipCase{false, false, true, true}, TouchTipCase{false, true, true, true},
-                                           TouchTipCase{true, false, true, false}, TouchTipCase{true, true, false, false}));
+                         ::testing::Values(TouchTipCase{false, false, true, true},
+                                           TouchTipCase{false, true, true, true},
+                                           TouchTipCase{true, false, true, false},
+                                           TouchTipCase{true, true, false, false}));
 
 TEST_F(GameSceneTest, TheFinalLinesAppearAtThreeFourAndFiveSecondsAndTheButtonsAtSeven) {
     startPlaying();
@@ -154,12 +158,10 @@ TEST_F(GameSceneTest, TheFinalLinesAppearAtThreeFourAndFiveSecondsAndTheButtonsA
         std::vector<bool> started;
         bool buttons;
     };
-    const std::vector<Moment> moments{{2.9f, {false, false, false}, false},
-                                      {3.1f, {true, false, false}, false},
-                                      {4.1f, {true, true, false}, false},
-                                      {5.1f, {true, true, true}, false},
-                                      {6.9f, {true, true, true}, false},
-                                      {7.1f, {true, true, true}, true}};
+    const std::vector<Moment> moments{
+        {2.9f, {false, false, false}, false}, {3.1f, {true, false, false}, false},
+        {4.1f, {true, true, false}, false},   {5.1f, {true, true, true}, false},
+        {6.9f, {true, true, true}, false},    {7.1f, {true, true, true}, true}};
     float elapsed = 0.0f;
     for (const Moment& moment : moments) {
         host.stepSeconds(moment.at - elapsed);
@@ -172,6 +174,10 @@ TEST_F(GameSceneTest, TheFinalLinesAppearAtThreeFourAndFiveSecondsAndTheButtonsA
     }
     EXPECT_FALSE(game->getRunning());
     EXPECT_TRUE(user().getBoolByTag("mission completed", false));
+    // The diggers, at the top edge once the world has slid up, have left with the HUD.
+    engine::Node* roles = RoleControlor::getInstance()->getRoleContainer();
+    ASSERT_NE(roles, nullptr);
+    EXPECT_FALSE(roles->isVisible());
 }
 
 TEST_F(GameSceneTest, OnlyTheExactConfirmAnswerWipesTheProgressAndReboots) {
