@@ -210,12 +210,33 @@ def panel(w, h, fill=PANEL, line=PANEL_LINE, r=24):
     return pic
 
 
-def tip_bubble(w=170, h=70):
-    pic = Picture(w, h + 16)
-    pic.add(svg.toon(svg.round_rect_d(3, 3, w - 6, h - 6, 20) + ' M%d %d L%d %d L%d %d Z'
-                     % (w / 2 - 12, h - 4, w / 2, h + 12, w / 2 + 12, h - 4), PANEL, pic, (3, 3, w - 6, h - 6),
-                     outline=PANEL_LINE, hl=False))
-    pic.add(props.chest(pic, 12, 14, 44, 40))
+def tip_bubble(w=150, h=112):
+    """The next gift's tag: the metres to it are written over the light band at the top (the HUD
+    sets them at 61 units above the picture's foot), the chest sits under them."""
+    pic = Picture(w, h)
+    pic.add(svg.toon_rect(pic, 3, 3, w - 6, h - 6, 24, PANEL, outline=PANEL_LINE, hl=False))
+    pic.add(svg.rect(14, 10, w - 28, 42, '#FFE9B8', rx=16))
+    pic.add(props.chest(pic, w / 2 - 28, 58, 56, 44))
+    return pic
+
+
+def rival_ribbon(w=200, h=40):
+    """The competitor panel's header, above the rival's name and distance: a racing ribbon with a
+    chequered flag and chevrons, no words, so it serves every language."""
+    pic = Picture(w, h)
+    body = 'M3 3 H%s L%s %s L%s %s H3 Z' % (svg.fmt(w - 16), svg.fmt(w - 3), svg.fmt(h / 2), svg.fmt(w - 16),
+                                            svg.fmt(h - 3))
+    pic.add(svg.toon(body, '#2A3A5A', pic, (3, 3, w - 6, h - 6), outline='#101828', hl=False))
+    pole_x, cell = 16, 6
+    pic.add(svg.path('M%d 8 V%d' % (pole_x, h - 7), 'none', stroke='#FFF6E0', width=3))
+    for row in range(3):
+        for col in range(4):
+            fill = '#FFFFFF' if (row + col) % 2 == 0 else '#101828'
+            pic.add(svg.rect(pole_x + 2 + col * cell, 9 + row * cell, cell, cell, fill))
+    for k in range(3):
+        x = 62 + k * 34
+        pic.add(svg.path('M%d 12 L%d %s L%d %d' % (x, x + 12, svg.fmt(h / 2), x, h - 12), 'none',
+                         stroke='#6CD0F8', width=6, opacity=0.5 + 0.25 * k))
     return pic
 
 
@@ -248,7 +269,7 @@ def build(b):
     b.picture('ui', 'btn_boom_mark.png', bomb_mark())
     b.picture('ui', 'img_ti_shi.png', exclaim())
     b.picture('ui', 'img_li_wu_ti_shi.png', tip_bubble())
-    b.picture('ui', 'label_chao_yue.png', panel(200, 40, '#2A3A5A', '#101828', 14))
+    b.picture('ui', 'label_chao_yue.png', rival_ribbon())
     for tool in TOOL_IDS:
         b.picture('ui', 'label_%s.png' % tool, badge(TOOL_COLOURS[tool], tool))
     b.picture('ui', 'bg_dao_ju_jin_du.png', bar_bg(180, 26))
