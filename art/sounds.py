@@ -1,13 +1,17 @@
 """Sound recipes for sox: soft, rounded, short effects and three loops. Every effect is made as a
 WAV by sox from synthesised tones and noise (sox's noise is seeded with -R), faded in and out,
-normalised to the same peak (-3 dBFS, so no clipping), then encoded by oggenc with a fixed stream
-serial so that rebuilds give the same bytes."""
+normalised to the same peak (-3 dBFS, so no clipping) and levelled to the loudness of the dig
+strokes (the sound heard most), then encoded by oggenc with a fixed stream serial so that rebuilds
+give the same bytes."""
 import os
 import subprocess
 import tempfile
 
 RATE = '44100'
 PEAK = '-3'
+# dB RMS that every effect is brought to: the level of the dig strokes. A louder effect is turned
+# down; a quieter one is raised through sox's limiter, so that its peaks stay under PEAK.
+LOUDNESS = -12.0
 
 # name -> list of sox synth/effect argument lists; the parts are mixed.
 # Dirt strokes: crunchy low thuds. Mineral strokes: bright clinks. Water: bubbly.
@@ -133,6 +137,26 @@ def _loop(parts, length, out, tmp):
     _sox([mid, rest, out, 'gain', '-n', PEAK])
 
 
+def _rms_db(wav):
+    stats = subprocess.run(['sox', wav, '-n', 'stats'], check=True, capture_output=True, text=True).stderr
+    for line in stats.splitlines():
+        if line.startswith('RMS lev dB'):
+            return float(line.split()[-1])
+    raise ValueError('sox printed no RMS level for %s' % wav)
+
+
+def _level(wav, tmp):
+    """Brings an effect to LOUDNESS (see there); returns the levelled file."""
+    gain = LOUDNESS - _rms_db(wav)
+    out = os.path.join(tmp, 'level.wav')
+    if gain < 0:
+        _sox([wav, out, 'gain', '%.2f' % gain])
+    else:
+        # The limiter keeps the raised peaks near full scale; the last step puts them back at PEAK.
+        _sox([wav, out, 'gain', '-l', '%.2f' % (gain - float(PEAK)), 'gain', '-n', PEAK])
+    return out
+
+
 def _ogg(wav, tmp):
     out = os.path.join(tmp, 'out.ogg')
     subprocess.run(['oggenc', '-Q', '-q', '3', '--serial', '20240601', '-o', out, wav], check=True)
@@ -145,7 +169,7 @@ def build(b):
         for name in sorted(EFFECTS):
             wav = os.path.join(tmp, name + '.wav')
             _mix(EFFECTS[name], wav, tmp)
-            b.file('sounds/ogg/%s.ogg' % name, _ogg(wav, tmp))
+            b.file('sounds/ogg/%s.ogg' % name, _ogg(_level(wav, tmp), tmp))
             b.sounds.append(name)
         for name in sorted(MUSIC):
             parts, length = MUSIC[name]()
