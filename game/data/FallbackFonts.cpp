@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "engine/base/FileUtils.h"
 #include "engine/core/Log.h"
