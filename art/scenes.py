@@ -322,7 +322,7 @@ def ground_scene():
     # Bones stand 360 above the ground line. The sun at the top right, between the title and the
     # sound button; the birds and clouds above the title, drifting right and coming back round out
     # of sight (the highest cloud shows on tall screens only).
-    sun = {'x': 150, 'y': 360 + 468}
+    sun = {'x': 150, 'y': 360 + 415}
     a.bone('sun_rays', '', [a.part('sun_rays', sun_rays())], **sun)
     a.bone('sun', '', [a.part('sun', sun_disc())], **sun)
     tracks = {'sun_rays': keys((0, {'rotation': 0}), (LOOP, {'rotation': 72}))}
