@@ -109,19 +109,26 @@ def configured_texts():
     return texts
 
 
-def cjk_face(family):
-    for font in TTCollection(CJK_SOURCE, lazy=False, recalcTimestamp=False).fonts:
-        if font['name'].getDebugName(1) == family:
-            return font
-    raise ValueError('%s has no face "%s"' % (CJK_SOURCE, family))
+def cjk_face_numbers():
+    """{family: face number} of the collection, read from its name tables only."""
+    with TTCollection(CJK_SOURCE, lazy=True) as collection:
+        return {font['name'].getDebugName(1): number for number, font in enumerate(collection.fonts)}
+
+
+def cjk_face(family, numbers):
+    """One face of the collection, loaded by itself (subsetting changes it in place)."""
+    if family not in numbers:
+        raise ValueError('%s has no face "%s"' % (CJK_SOURCE, family))
+    return TTFont(CJK_SOURCE, fontNumber=numbers[family], recalcTimestamp=False)
 
 
 def fallback_faces(texts):
     """{file name: font bytes} of the fallback faces."""
     faces = {'fallback_thai.ttf': subset_font(THAI_SOURCE, list(range(THAI_BLOCK[0], THAI_BLOCK[1] + 1)))}
+    numbers = cjk_face_numbers()
     for language, family in sorted(CJK_FACES.items()):
         unicodes = sorted(ord(c) for c in texts.get(language, set()) if ord(c) >= CJK_FIRST)
-        faces['fallback_%s.otf' % language] = subset_face(cjk_face(family), unicodes)
+        faces['fallback_%s.otf' % language] = subset_face(cjk_face(family, numbers), unicodes)
     return faces
 
 

@@ -796,10 +796,6 @@ def planet_picture(size, r, stage, line=1.0, flying_bits=True, layers=LAYERS):
     return p
 
 
-def globe(stage=0):
-    return planet_picture(PLANET, PLANET_R, stage)
-
-
 def earth_button():
     """The HUD's planet: only its surface and clouds turn, under the atmosphere and the light that
     stay put, as a globe turns under the sun."""

@@ -41,8 +41,3 @@ def shadow(colour):
 
 def highlight(colour):
     return lighter(colour, 0.3)
-
-
-def rgb_text(colour):
-    """'r,g,b' as the map configuration's colour strings are written."""
-    return '%d,%d,%d' % parse(colour)

@@ -1,6 +1,5 @@
 """SVG text -> PIL RGBA image (cairosvg), and deterministic PNG bytes."""
 import io
-import zlib
 
 import cairosvg
 from PIL import Image
@@ -25,7 +24,3 @@ def quantize_4444(image):
     in the contact sheets is what the phone shows (and the PNG compresses better)."""
     lut = [((v * 15 + 127) // 255) * 17 for v in range(256)]
     return image.point(lut * 4)
-
-
-def crc_check():
-    return zlib.crc32(b'') == 0
