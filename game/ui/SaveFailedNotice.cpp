@@ -57,6 +57,7 @@ void SaveFailedNotice::show() {
     removeAllChildren();
     _label = FontStyle::createLabelWithStyle(I18N::getString(kTextKey), kStyleName);
     FontStyle::setMaxSize(_label, kTextWidth, kTextHeight, kTextSize);
+    _label->setHorizontalAlignment(engine::TextHAlign::Center);
     _label->setAnchorPoint({0.5f, 0.5f});
     const engine::Size text = _label->getContentSize();
     const float width = text.width + 2 * kPadding;
