@@ -5,9 +5,12 @@ target_compile_options(quarrow_options INTERFACE
   -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wno-missing-field-initializers)
 
 if(QUARROW_SANITIZE)
-  target_compile_options(quarrow_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                                   -fno-sanitize-recover=undefined)
-  target_link_options(quarrow_options INTERFACE -fsanitize=address,undefined)
+  # float-cast-overflow is not part of "undefined" in GCC: a float beyond the integer range cast
+  # to an integer is exactly what an infinite or NaN depth would do.
+  target_compile_options(quarrow_options INTERFACE -fsanitize=address,undefined,float-cast-overflow
+                                                   -fno-omit-frame-pointer
+                                                   -fno-sanitize-recover=undefined,float-cast-overflow)
+  target_link_options(quarrow_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # Adds every .cpp below the listed folders (relative to the current source dir) to `target`.

@@ -98,5 +98,6 @@ void DebugMenuJumpPanel::jump() {
     retain();
     autorelease();
     removeFromParent();
-    MapControlor::getInstance()->setMapPositionWithDebug(static_cast<float>(target), true);
+    MapControlor* map = MapControlor::getInstance();
+    map->setMapPositionWithDebug(map->clampToMap(static_cast<float>(target)), true);
 }

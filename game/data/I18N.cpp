@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "engine/core/Log.h"
 #include "game/app/RapidEventManager.h"
 #include "game/app/SdkBridge.h"
 #include "game/data/DeviceLanguage.h"
@@ -29,17 +30,29 @@ void I18N::destroyInstance() { instance().reset(); }
 I18N::I18N()
     : supportLangs{"zh", "en", "fr", "de", "es", "ru", "ko", "ja", "pt", "tc", "vi", "th", "id", "ms"} {
     JsonManager::getInstance()->loadJson(kFileName, true);
-    // A stored choice is taken as it is, even a code this build does not know.
     languageType = UserData::getInstance()->getStringByTag(kLanguageKey, "");
-    if (languageType.empty()) languageType = deviceLanguage();
+    if (languageType.empty()) {
+        languageType = deviceLanguage();
+    } else if (!isSupported(languageType)) {
+        // A code this build ships no texts for would show every text by its key. The stored
+        // choice stays as it is: a later build may know the language again.
+        const std::string stored = languageType;
+        languageType = shippedOrFallback(stored);
+        engine::log("stored language \"%s\" is not shipped; the texts are in \"%s\"", stored.c_str(),
+                    languageType.c_str());
+    }
     FallbackFonts::applyFor(languageType);
 }
 
 std::string I18N::deviceLanguage() const {
     std::string code = device_language::current();
     if (code == "zh" && SDK_Call("isTraditionalChinese", "") == "true") code = "tc";
-    if (code == "in") code = "id";
-    return isSupported(code) ? code : "en";
+    return shippedOrFallback(code);
+}
+
+std::string I18N::shippedOrFallback(const std::string& code) const {
+    if (code == "in") return "id";
+    return isSupported(code) ? code : kFallbackLanguage;
 }
 
 bool I18N::isSupported(const std::string& code) const {

@@ -16,6 +16,8 @@ public:
     static constexpr const char* kLanguageKey = "language";
     // Sent, without data, after every change of the language.
     static constexpr const char* kLanguageChangeEvent = "languageChange";
+    // The language of a device, or a stored choice, that the game has no texts for.
+    static constexpr const char* kFallbackLanguage = "en";
 
     // Made on first use: loads the table (an updated copy in the writable folder first) and
     // decides the language.
@@ -49,6 +51,8 @@ private:
     // The language when the player has not chosen one: the device's, with the corrections for
     // traditional Chinese and the old code of Indonesian, "en" when unsupported.
     std::string deviceLanguage() const;
+    // The code itself when shipped, the new code for the old one of Indonesian, else English.
+    std::string shippedOrFallback(const std::string& code) const;
     // The root of the table in the document store (looked up on every use, so that a reloaded
     // table never leaves a stale pointer); null when the table is missing.
     const rapidjson::Value* textTable() const;

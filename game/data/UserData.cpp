@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <utility>
 
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
@@ -164,31 +165,59 @@ rapidjson::Value& UserData::valueForWriting(const std::string& sectionName, cons
     return (target->MemberEnd() - 1)->value;
 }
 
-std::int32_t UserData::getInt(const std::string& sectionName, const std::string& key) {
+std::optional<std::int32_t> UserData::readInt(const std::string& sectionName, const std::string& key) {
     const rapidjson::Value* value = existingValue(sectionName, key);
-    if (value == nullptr) return 0;
-    const std::int32_t stored = JsonNumbers::toInt(*value).value_or(0);
-    return _masked ? UserDataCodec::applyMask(key, stored) : stored;
+    if (value == nullptr) return std::nullopt;
+    const std::optional<std::int64_t> stored = JsonNumbers::toSaturatedInt64(*value);
+    if (!stored) return std::nullopt;
+    // Unmasked at full width first, so that a number too large for the game's integers ends at
+    // the nearest end of the range rather than somewhere the mask's bits put it.
+    const std::int64_t unmasked = _masked ? *stored ^ std::int64_t{UserDataCodec::mask(key)} : *stored;
+    return JsonNumbers::saturateToInt(unmasked);
+}
+
+std::optional<float> UserData::readFloat(const std::string& sectionName, const std::string& key) {
+    const rapidjson::Value* value = existingValue(sectionName, key);
+    return value != nullptr ? JsonNumbers::toFloat(*value) : std::nullopt;
+}
+
+std::optional<std::string> UserData::readString(const std::string& sectionName, const std::string& key) {
+    const rapidjson::Value* value = existingValue(sectionName, key);
+    if (value == nullptr || !value->IsString()) return std::nullopt;
+    return std::string(value->GetString(), value->GetStringLength());
+}
+
+std::optional<bool> UserData::readBool(const std::string& sectionName, const std::string& key) {
+    const rapidjson::Value* value = existingValue(sectionName, key);
+    if (value == nullptr) return std::nullopt;
+    // A plain JSON boolean can only come from a hand-written template; it means what it says.
+    if (value->IsBool()) return value->GetBool();
+    const std::optional<std::int32_t> encoded = readInt(sectionName, key);
+    // Encoded booleans are never outside 0..100; anything else was not written by the game.
+    if (!encoded || *encoded < 0 || *encoded > UserDataCodec::kLargestEncodedBool) return std::nullopt;
+    return UserDataCodec::decodeBool(*encoded);
+}
+
+void UserData::logUnusable(const std::string& sectionName, const std::string& key) {
+    engine::log(
+        "user data %s in section \"%s\" is not a value the game writes there; it reads as the default",
+        key.c_str(), sectionName.c_str());
+}
+
+std::int32_t UserData::getInt(const std::string& sectionName, const std::string& key) {
+    return readInt(sectionName, key).value_or(0);
 }
 
 float UserData::getFloat(const std::string& sectionName, const std::string& key) {
-    const rapidjson::Value* value = existingValue(sectionName, key);
-    return value != nullptr ? JsonNumbers::toFloat(*value).value_or(0.0f) : 0.0f;
+    return readFloat(sectionName, key).value_or(0.0f);
 }
 
 std::string UserData::getString(const std::string& sectionName, const std::string& key) {
-    const rapidjson::Value* value = existingValue(sectionName, key);
-    if (value == nullptr || !value->IsString()) return "";
-    return {value->GetString(), value->GetStringLength()};
+    return readString(sectionName, key).value_or("");
 }
 
 bool UserData::getBool(const std::string& sectionName, const std::string& key) {
-    const rapidjson::Value* value = existingValue(sectionName, key);
-    if (value == nullptr) return false;
-    // A plain JSON boolean can only come from a hand-written template; it means what it says.
-    if (value->IsBool()) return value->GetBool();
-    const std::int32_t stored = JsonNumbers::toInt(*value).value_or(0);
-    return UserDataCodec::decodeBool(_masked ? UserDataCodec::applyMask(key, stored) : stored);
+    return readBool(sectionName, key).value_or(false);
 }
 
 void UserData::setInt(const std::string& sectionName, const std::string& key, std::int32_t value) {
@@ -257,24 +286,37 @@ void UserData::addValueIfNotExist(const std::string& key, const rapidjson::Value
 std::int32_t UserData::getIntAutoAdd(const std::string& sectionName, const std::string& key,
                                      std::int32_t defaultValue) {
     addValueIfNotExist(key, defaultValue, sectionName);
-    return getInt(sectionName, key);
+    if (const auto value = readInt(sectionName, key)) return *value;
+    // Replaced at once: read as the default, and logged this one time rather than at every read.
+    logUnusable(sectionName, key);
+    setInt(sectionName, key, defaultValue);
+    return defaultValue;
 }
 
 float UserData::getFloatAutoAdd(const std::string& sectionName, const std::string& key, float defaultValue) {
     addValueIfNotExist(key, static_cast<double>(defaultValue), sectionName);
-    return getFloat(sectionName, key);
+    if (const auto value = readFloat(sectionName, key)) return *value;
+    logUnusable(sectionName, key);
+    setFloat(sectionName, key, defaultValue);
+    return defaultValue;
 }
 
 std::string UserData::getStringAutoAdd(const std::string& sectionName, const std::string& key,
                                        const std::string& defaultValue) {
     addValueIfNotExist(key, rapidjson::Value(rapidjson::StringRef(defaultValue.data(), defaultValue.size())),
                        sectionName);
-    return getString(sectionName, key);
+    if (auto value = readString(sectionName, key)) return std::move(*value);
+    logUnusable(sectionName, key);
+    setString(sectionName, key, defaultValue);
+    return defaultValue;
 }
 
 bool UserData::getBoolAutoAdd(const std::string& sectionName, const std::string& key, bool defaultValue) {
     addValueIfNotExist(key, UserDataCodec::encodeBool(defaultValue), sectionName);
-    return getBool(sectionName, key);
+    if (const auto value = readBool(sectionName, key)) return *value;
+    logUnusable(sectionName, key);
+    setBool(sectionName, key, defaultValue);
+    return defaultValue;
 }
 
 void UserData::setIntAutoAdd(const std::string& sectionName, const std::string& key, std::int32_t value) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 // Sections are the root's objects "stringByTag", "IntByTag" and "BoolByTag"; the section ""
@@ -40,7 +41,9 @@ public:
     rapidjson::Value* getObject(const std::string& name);
     rapidjson::Value* getArray(const std::string& name);
 
-    // The section and key must exist; a missing one answers 0, 0, "" or false after a log line.
+    // The section and key must exist; a missing one, or a value of another type, answers 0, 0, ""
+    // or false (a missing one after a log line). Integers beyond 32 bits end at the nearest end
+    // of the range.
     std::int32_t getInt(const std::string& section, const std::string& key);
     float getFloat(const std::string& section, const std::string& key);
     std::string getString(const std::string& section, const std::string& key);
@@ -64,6 +67,8 @@ public:
     void addValueIfNotExist(const std::string& key, const rapidjson::Value& value,
                             const std::string& section);
 
+    // A stored value of the wrong type (or a boolean the game cannot have written) reads as the
+    // default, which replaces it.
     std::int32_t getIntAutoAdd(const std::string& section, const std::string& key, std::int32_t defaultValue);
     float getFloatAutoAdd(const std::string& section, const std::string& key, float defaultValue);
     std::string getStringAutoAdd(const std::string& section, const std::string& key,
@@ -102,6 +107,12 @@ private:
     rapidjson::Value* section(const std::string& name);
     // The member, or null after the log line of a missing key.
     rapidjson::Value* existingValue(const std::string& sectionName, const std::string& key);
+    // The stored value when it has the key's type; empty when missing or of another type.
+    std::optional<std::int32_t> readInt(const std::string& sectionName, const std::string& key);
+    std::optional<float> readFloat(const std::string& sectionName, const std::string& key);
+    std::optional<std::string> readString(const std::string& sectionName, const std::string& key);
+    std::optional<bool> readBool(const std::string& sectionName, const std::string& key);
+    static void logUnusable(const std::string& sectionName, const std::string& key);
     // The member, added as null when missing.
     rapidjson::Value& valueForWriting(const std::string& sectionName, const std::string& key);
 

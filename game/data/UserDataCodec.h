@@ -14,6 +14,8 @@ public:
     // value XOR mask(key); applying it twice gives the value back.
     static std::int32_t applyMask(std::string_view key, std::int32_t value);
 
+    static constexpr std::int32_t kLargestEncodedBool = 100;
+
     // An integer from 0 to 100 that is odd exactly when `value` is true, drawn afresh from the
     // C library's 48-bit generator on every call.
     static std::int32_t encodeBool(bool value);

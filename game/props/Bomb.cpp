@@ -1,6 +1,9 @@
 #include "game/props/Bomb.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "engine/base/Clock.h"
 #include "game/data/UserData.h"
@@ -24,8 +27,20 @@ Bomb::Bomb(std::string id) : _id(std::move(id)) {
     _coolTimeMax = static_cast<float>(prop_config::readInt(*entry, "coolTime", what));
 }
 
-void Bomb::updateCoolTime() {
+void Bomb::updateCoolTime(float longestWait) {
+    UserData* userData = UserData::getInstance();
     const int now = bomb_clock::nowSeconds();
-    const int deadline = UserData::getInstance()->getIntByTag(bomb_clock::kCoolDownKey, now);
-    _coolTime = static_cast<float>(deadline - now);
+    const std::int64_t deadline = userData->getIntByTag(bomb_clock::kCoolDownKey, now);
+    const std::int64_t left = deadline - now;
+    const auto longest = static_cast<std::int64_t>(longestWait);
+    if (left > longest) {
+        // No use sets a deadline further off than a full cooldown: the device clock has moved
+        // back (or the save was edited). Waiting for the clock to catch up could take years, so
+        // the wait starts over from now, as after a use.
+        userData->setIntByTag(bomb_clock::kCoolDownKey, static_cast<int>(std::min<std::int64_t>(
+                                                            now + longest, std::numeric_limits<int>::max())));
+        _coolTime = static_cast<float>(longest);
+        return;
+    }
+    _coolTime = static_cast<float>(left);
 }

@@ -22,8 +22,10 @@ public:
     virtual float getCoolTimeMax() const { return _coolTimeMax; }
 
     void useBomb() { ++_useNum; }
-    // The time left is always the stored deadline minus the clock; no deadline means ready.
-    void updateCoolTime();
+    // The time left is always the stored deadline minus the clock; no deadline means ready. A
+    // deadline further off than `longestWait` (the clock moved back) starts the wait again.
+    void updateCoolTime(float longestWait);
+    void updateCoolTime() { updateCoolTime(_coolTimeMax); }
 
 private:
     std::string _id;

@@ -1,5 +1,7 @@
 #include "game/props/BombControlor.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "game/data/UserData.h"
 #include "game/props/PropConfig.h"
@@ -46,7 +48,7 @@ void BombControlor::useBomb(bool replay) {
                               bomb_clock::nowSeconds() + static_cast<int>(_currentBomb->getCoolTimeMax()));
     }
     _currentBomb->useBomb();
-    _currentBomb->updateCoolTime();
+    refreshCoolTime();
     if (_currentBomb->getUseNum() >= _currentBomb->getUpdateNum() && !_currentBomb->getUpdateBomb().empty()) {
         Bomb* next = getBomb(_currentBomb->getUpdateBomb());
         if (!next) {
@@ -55,7 +57,7 @@ void BombControlor::useBomb(bool replay) {
             return;
         }
         _currentBomb = next;
-        _currentBomb->updateCoolTime();
+        refreshCoolTime();
     }
 }
 
@@ -65,5 +67,16 @@ Bomb* BombControlor::getNextBomb() const {
 }
 
 void BombControlor::update(float) {
-    if (_currentBomb && _currentBomb->getCoolTime() > 0.0f) _currentBomb->updateCoolTime();
+    if (_currentBomb && _currentBomb->getCoolTime() > 0.0f) refreshCoolTime();
+}
+
+void BombControlor::refreshCoolTime() {
+    // The use that upgrades the bomb leaves the cooldown of the kind used, which may be longer
+    // than the new kind's own.
+    float longest = _currentBomb->getCoolTimeMax();
+    for (const auto& [id, bomb] : _bombs) {
+        if (bomb->getUpdateBomb() == _currentBomb->getID())
+            longest = std::max(longest, bomb->getCoolTimeMax());
+    }
+    _currentBomb->updateCoolTime(longest);
 }

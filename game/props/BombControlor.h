@@ -37,6 +37,9 @@ public:
     Bomb* getBomb(const std::string& id) const;
 
 private:
+    // The current kind's time left, bounded by the longest cooldown that can lead to it.
+    void refreshCoolTime();
+
     BombControlor();
 
     int _totalUseNum = 0;

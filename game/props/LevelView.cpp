@@ -1,5 +1,6 @@
 #include "game/props/LevelView.h"
 
+#include <limits>
 #include <string>
 
 #include "engine/action/Actions.h"
@@ -53,15 +54,17 @@ bool LevelView::init() {
 void LevelView::setLevel() {
     const Prop* tool = PropControlor::getInstance()->getCurrentBaseProp();
     if (!tool) return;
-    const bool canLevelUp = tool->isNextPropEnabled();
-    _label->setTexture("label_" + (canLevelUp ? tool->getID() : std::string("lv5")) + ".png");
+    // Only the last level of the chain wears the large top badge: a tool whose next level is
+    // still to be found is not the top one, it keeps its own badge.
+    const bool lastLevel = tool->getNextPropID().empty();
+    _label->setTexture("label_" + (lastLevel ? std::string(kTopBadge) : tool->getID()) + ".png");
     _label->stopAllActions();
     if (tool->getID() == Prop::kFirstToolID) {
         _label->setScale(0.75f);
         return;
     }
     _label->setScale(0.0f);
-    _label->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(0.3f, canLevelUp ? 0.75f : 1.0f)));
+    _label->runAction(engine::EaseBackOut::create(engine::ScaleTo::create(0.3f, lastLevel ? 1.0f : 0.75f)));
 }
 
 void LevelView::updateProgress() {
@@ -90,7 +93,17 @@ void LevelView::updateProgress() {
         setPositionY(topTool ? 360.0f : 230.0f);
     }
     _progress->setPercentage(topTool && tool->getID() != "lv5" ? 100.0f : fraction * 100.0f);
-    setBlinking(!canLevelUp || tool->get_resetTimeLimit() - tool->getOverTime() < 3.0f);
+    setBlinking(secondsBeforeFallBack(*tool) < kWarningSeconds);
+}
+
+float LevelView::secondsBeforeFallBack(const Prop& tool) {
+    // Overcharged, the charge is lost once no tap came for resetTimeLimit seconds.
+    if (tool.isNextPropEnabled() && tool.getLife() > static_cast<float>(tool.getLifeTop())) {
+        return tool.get_resetTimeLimit() - tool.getOverTime();
+    }
+    // Otherwise the tool wears out with time (taps keep it); one that does not wear never falls.
+    if (tool.getTimeConsume() <= 0.0f) return std::numeric_limits<float>::infinity();
+    return tool.getLife() / tool.getTimeConsume();
 }
 
 void LevelView::setBlinking(bool blinking) {

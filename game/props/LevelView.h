@@ -8,10 +8,15 @@ namespace engine {
 class ProgressTimer;
 class Sprite;
 }  // namespace engine
+class Prop;
 
 class LevelView : public engine::Node {
 public:
     static constexpr const char* kBlinkName = "blink";
+    // The badge of the last tool of the chain.
+    static constexpr const char* kTopBadge = "lv5";
+    // The badge and bar blink while the tool falls back within this many seconds.
+    static constexpr float kWarningSeconds = 3.0f;
 
     static LevelView* create();
     bool init() override;
@@ -30,6 +35,8 @@ protected:
 
 private:
     void setBlinking(bool blinking);
+    // Until the overcharge is lost, or until the tool wears out; infinite for a tool that lasts.
+    static float secondsBeforeFallBack(const Prop& tool);
 
     engine::Sprite* _label = nullptr;
     engine::Sprite* _background = nullptr;

@@ -1,6 +1,7 @@
 #include "game/props/Prop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/action/DelayTime.h"
@@ -72,9 +73,9 @@ bool Prop::load() {
     if (_nextPropID.empty()) return true;
     const std::string unlockKey = activedKey(_nextPropID);
     _nextPropActived = UserData::getInstance()->getBoolByTag(unlockKey, false);
-    if (_id == kFirstToolID) {
-        // The map model sends this when the next level's gift is found; the short delay lets the
-        // gift's own stroke finish before touches start to charge.
+    if (!_nextPropActived) {
+        // The map model sends this when the next level's gift is found, whichever tool is in the
+        // hand then; the short delay lets the gift's own stroke finish before touches charge.
         auto* listener = RapidEventListener::create(this, [this](RapidEvent*) {
             engine::Node* container = DigWorld::get().getMapActionContainer();
             const engine::RefPtr<Prop> self(this);
@@ -104,7 +105,8 @@ void Prop::touchEnd() {
 }
 
 void Prop::currentToolCarriesStroke() {
-    if (Prop* tool = PropControlor::getInstance()->getCurrentBaseProp()) tool->outPut(PropOutPutType::OUTPUT_TIMER);
+    if (Prop* tool = PropControlor::getInstance()->getCurrentBaseProp())
+        tool->outPut(PropOutPutType::OUTPUT_TIMER);
 }
 
 void Prop::update(float dt) {
@@ -135,8 +137,24 @@ void Prop::update(float dt) {
     // A swimInterval of 0 would sink without end; such a prop does not swim.
     if (_outPutType == "dig" && _swimInterval > 0.0f && DigWorld::get().isInWater() &&
         !RoleControlor::getInstance()->isDropping()) {
-        DigWorld::get().dig(static_cast<int>(dt / _swimInterval * 100.0f));
+        swim(dt);
+    } else {
+        _swimCarry = 0.0f;
     }
+}
+
+void Prop::swim(float dt) {
+    const float units = _swimCarry + dt / _swimInterval * kSwimUnits;
+    if (!(units > 0.0f)) {  // also NaN
+        _swimCarry = 0.0f;
+        return;
+    }
+    // A tiny swimInterval or a long frame (the app back from the background) must not reach
+    // beyond what an int holds; the map ends far sooner anyway.
+    constexpr float kMostPerFrame = 1.0e6f;
+    const float whole = std::floor(std::min(units, kMostPerFrame));
+    _swimCarry = units >= kMostPerFrame ? 0.0f : units - whole;
+    if (whole >= 1.0f) DigWorld::get().dig(static_cast<int>(whole));
 }
 
 void Prop::outPut(PropOutPutType type) {

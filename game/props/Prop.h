@@ -65,6 +65,11 @@ public:
     bool isHolding() const { return _holding; }
 
 private:
+    // Dig units sunk in one swimInterval.
+    static constexpr float kSwimUnits = 100.0f;
+    // Sinks by the time passed, whole dig units at a time.
+    void swim(float dt);
+
     explicit Prop(std::string id);
     // False when "props" has no member of that id.
     bool load();
@@ -94,6 +99,8 @@ private:
     float _resetTimeLimit = kNoResetTimeLimit;
     std::string _pushPropID;
     float _outPutTimer = 0.0f;
+    // Dig units of swimming not yet sunk: a frame is often worth less than one whole unit.
+    float _swimCarry = 0.0f;
     bool _holding = false;
     float _overTime = 0.0f;
 };

@@ -51,9 +51,13 @@ bool HoleBottomView::init() {
     _bottomPattern = "123432";
 
     addListenerOnNode("change hole bottom view", this, [this] {
-        runAction(engine::Sequence::create({engine::DelayTime::create(0.1f), engine::CallFunc::create([this] { changeView(); })}));
+        runAction(engine::Sequence::create(
+            {engine::DelayTime::create(0.1f), engine::CallFunc::create([this] { changeView(); })}));
     });
     addListenerOnNode("change hole bottom view at once", this, [this] { changeView(); });
+    // The final scene ends the view updates that would hide the bottom at the end of the map,
+    // and the last metres may come from a stroke in the very frame that ends the game.
+    addListenerOnNode("final clean", this, [this] { setVisible(false); });
     return true;
 }
 
@@ -61,14 +65,16 @@ void HoleBottomView::changeView() {
     heapIndex() = (heapIndex() + 1) % 2;
     _heap->setTexture("heap_" + std::to_string(heapIndex() + 1) + ".png");
     _bottomIndex = (_bottomIndex + 1) % static_cast<int>(_bottomPattern.size());
-    _bottom->setTexture(std::string("bottom_") + _bottomPattern[static_cast<std::size_t>(_bottomIndex)] + ".png");
+    _bottom->setTexture(std::string("bottom_") + _bottomPattern[static_cast<std::size_t>(_bottomIndex)] +
+                        ".png");
 
     MapControlor* map = MapControlor::getInstance();
     const int ground = map->getItemByPosition("mapItem", map->getDigPosition());
     if (ground == -1) return;
     const std::string& name = map->getItem(ground).name;
     const engine::Color3B colour = GameUtils::RGBStringToColor(map_config::readItemConfig(name, "holeColor"));
-    const engine::Color3B dark = GameUtils::RGBStringToColor(map_config::readItemConfig(name, "holeDarkColor"));
+    const engine::Color3B dark =
+        GameUtils::RGBStringToColor(map_config::readItemConfig(name, "holeDarkColor"));
     _heap->setColor(colour, dark);
     _bottom->setColor(colour, dark);
 }

@@ -48,7 +48,8 @@ void GameControlor::destroyInstance() { instanceSlot().reset(); }
 
 GameControlor::GameControlor() {
     JsonManager::getInstance()->loadJson(map_config::kFileName, false);
-    const double digLine = map_config::readFloat(JsonManager::getInstance()->getRootNode(map_config::kFileName), "digLine");
+    const double digLine =
+        map_config::readFloat(JsonManager::getInstance()->getRootNode(map_config::kFileName), "digLine");
     _digLineY = static_cast<float>(digLine * engine::Director::getInstance()->getWinSize().height);
 }
 
@@ -96,7 +97,8 @@ void GameControlor::moveCamera(float dt) {
     float y = _mapView->getPositionY();
     y += (target - y) * kCameraEasing;
     _mapView->setPositionY(y);
-    const auto base = static_cast<float>(1.0 - (static_cast<double>(_digLineY) - static_cast<double>(y)) * 0.0005);
+    const auto base =
+        static_cast<float>(1.0 - (static_cast<double>(_digLineY) - static_cast<double>(y)) * 0.0005);
     _mapView->setScale(base + _rockZoom);
 }
 
@@ -124,6 +126,11 @@ void GameControlor::setPauseUpdate(bool pause) {
 
 void GameControlor::finalScene() {
     if (_mapActionContainer) _mapActionContainer->stopAllActions();
+    // The actions just stopped may have been a fall (a broken rock, a bomb) whose landing would
+    // have ended the drop and the bomb's wind loop: the end of the map ends them instead.
+    world_peers::endDrop();
+    world_peers::setIsUsingBomb(false);
+    worldHooks().stopMusic(false);
     world_peers::setToolsLocked(true);
     setPauseUpdate(true);
     sendEventByName("show final scene");
@@ -137,8 +144,9 @@ void GameControlor::useBomb() {
     engine::Node* effect = BombEffect::create(_mapView.get());
     auto* readyDelay = engine::DelayTime::create(1.2f);
     if (effect) {
-        effect->runAction(engine::Sequence::create(readyDelay, engine::Show::create(), BombEffect::playFirstAnimation(),
-                                                   SetValueBySetter<std::string>::create("bomb_ready", playSound)));
+        effect->runAction(
+            engine::Sequence::create(readyDelay, engine::Show::create(), BombEffect::playFirstAnimation(),
+                                     SetValueBySetter<std::string>::create("bomb_ready", playSound)));
     }
 
     const auto target = static_cast<float>(map->getBombPosition(world_peers::currentBombDepth()));
@@ -146,9 +154,9 @@ void GameControlor::useBomb() {
     world_peers::setRole("hai_pa");
 
     if (effect) {
-        effect->runAction(engine::Sequence::create(readyDelay->clone(), engine::DelayTime::create(1.5f),
-                                                   SetValueBySetter<std::string>::create("bomb_explode", playSound),
-                                                   BombEffect::removeWhenDone()));
+        effect->runAction(engine::Sequence::create(
+            readyDelay->clone(), engine::DelayTime::create(1.5f),
+            SetValueBySetter<std::string>::create("bomb_explode", playSound), BombEffect::removeWhenDone()));
     }
 
     auto* blast = engine::CallFunc::create([target] {
@@ -161,9 +169,10 @@ void GameControlor::useBomb() {
         world_peers::startDrop(false);
         worldHooks().playMusic("bomb_wind", true);
     });
-    auto* fall = TweenFloatBySetter::create(
-        (target - start) / kBombFallSpeed, target, [] { return MapControlor::getInstance()->getMapPosition(); },
-        [](float p) { MapControlor::getInstance()->setMapPosition(p); }, false);
+    auto* fall =
+        TweenFloatBySetter::create((target - start) / kBombFallSpeed, target,
+                                   [] { return MapControlor::getInstance()->getMapPosition(); },
+                                   [](float p) { MapControlor::getInstance()->setMapPosition(p); }, false);
     auto* landing = engine::CallFunc::create([] {
         world_peers::setToolsLocked(false);
         world_peers::endDrop();
@@ -172,9 +181,9 @@ void GameControlor::useBomb() {
         worldHooks().playSound("dropland");
     });
     if (_mapActionContainer) {
-        _mapActionContainer->runAction(engine::Sequence::create(readyDelay->clone(), engine::DelayTime::create(1.8f),
-                                                                blast, engine::DelayTime::create(0.4f), drop, fall,
-                                                                landing));
+        _mapActionContainer->runAction(
+            engine::Sequence::create(readyDelay->clone(), engine::DelayTime::create(1.8f), blast,
+                                     engine::DelayTime::create(0.4f), drop, fall, landing));
     }
 
     world_peers::useBomb();

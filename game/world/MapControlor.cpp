@@ -1,6 +1,7 @@
 #include "game/world/MapControlor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/base/Director.h"
@@ -42,18 +43,21 @@ MapControlor::~MapControlor() {
 void MapControlor::readConfiguration() {
     JsonManager::getInstance()->loadJson(map_config::kFileName, false);
     const rapidjson::Value& root = JsonManager::getInstance()->getRootNode(map_config::kFileName);
-    if (!root.IsObject()) engine::log("map configuration \"%s\" is missing or not an object", map_config::kFileName);
+    if (!root.IsObject())
+        engine::log("map configuration \"%s\" is missing or not an object", map_config::kFileName);
 
     _metterPixelLength = map_config::readFloat(root, "metterPixelLength");
-    _digPosition = _mapPosition = static_cast<float>(UserData::getInstance()->getIntByTag("position", 0));
-    _baseY = getViewPositionFromMap(_mapPosition);
-
     buildLayers();
     for (const auto& [mainType, names] : map_config::readMainTypes(root)) {
         _cursors[mainType] = -1;
         for (const auto& name : names) _mainTypes[name] = mainType;
     }
     buildItems();
+    // Only the map knows its length: a saved position beyond it (an edited file, a shorter map
+    // after an update) would put the diggers below the world.
+    _digPosition = _mapPosition =
+        clampToMap(static_cast<float>(UserData::getInstance()->getIntByTag("position", 0)));
+    setBaseY(getViewPositionFromMap(_mapPosition));
     linkItems();
     walkCursors(CursorMode::Silent);
     findRock();
@@ -87,7 +91,8 @@ void MapControlor::buildItems() {
     for (const std::string& text : map_config::readMinItems(root)) {
         const MapItemEntry entry = parseMapItemEntry(text);
         if (!_mainTypes.contains(entry.item.name)) {
-            engine::log("map item \"%s\" has no main type in \"%s\"", entry.item.name.c_str(), map_config::kFileName);
+            engine::log("map item \"%s\" has no main type in \"%s\"", entry.item.name.c_str(),
+                        map_config::kFileName);
         }
         if (getMainType(entry.item.name) == "mapItem") _totalLength = std::max(_totalLength, entry.end());
         for (MapItem& copy : entry.expand()) _items.push_back(std::move(copy));
@@ -117,6 +122,11 @@ void MapControlor::setBaseY(float baseY) {
     _baseY = baseY;
     for (auto& [name, layer] : _layers) layer->setBaseY(baseY);
     _rockLife = -1.0f;
+}
+
+float MapControlor::clampToMap(float p) const {
+    if (std::isnan(p)) return 0.0f;
+    return std::clamp(p, 0.0f, static_cast<float>(_totalLength));
 }
 
 void MapControlor::setMapPosition(float p) {
@@ -195,10 +205,17 @@ int MapControlor::moveCursor(int index, float p, CursorMode mode) {
         return previous;
     }
     switch (mode) {
-        case CursorMode::Silent: item(index).flags |= MapItem::kReached; break;
-        case CursorMode::Touch: touchItem(index); break;
-        case CursorMode::Bomb: bombTouchItem(index); break;
-        case CursorMode::Query: break;
+        case CursorMode::Silent:
+            item(index).flags |= MapItem::kReached;
+            break;
+        case CursorMode::Touch:
+            touchItem(index);
+            break;
+        case CursorMode::Bomb:
+            bombTouchItem(index);
+            break;
+        case CursorMode::Query:
+            break;
     }
     const int next = item(index).nextIndex;
     if (next == -1 || p < static_cast<float>(item(next).position)) {
@@ -269,7 +286,8 @@ std::pair<float, float> MapControlor::getNearestGiftDistance() {
     int candidate = -1;
     for (const auto& [type, cursor] : _cursors) {
         if (cursor == -1 || !map_config::isGiftType(type)) continue;
-        const int next = static_cast<float>(item(cursor).position) > _mapPosition ? cursor : item(cursor).nextIndex;
+        const int next =
+            static_cast<float>(item(cursor).position) > _mapPosition ? cursor : item(cursor).nextIndex;
         if (next == -1) continue;
         const float distance = static_cast<float>(item(next).position) - screenBottom;
         if (distance < best) {

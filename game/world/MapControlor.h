@@ -45,6 +45,8 @@ public:
     float getViewPositionFromMap(float p) const { return -p * _metterPixelLength; }
     // Clamped to the end of the map.
     void setMapPosition(float p);
+    // p within [0, the map's length]; also for values that are no number at all.
+    float clampToMap(float p) const;
     // Not clamped. With `debug` the items passed are reached silently (debug jumps).
     void setMapPositionWithDebug(float p, bool debug);
     // Clamped to the end of the map.
@@ -134,6 +136,8 @@ private:
     std::map<std::string, std::string> _mainTypes;
     std::map<std::string, int> _cursors;
     float _metterPixelLength = 0.0f;
+    // Strokes that find no ground to dig are told once, not at every tap.
+    bool _toldNoGround = false;
     float _npcIntervalMin = 0.0f;
     float _npcIntervalMax = 0.0f;
     float _npcStartPosition = 0.0f;

@@ -6,6 +6,7 @@
 #include "engine/action/DelayTime.h"
 #include "engine/action/InstantActions.h"
 #include "engine/action/Sequence.h"
+#include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "game/app/RapidEventManager.h"
@@ -55,8 +56,19 @@ void MapControlor::dig(int attack) {
         if (_rockLife <= 0.0f) breakRock(rockIndex);
     } else {
         const int ground = getTouchedItem("mapItem");
-        const float hardness = ground == -1 ? 0.0f : static_cast<float>(item(ground).hardness);
-        const float step = static_cast<float>(attack) / hardness;
+        const int hardness = ground == -1 ? 0 : item(ground).hardness;
+        if (hardness <= 0) {
+            // Above the first ground segment, or ground without hardness: nothing to dig into,
+            // and a step of attack / 0 would carry an infinite position into the whole world.
+            if (!_toldNoGround) {
+                engine::log("no diggable ground at %.1f m: the stroke digs nothing",
+                            static_cast<double>(_mapPosition));
+                _toldNoGround = true;
+            }
+            changeHoleBottomColor();
+            return;
+        }
+        const float step = static_cast<float>(attack) / static_cast<float>(hardness);
         if (!isInWater()) {
             RapidEventManager::getInstance()->sendEvent(
                 RapidEvent::create("show dig number", static_cast<std::int32_t>(step)));
@@ -107,7 +119,8 @@ void MapControlor::firstTouch(int index) {
     auto openDialog = [&](GiftDialogKind kind, const std::string& parameter) {
         if (engine::Node* view = viewOf(index, reached.layer)) view->setVisible(false);
         engine::Node* mapView = GameControlor::getInstance()->getMapView();
-        if (hooks.openGiftDialog) hooks.openGiftDialog(kind, parameter, mapView ? mapView->getParent() : nullptr);
+        if (hooks.openGiftDialog)
+            hooks.openGiftDialog(kind, parameter, mapView ? mapView->getParent() : nullptr);
     };
 
     if (type == "file") {
@@ -163,7 +176,8 @@ int MapControlor::getBombPosition(int depth) {
         const bool movedByRock = rock != -1 && item(rock).contains(static_cast<float>(p));
         if (movedByRock) p = item(rock).bottom();
         const int ground = lastVisited("mapItem", static_cast<float>(p), CursorMode::Bomb);
-        if (ground != -1 && contains(item(ground).name, "water") && item(ground).contains(static_cast<float>(p))) {
+        if (ground != -1 && contains(item(ground).name, "water") &&
+            item(ground).contains(static_cast<float>(p))) {
             p = item(ground).bottom();
             continue;
         }
@@ -174,6 +188,8 @@ int MapControlor::getBombPosition(int depth) {
 void MapControlor::changeHoleBottomColor() {
     const int ground = getItemByPosition("mapItem", _digPosition);
     if (ground == -1) return;
-    engine::Color3B colour = world_peers::colorFromText(map_config::readItemConfig(item(ground).name, "holeColor"));
-    RapidEventManager::getInstance()->sendEvent(RapidEvent::create("change hole bottom view", static_cast<void*>(&colour)));
+    engine::Color3B colour =
+        world_peers::colorFromText(map_config::readItemConfig(item(ground).name, "holeColor"));
+    RapidEventManager::getInstance()->sendEvent(
+        RapidEvent::create("change hole bottom view", static_cast<void*>(&colour)));
 }

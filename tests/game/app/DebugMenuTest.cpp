@@ -223,12 +223,16 @@ TEST_F(DebugMenuTest, JumpToMovesTheMapToTheTypedDepthReachingItemsSilently) {
         const char* typed;
         float expected;
     };
-    const std::vector<Case> cases = {{"", 0.0f}, {"250", 250.0f}, {"abc", 0.0f}, {"75m", 75.0f}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("typed '") + c.typed + "'");
+    constexpr float kTheEnd = -1.0f;  // the map's length, known once the map is built
+    const std::vector<Case> cases = {{"", 0.0f},    {"150", 150.0f},  {"abc", 0.0f},           {"75m", 75.0f},
+                                     {"-40", 0.0f}, {"250", kTheEnd}, {"99999999999", kTheEnd}};
+    for (const auto& caseAsTyped : cases) {
+        SCOPED_TRACE(std::string("typed '") + caseAsTyped.typed + "'");
         TearDown();
         SetUp();
         registerStandardCommandsOnce();
+        Case c = caseAsTyped;
+        if (c.expected == kTheEnd) c.expected = static_cast<float>(map().getTotalLength());
         map().setMapPositionWithDebug(20.6f, true);
         listen({"show bomb button"});
         trace.clear();

@@ -74,7 +74,8 @@ TEST_F(I18NTest, LanguageIsTheStoredChoiceElseTheDevicesWithCorrections) {
         {"unsupported device language", "", "nl_NL.UTF-8", "", "en", false},
         {"no locale at all", "", "", "", "en", false},
         {"stored choice wins", "ru", "zh_TW.UTF-8", "true", "ru", false},
-        {"stored code outside the list is kept", "xx", "fr_FR.UTF-8", "", "xx", false},
+        {"stored code outside the list reads as English", "xx", "fr_FR.UTF-8", "", "en", false},
+        {"stored old code of Indonesian", "in", "fr_FR.UTF-8", "", "id", false},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -115,7 +116,7 @@ TEST_F(I18NTest, TextsOfTheCurrentLanguageAndKeysForWhatIsMissing) {
         {"fr", "coins %d", "%d pièces"},
         {"en", "no such key", "no such key"},
         {"fr", "only in english", "only in english"},
-        {"xx", "dig", "dig"},
+        {"xx", "dig", "Dig"},  // a language not shipped reads as English
         {"en", "not an entry", "not an entry"},
         {"en", "", ""},
     };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <set>
 #include <string>
@@ -369,3 +370,72 @@ TEST_F(UserDataTest, PlainAccessorsOnMissingKeysAnswerDefaultsAndSayWhy) {
 }
 
 }  // namespace
+
+// A save file edited by hand, or written by something else: what the game reads from it.
+TEST_F(UserDataTest, StoredValuesOfTheWrongTypeOrRangeReadAsTheDefault) {
+    static constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
+    static constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
+    const std::int32_t positionMask = 'p' + 8;
+    struct Case {
+        const char* title;
+        std::string storedJson;  // the value under the key in its section
+        std::function<void(UserData&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"a string where a number belongs", R"("12")",
+         [](UserData& u) { EXPECT_EQ(u.getIntByTag("position", 7), 7); }},
+        {"an object where a number belongs", R"({"a": 1})",
+         [](UserData& u) { EXPECT_EQ(u.getIntByTag("position", 7), 7); }},
+        {"a boolean where a number belongs", "true",
+         [](UserData& u) { EXPECT_EQ(u.getIntByTag("position", 7), 7); }},
+        {"a 64-bit number clamps up", "4294967297",
+         [](UserData& u) { EXPECT_EQ(u.getIntByTag("position", 7), kIntMax); }},
+        {"a large negative number clamps down", "-9000000000",
+         [](UserData& u) { EXPECT_EQ(u.getIntByTag("position", 7), kIntMin); }},
+        {"a number beyond 64 bits clamps up", "18446744073709551615",
+         [](UserData& u) { EXPECT_EQ(u.getIntByTag("position", 7), kIntMax); }},
+        {"a huge double clamps up", "1e300",
+         [](UserData& u) { EXPECT_EQ(u.getIntByTag("position", 7), kIntMax); }},
+        {"a masked number in range still reads", std::to_string(40 ^ positionMask),
+         [](UserData& u) { EXPECT_EQ(u.getIntByTag("position", 7), 40); }},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.title);
+        restart();
+        writeSavedCopy(std::string(R"({"IntByTag": {"position": )") + testCase.storedJson + "}}");
+        testCase.check(userData());
+    }
+
+    struct OtherCase {
+        const char* title;
+        const char* savedCopy;
+        std::function<void(UserData&)> check;
+    };
+    const std::vector<OtherCase> others = {
+        {"a number where a name belongs", R"({"stringByTag": {"userName": 42}})",
+         [](UserData& u) { EXPECT_EQ(u.getStringByTag("userName", "Digger"), "Digger"); }},
+        {"a string where a flag belongs", R"({"BoolByTag": {"show bomb": "yes"}})",
+         [](UserData& u) { EXPECT_TRUE(u.getBoolByTag("show bomb", true)); }},
+        {"a flag the game cannot have encoded", R"({"BoolByTag": {"show bomb": 100001}})",
+         [](UserData& u) { EXPECT_FALSE(u.getBoolByTag("show bomb", false)); }},
+        {"a string where a float belongs", R"({"ratio": "half"})",
+         [](UserData& u) { EXPECT_FLOAT_EQ(u.getFloatAutoAdd("", "ratio", 0.5f), 0.5f); }},
+    };
+    for (const auto& testCase : others) {
+        SCOPED_TRACE(testCase.title);
+        restart();
+        writeSavedCopy(testCase.savedCopy);
+        testCase.check(userData());
+    }
+}
+
+TEST_F(UserDataTest, AnUnusableValueIsReplacedByTheDefaultAndLoggedOnce) {
+    writeSavedCopy(R"({"IntByTag": {"topSpeed": [1, 2]}})");
+    LogCapture log;
+    EXPECT_EQ(userData().getIntByTag("topSpeed", 3), 3);
+    EXPECT_EQ(userData().getIntByTag("topSpeed", 3), 3);
+    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.contains("topSpeed in section \"IntByTag\""));
+    host.step();
+    EXPECT_EQ(saved()["IntByTag"]["topSpeed"], rapidjson::Value(3 ^ ('t' + 8)));
+}

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <vector>
+
 #include "engine/base/Clock.h"
 #include "tests/game/props/PropsTestSupport.h"
 
@@ -65,7 +69,8 @@ TEST_F(BombControlorTest, TheCooldownIsTheStoredDeadlineMinusTheWallClock) {
         float coolTime;
     };
     // The device clock set back makes the wait longer by as much.
-    for (const auto& step : std::vector<Step>{{1030.4, 60.0f}, {1020.0, 70.0f}, {1089.0, 1.0f}, {1095.0, -5.0f}}) {
+    for (const auto& step :
+         std::vector<Step>{{1030.4, 60.0f}, {1020.0, 70.0f}, {1089.0, 1.0f}, {1095.0, -5.0f}}) {
         clock.set(step.clockSeconds);
         bombs().update(0.0f);
         EXPECT_EQ(bombs().getCurrentBomb()->getCoolTime(), step.coolTime) << step.clockSeconds;
@@ -74,6 +79,42 @@ TEST_F(BombControlorTest, TheCooldownIsTheStoredDeadlineMinusTheWallClock) {
     clock.set(1000.0);
     bombs().update(0.0f);
     EXPECT_EQ(bombs().getCurrentBomb()->getCoolTime(), -5.0f);
+}
+
+TEST_F(BombControlorTest, AClockSetFarBackNeverMakesTheWaitLongerThanAFullCooldown) {
+    struct Case {
+        const char* title;
+        std::int32_t storedDeadline;
+        double clockSeconds;
+        float coolTime;
+        std::int32_t deadlineAfter;
+    };
+    const std::vector<Case> cases = {
+        {"the clock a day back after a use", 1090, 1090.0 - 86400.0, 90.0f, 1090 - 86400 + 90},
+        {"a deadline at the end of time", std::numeric_limits<std::int32_t>::max(), 1000.0, 90.0f, 1090},
+        {"a deadline at the start of time", std::numeric_limits<std::int32_t>::min(), 1000.0,
+         static_cast<float>(std::int64_t{std::numeric_limits<std::int32_t>::min()} - 1000),
+         std::numeric_limits<std::int32_t>::min()},
+        {"within a full cooldown nothing changes", 1050, 1000.0, 50.0f, 1050},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        clock.set(c.clockSeconds);
+        userData().setIntByTag("bombUseNum", 1);
+        userData().setIntByTag("bombCoolDownTime", c.storedDeadline);
+        restart();
+        EXPECT_EQ(bombs().getCurrentBomb()->getCoolTime(), c.coolTime);
+        EXPECT_EQ(userData().getIntByTag("bombCoolDownTime", 0), c.deadlineAfter);
+    }
+    // From there the wait runs down with the clock as usual.
+    clock.set(1000.0 - 86400.0);
+    userData().setIntByTag("bombUseNum", 1);
+    userData().setIntByTag("bombCoolDownTime", 5000);
+    restart();
+    EXPECT_EQ(bombs().getCurrentBomb()->getCoolTime(), 90.0f);
+    clock.set(1000.0 - 86400.0 + 60.0);
+    bombs().update(0.0f);
+    EXPECT_EQ(bombs().getCurrentBomb()->getCoolTime(), 30.0f);
 }
 
 TEST_F(BombControlorTest, TheCooldownRunsOnWhileTheAppIsClosed) {

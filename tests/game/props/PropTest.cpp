@@ -245,6 +245,26 @@ TEST_F(PropsTest, InWaterTheToolSinksTheDiggerEverySwimInterval) {
     EXPECT_EQ(world->digs, std::vector<int>{25});
 }
 
+TEST_F(PropsTest, SwimmingSinksTheSameAtAnyFrameRate) {
+    for (const int framesPerSecond : {30, 60, 90, 120}) {
+        SCOPED_TRACE(framesPerSecond);
+        TearDown();
+        SetUp();
+        startPlay();  // swimInterval 2 s: 100 dig units every 2 s, 50 a second
+        world->inWater = true;
+        const float frame = 1.0f / static_cast<float>(framesPerSecond);
+        int sunk = 0;
+        for (int i = 0; i < 4 * framesPerSecond; ++i) {
+            props().update(frame);
+            for (const int units : world->digs) sunk += units;
+            world->digs.clear();
+        }
+        // Four seconds of frames: 200 units, give or take the fraction still carried.
+        EXPECT_GE(sunk, 199);
+        EXPECT_LE(sunk, 200);
+    }
+}
+
 TEST_F(PropsTest, ReplacingTheToolKeepsLv1AtTheBottom) {
     startPlay();
     props().replaceBaseProp("lv2");

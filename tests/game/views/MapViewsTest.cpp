@@ -4,12 +4,12 @@
 
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Sprite.h"
+#include "game/ui/WinPos.h"
 #include "game/views/BoundLessContainer.h"
 #include "game/views/ColorWithLightSprite.h"
 #include "game/views/HoleBottomView.h"
 #include "game/views/MapViews.h"
 #include "game/views/RockView.h"
-#include "game/ui/WinPos.h"
 #include "tests/game/scene/SceneTestSupport.h"
 
 namespace scene_test {
@@ -40,7 +40,9 @@ protected:
         }
         return -1;
     }
-    engine::Node* viewOf(const std::string& layer, int index) const { return map().getLayer(layer)->getChildByTag(index); }
+    engine::Node* viewOf(const std::string& layer, int index) const {
+        return map().getLayer(layer)->getChildByTag(index);
+    }
     void moveTo(float position) {
         map().setDigPosition(position);
         map().setMapPosition(position);
@@ -59,11 +61,13 @@ TEST_F(MapViewsTest, ItemViewsLiveOnlyWhileTheirItemIsNearTheWindow) {
         bool built;
     };
     const std::vector<Check> checks{
-        {0, "soil", 0, "background", true},    {0, "soil", 0, "hole", true},       {0, "soil", 0, "cover", true},
-        {0, "headScene", 0, "effect", true},   {0, "npc", 0, "effect", false},    {0, "line", 100, "effect", false},
-        {0, "water", 200, "background", false}, {150, "line", 100, "effect", true}, {150, "soil", 0, "background", true},
-        {250, "soil", 0, "background", false}, {250, "line", 100, "effect", false},
-        {250, "water", 200, "background", true}, {250, "water", 200, "cover", false},
+        {0, "soil", 0, "background", true},     {0, "soil", 0, "hole", true},
+        {0, "soil", 0, "cover", true},          {0, "headScene", 0, "effect", true},
+        {0, "npc", 0, "effect", false},         {0, "line", 100, "effect", false},
+        {0, "water", 200, "background", false}, {150, "line", 100, "effect", true},
+        {150, "soil", 0, "background", true},   {250, "soil", 0, "background", false},
+        {250, "line", 100, "effect", false},    {250, "water", 200, "background", true},
+        {250, "water", 200, "cover", false},
     };
     for (const Check& check : checks) {
         moveTo(check.at);
@@ -102,7 +106,8 @@ TEST_F(MapViewsTest, DriedWaterIsRebuiltWithItsDryPicturesAndNoLongerSplashes) {
     EXPECT_TRUE(logs.contains("dong_gan.png"));
     sounds.clear();
     engine::Vec2 touch = walls->convertToWorldSpace({0, -100});
-    RapidEventManager::getInstance()->sendEvent(RapidEvent::create("touch bubble", static_cast<void*>(&touch)));
+    RapidEventManager::getInstance()->sendEvent(
+        RapidEvent::create("touch bubble", static_cast<void*>(&touch)));
     EXPECT_EQ(soundCount("water_click"), 0u);
 }
 
@@ -125,6 +130,18 @@ TEST_F(MapViewsTest, TheHoleBottomHidesInWaterAndAtTheEndAndTheLightOnlyInWater)
     EXPECT_FLOAT_EQ(MapViews::getCoverClip()->getStencil()->getPositionY(), -100.0f);
 }
 
+TEST_F(MapViewsTest, TheHoleBottomLeavesWithTheFinalSceneEvenWithoutAViewUpdate) {
+    moveTo(195);
+    ASSERT_TRUE(MapViews::getHoleBottomView()->isVisible());
+    // An automatic stroke reaches the end in the frame that shows the final scene: no view
+    // update follows it.
+    map().setDigPosition(200);
+    map().setMapPosition(200);
+    sendEventByName("final clean");
+    host.step(30);
+    EXPECT_FALSE(MapViews::getHoleBottomView()->isVisible());
+}
+
 TEST_F(MapViewsTest, TheRockReddensWithItsLifeAndShakesHarderWhenWeak) {
     struct Tint {
         float ratio;
@@ -138,11 +155,13 @@ TEST_F(MapViewsTest, TheRockReddensWithItsLifeAndShakesHarderWhenWeak) {
     ASSERT_NE(node, nullptr);
     auto* view = dynamic_cast<RockView*>(node->getChildren().front());
     ASSERT_NE(view, nullptr);
-    RapidEventManager::getInstance()->sendEvent(RapidEvent::create("update rock " + std::to_string(rock) + " life", 0.5f));
+    RapidEventManager::getInstance()->sendEvent(
+        RapidEvent::create("update rock " + std::to_string(rock) + " life", 0.5f));
     EXPECT_EQ(view->getRockPicture()->getColor(), engine::Color3B(255, 142, 142));
 
     // At full life: −5 stored, then x = 5, −3.5, 2.45, −1.715, 1.2005 every 0.03 s, then 0.
-    RapidEventManager::getInstance()->sendEvent(RapidEvent::create("shake rock " + std::to_string(rock), 1.0f));
+    RapidEventManager::getInstance()->sendEvent(
+        RapidEvent::create("shake rock " + std::to_string(rock), 1.0f));
     EXPECT_FLOAT_EQ(view->getShakeTime(), 0.03f);
     // The move to 1.2005 ends in the same frame as the step that rests the rock at 0, so a frame
     // never shows it.
@@ -162,8 +181,10 @@ TEST_F(MapViewsTest, TheRockReddensWithItsLifeAndShakesHarderWhenWeak) {
     EXPECT_FLOAT_EQ(view->getShakeDistance(), 0.0f);
 
     // A second stroke during a shake raises the amplitude but runs one sequence only.
-    RapidEventManager::getInstance()->sendEvent(RapidEvent::create("shake rock " + std::to_string(rock), 0.0f));
-    RapidEventManager::getInstance()->sendEvent(RapidEvent::create("shake rock " + std::to_string(rock), 0.0f));
+    RapidEventManager::getInstance()->sendEvent(
+        RapidEvent::create("shake rock " + std::to_string(rock), 0.0f));
+    RapidEventManager::getInstance()->sendEvent(
+        RapidEvent::create("shake rock " + std::to_string(rock), 0.0f));
     EXPECT_EQ(view->getNumberOfRunningActions(), 1u);
     EXPECT_FLOAT_EQ(view->getShakeTime(), 0.015f);
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,8 @@ TEST_F(GameControlorTest, SpeedIsSampledAndLimited) {
         float sample;
         float speed;
     };
-    for (const auto& c : std::vector<Case>{{30.0f, 0.09f, 100.0f}, {4.5f, 0.09f, 50.0f}, {0.0f, 0.09f, 0.0f}}) {
+    for (const auto& c :
+         std::vector<Case>{{30.0f, 0.09f, 100.0f}, {4.5f, 0.09f, 50.0f}, {0.0f, 0.09f, 0.0f}}) {
         SCOPED_TRACE(c.jump);
         TearDown();
         SetUp();
@@ -89,6 +91,54 @@ TEST_F(GameControlorTest, TheEndOfTheMapShowsTheFinalSceneOnce) {
     EXPECT_EQ(events, std::vector<std::string>{"show final scene"});
     EXPECT_TRUE(game().getPauseUpdate());
     EXPECT_TRUE(PropControlor::getInstance()->getLocked());
+}
+
+TEST_F(GameControlorTest, AFallThatReachesTheBottomEndsWithTheFinalScene) {
+    struct Case {
+        const char* title;
+        std::function<void()> startFall;
+    };
+    const std::vector<Case> cases = {
+        {"a bomb from 170 m",
+         [&] {
+             map().setMapPositionWithDebug(170.0f, true);
+             map().setDigPosition(170.0f);
+             game().useBomb();
+         }},
+        {"a rock broken at 196 m",
+         [&] {
+             MapControlor::destroyInstance();
+             useMap(R"({"metterPixelLength": 10, "digLine": 0.3,
+                 "layers": {"background": 1, "hole": 2, "cover": 3, "rock": 4, "effect": 5, "role": 7},
+                 "mainType": {"mapItem": ["soil"], "rock": ["rock"]},
+                 "minItems": ["0|200|soil|10|0|background|s.png||||1", "196|10|rock|1|0|rock|r.png||||1"]})");
+             map().setMapPositionWithDebug(196.0f, true);
+             map().setDigPosition(196.0f);
+             map().dig(100);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        TearDown();
+        SetUp();
+        events.clear();
+        trace.clear();
+        listen({"show final scene"});
+        c.startFall();
+        for (int frame = 0; frame < 600 && events.empty(); ++frame) {
+            game().update(host.frameTime());
+            host.step(1);
+        }
+        ASSERT_EQ(events, std::vector<std::string>{"show final scene"});
+        EXPECT_FALSE(RoleControlor::getInstance()->isDropping());
+        EXPECT_FALSE(BombControlor::getInstance()->getIsUsingBomb());
+        // The bomb's wind loop (the only music here) is stopped, and nothing sounds afterwards.
+        EXPECT_GE(countOf("music stop"), countOf("music:bomb_wind"));
+        const std::size_t heard = trace.size();
+        host.step(120);
+        for (std::size_t i = heard; i < trace.size(); ++i) ADD_FAILURE() << "after the end: " << trace[i];
+        EXPECT_TRUE(PropControlor::getInstance()->getLocked());
+    }
 }
 
 TEST_F(GameControlorTest, PausingFreezesTheWorldsSequences) {

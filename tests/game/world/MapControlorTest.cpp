@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -47,9 +49,8 @@ TEST_F(MapControlorTest, ItemTableIsSortedLinkedPerMainTypeAndEndsAtTheLastGroun
 }
 
 TEST_F(MapControlorTest, LayersAreBuiltInTheMapViewAtTheirZOrder) {
-    const std::vector<std::pair<std::string, int>> layers = {{"background", 1}, {"hole", 2}, {"cover", 3},
-                                                             {"rock", 4},       {"gift", 5}, {"effect", 6},
-                                                             {"role", 7}};
+    const std::vector<std::pair<std::string, int>> layers = {
+        {"background", 1}, {"hole", 2}, {"cover", 3}, {"rock", 4}, {"gift", 5}, {"effect", 6}, {"role", 7}};
     map();
     for (const auto& [name, z] : layers) {
         SCOPED_TRACE(name);
@@ -71,12 +72,18 @@ TEST_F(MapControlorTest, MovingDownReachesEachTypeInPositionOrderAndTypesInNameO
     map().setMapPosition(90.0f);
 
     const std::vector<std::string> expected = {
-        "dialog:buff:buff_speed",  "sound:itemGet",   // buff, 30
-        "dialog:wisdom:buff_wisdom", "sound:diary",   // buff, 35
-        "dialog:buff:buff_debuff", "sound:debuff",    // buff, 40
-        "dialog:file:Dear diary, it is dark down here.", "sound:diary",  // file, 45
-        "dialog:prop:lv2", "event:prop_lv2_actived", "sound:itemGet",   // prop, 60
-        "event:show bomb button",                                        // trigger, 70
+        "dialog:buff:buff_speed",
+        "sound:itemGet",  // buff, 30
+        "dialog:wisdom:buff_wisdom",
+        "sound:diary",  // buff, 35
+        "dialog:buff:buff_debuff",
+        "sound:debuff",  // buff, 40
+        "dialog:file:Dear diary, it is dark down here.",
+        "sound:diary",  // file, 45
+        "dialog:prop:lv2",
+        "event:prop_lv2_actived",
+        "sound:itemGet",           // prop, 60
+        "event:show bomb button",  // trigger, 70
     };
     EXPECT_EQ(trace, expected);
     EXPECT_TRUE(UserData::getInstance()->getBoolByTag("prop_lv2_actived", false));
@@ -118,6 +125,24 @@ TEST_F(MapControlorTest, AStoredPositionRebuildsReachedItemsSilently) {
     EXPECT_EQ(map().getItem(map().getCursor("mapItem")).position, 140);
 }
 
+TEST_F(MapControlorTest, AStoredPositionOutsideTheMapIsClampedToIt) {
+    struct Case {
+        std::int32_t stored;
+        float loaded;
+    };
+    for (const Case& c : std::vector<Case>{{500, 200.0f},
+                                           {-30, 0.0f},
+                                           {std::numeric_limits<std::int32_t>::max(), 200.0f},
+                                           {std::numeric_limits<std::int32_t>::min(), 0.0f}}) {
+        SCOPED_TRACE(c.stored);
+        MapControlor::destroyInstance();
+        UserData::getInstance()->setIntByTag("position", c.stored);
+        EXPECT_FLOAT_EQ(map().getDigPosition(), c.loaded);
+        EXPECT_FLOAT_EQ(map().getMapPosition(), c.loaded);
+        EXPECT_FLOAT_EQ(map().getBaseY(), -10.0f * c.loaded);
+    }
+}
+
 TEST_F(MapControlorTest, PositionsClampToTheEndExceptTheDebugMove) {
     map().setMapPosition(500.0f);
     EXPECT_FLOAT_EQ(map().getMapPosition(), 200.0f);
@@ -146,9 +171,10 @@ TEST_F(MapControlorTest, ItemByPositionUsesClosedOpenIntervals) {
         int expectedTop;  // −1: none
     };
     const std::vector<Case> cases = {
-        {0.0f, "mapItem", 0},     {19.9f, "mapItem", 0}, {20.0f, "mapItem", 20},  {127.9f, "mapItem", 100},
-        {128.0f, "mapItem", 128}, {139.0f, "mapItem", 133}, {199.9f, "mapItem", 140}, {200.0f, "mapItem", -1},
-        {51.0f, "rock", 50},      {52.0f, "rock", -1},   {10.0f, "rock", -1},     {130.0f, "rock", 128},
+        {0.0f, "mapItem", 0},     {19.9f, "mapItem", 0},    {20.0f, "mapItem", 20},
+        {127.9f, "mapItem", 100}, {128.0f, "mapItem", 128}, {139.0f, "mapItem", 133},
+        {199.9f, "mapItem", 140}, {200.0f, "mapItem", -1},  {51.0f, "rock", 50},
+        {52.0f, "rock", -1},      {10.0f, "rock", -1},      {130.0f, "rock", 128},
     };
     for (const bool deep : {false, true}) {
         // Answers do not depend on where the cursors are, and do not move them.
@@ -174,9 +200,14 @@ TEST_F(MapControlorTest, WaterRockAndTouchedItemQueries) {
         bool water;
         bool rock;
     };
-    for (const auto& c : std::vector<Case>{{10, false, false}, {50, false, true}, {51.9f, false, true},
-                                           {52, false, false}, {130, false, true}, {133, true, false},
-                                           {139.9f, true, false}, {140, false, false}}) {
+    for (const auto& c : std::vector<Case>{{10, false, false},
+                                           {50, false, true},
+                                           {51.9f, false, true},
+                                           {52, false, false},
+                                           {130, false, true},
+                                           {133, true, false},
+                                           {139.9f, true, false},
+                                           {140, false, false}}) {
         SCOPED_TRACE(c.p);
         map().setMapPositionWithDebug(c.p, true);
         map().findRock();
@@ -223,7 +254,8 @@ TEST(MapConfigurationTest, AMissingMapIsLoggedAndGivesAnEmptyModel) {
     world_test::WorldTest::forgetSingletons();
     engine::FileUtils::getInstance()->reset();
     engine::FileUtils::getInstance()->setSearchPaths({"/nonexistent-quarrow"});
-    const auto writable = std::filesystem::temp_directory_path() / ("quarrow-world-empty-" + std::to_string(::getpid()));
+    const auto writable =
+        std::filesystem::temp_directory_path() / ("quarrow-world-empty-" + std::to_string(::getpid()));
     engine::FileUtils::getInstance()->setWritablePath(writable.string());
     EXPECT_EQ(MapControlor::getInstance()->getItemCount(), 0);
     EXPECT_EQ(MapControlor::getInstance()->getTotalLength(), 0);

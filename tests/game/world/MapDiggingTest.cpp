@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "engine/core/Color.h"
 #include "game/views/BoundLessContainer.h"
 #include "game/views/BoundLessNode.h"
+#include "tests/game/data/DataTestSupport.h"
 #include "tests/game/world/WorldTestSupport.h"
 
 namespace {
@@ -134,6 +136,40 @@ TEST_F(MapDiggingTest, AFallInWaterIsFasterAndLandsWithoutTheThud) {
     EXPECT_FALSE(PropControlor::getInstance()->getLocked());
 }
 
+TEST_F(MapDiggingTest, WithoutGroundToDigAStrokeDigsNothingAndSaysSoOnce) {
+    struct Case {
+        const char* title;
+        const char* ground;  // the only ground entry of the map
+        float start;
+    };
+    const std::vector<Case> cases = {
+        {"above the first segment", "20|100|soil|10|0|background|s.png||||1", 5.0f},
+        {"ground without hardness", "0|100|soil|0|0|background|s.png||||1", 5.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        MapControlor::destroyInstance();
+        useMap(std::string(R"({"metterPixelLength": 10, "digLine": 0.3,
+            "layers": {"background": 1, "hole": 2, "cover": 3, "rock": 4, "effect": 5, "role": 6},
+            "mainType": {"mapItem": ["soil"], "rock": ["rock"]}, "minItems": [")") +
+               c.ground + "\"]}");
+        map().setMapPositionWithDebug(c.start, true);
+        map().setDigPosition(c.start);
+        listen({"show dig number"});
+        events.clear();
+        data_test::LogCapture log;
+        for (int stroke = 0; stroke < 3; ++stroke) map().dig(30);
+        EXPECT_FLOAT_EQ(map().getMapPosition(), c.start);
+        EXPECT_FLOAT_EQ(map().getDigPosition(), c.start);
+        EXPECT_TRUE(events.empty());
+        EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                                [](const std::string& line) {
+                                    return line.find("the stroke digs nothing") != std::string::npos;
+                                }),
+                  1);
+    }
+}
+
 TEST_F(MapDiggingTest, GiftsOpenTheirDialogWithTheirSound) {
     struct Case {
         const char* name;
@@ -193,7 +229,8 @@ TEST_F(MapDiggingTest, BombLandingSkipsRocksAndWater) {
         int bombedCount = 0;
         for (const auto& item : map().getItems()) bombedCount += item.isBombed() ? 1 : 0;
         EXPECT_EQ(bombedCount, static_cast<int>(c.bombed.size()));
-        for (const auto& [name, position] : c.bombed) EXPECT_TRUE(map().getItem(indexOf(name, position)).isBombed());
+        for (const auto& [name, position] : c.bombed)
+            EXPECT_TRUE(map().getItem(indexOf(name, position)).isBombed());
     }
 }
 
