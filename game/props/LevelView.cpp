@@ -7,10 +7,10 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/RapidEventManager.h"
+#include "game/props/DigWorld.h"
 #include "game/props/Prop.h"
 #include "game/props/PropControlor.h"
 #include "game/props/RoleControlor.h"
-#include "game/world/MapControlor.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ void LevelView::updateProgress() {
     if (!RoleControlor::getInstance()->isDropping()) setVisible(true);
 
     const bool topTool = tool->getAvatar() == "lv5";
-    if (MapControlor::getInstance()->isInWater()) {
+    if (DigWorld::get().isInWater()) {
         setPositionY(268);
     } else {
         setPositionY(topTool ? 360.0f : 230.0f);

@@ -20,6 +20,7 @@ ASSETS = os.path.join(ROOT, "assets")
 COVER_WIDTH = 640  # the cover's clipping stencil, and the width the map views draw two cover halves over
 GIFT_HALF_METRES = 4  # gifts are drawn about 80 units tall around their position
 TAPS_PER_SECOND = 6  # the pacing model's player
+OVERCHARGE_WARNING_SECONDS = 3  # LevelView::kWarningSeconds: the tool badge blinks this long before the charge goes
 
 
 def load_sheets():
@@ -160,6 +161,14 @@ class MapAgainstArtTest(unittest.TestCase):
                 self.assertIsInstance(p["attack"], int)
                 self.assertLess(p["attack"] / p["outPutInterval"], TAPS_PER_SECOND)
                 self.assertLessEqual(p["lifeTop"], 10)
+
+    def test_the_overcharge_warning_comes_only_in_the_last_seconds(self):
+        # With a charge that lasts no longer than the warning, the badge blinks from the first tap on.
+        chargers = {k: p for k, p in self.props.items() if p.get("updateProp")}
+        self.assertTrue(chargers)
+        for prop_id, p in chargers.items():
+            with self.subTest(tool=prop_id):
+                self.assertGreater(p["resetTimeLimit"], OVERCHARGE_WARNING_SECONDS)
 
 
 if __name__ == "__main__":
