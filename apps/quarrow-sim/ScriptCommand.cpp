@@ -129,6 +129,7 @@ const std::map<std::string_view, Grammar>& grammar() {
         {"screenshot", {CommandKind::Screenshot, screenshot}},
         {"debugmenu", {CommandKind::DebugMenu, noArguments}},
         {"type", {CommandKind::Type, type}},
+        {"enter", {CommandKind::Enter, noArguments}},
     };
     return table;
 }

@@ -64,6 +64,11 @@ bool ScriptRunner::run(const ScriptCommand& command) {
         case CommandKind::Type:
             type(command.name);
             break;
+        case CommandKind::Enter:
+            // The Enter key of a computer, the Done key of a phone keyboard.
+            if (_session.logsActivity()) _session.out().write(JsonLine("input").add("action", "enter"));
+            _session.host().pressKey(engine::KeyCode::Enter);
+            break;
     }
     _session.flushLogLines();
     return !_session.ended();
@@ -177,7 +182,8 @@ void ScriptRunner::type(const std::string& text) {
         writeError("type needs a text field with the keyboard on it (tap the field first)");
         return;
     }
-    if (_session.logsActivity()) _session.out().write(JsonLine("input").add("action", "type").add("name", text));
+    if (_session.logsActivity())
+        _session.out().write(JsonLine("input").add("action", "type").add("name", text));
     // The field's old text goes first, one backspace a character at most, as a player would.
     for (std::size_t left = field->getString().size(); left > 0 && !field->getString().empty(); --left)
         input->deleteBackward();

@@ -1,6 +1,8 @@
 #include "engine/ui/TextField.h"
 
+#include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
+#include "engine/event/EventDispatcher.h"
 #include "engine/event/Touch.h"
 #include "engine/ui/TextInput.h"
 
@@ -50,10 +52,14 @@ bool TextField::init() {
     return true;
 }
 
-TextField::~TextField() { TextInput::getInstance()->detach(this); }
+TextField::~TextField() {
+    TextInput::getInstance()->detach(this);
+    stopListeningForTheEndOfEditing();
+}
 
 void TextField::setString(const std::string& text) {
-    _text = _maxLengthEnabled ? text.substr(0, prefixBytes(text, static_cast<std::size_t>(_maxLength))) : text;
+    _text =
+        _maxLengthEnabled ? text.substr(0, prefixBytes(text, static_cast<std::size_t>(_maxLength))) : text;
     refreshLabel();
 }
 
@@ -101,13 +107,49 @@ void TextField::setMaxLength(int length) {
 void TextField::attachWithIME() {
     if (isAttached()) return;
     TextInput::getInstance()->attach(this);
+    listenForTheEndOfEditing();
     notify(TextFieldEvent::AttachWithIME);
 }
 
 void TextField::detachWithIME() {
     if (!isAttached()) return;
     TextInput::getInstance()->detach(this);
+    stopListeningForTheEndOfEditing();
     notify(TextFieldEvent::DetachWithIME);
+}
+
+void TextField::listenForTheEndOfEditing() {
+    // As a phone keyboard goes: a touch anywhere off the field, or its Done key (Enter on a
+    // computer). Asked before any other listener, so that a button in front that swallows the
+    // touch still sees the edit finished; the touch itself goes on to whatever it was for.
+    _touchOutside = retained(EventListenerTouchOneByOne::create());
+    _touchOutside->onTouchBegan = [this](Touch* touch, Event*) {
+        if (!hitTest(touch->getLocation())) detachWithIME();
+        return false;
+    };
+    _doneKey = retained(EventListenerKeyboard::create());
+    _doneKey->onKeyPressed = [this](KeyCode key, Event*) {
+        if (key == KeyCode::Enter) detachWithIME();
+    };
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    dispatcher->addEventListenerWithFixedPriority(_touchOutside.get(), kEndOfEditingPriority);
+    dispatcher->addEventListenerWithFixedPriority(_doneKey.get(), kEndOfEditingPriority);
+}
+
+void TextField::stopListeningForTheEndOfEditing() {
+    // Unknown listeners are ignored: the director may have started over since.
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    if (_touchOutside) dispatcher->removeEventListener(_touchOutside.get());
+    if (_doneKey) dispatcher->removeEventListener(_doneKey.get());
+    _touchOutside.reset();
+    _doneKey.reset();
+}
+
+void TextField::onExit() {
+    // A field that leaves the screen (its dialog closed) ends its editing as if the keyboard had
+    // gone: whoever keeps the text hears of it.
+    detachWithIME();
+    Widget::onExit();
 }
 
 bool TextField::isAttached() const { return TextInput::getInstance()->getAttachedField() == this; }

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/core/RefPtr.h"
+#include "engine/event/EventListenerKeyboard.h"
+#include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/scene/Label.h"
 #include "engine/ui/Widget.h"
 
@@ -39,7 +41,8 @@ public:
     void setMaxLength(int length);
     int getMaxLength() const { return _maxLength; }
 
-    // Takes the keyboard (AttachWithIME) or gives it up (DetachWithIME).
+    // Takes the keyboard (AttachWithIME) or gives it up (DetachWithIME). While it has it, a touch
+    // off the field, the Enter key, or the field leaving the scene gives it up.
     void attachWithIME();
     void detachWithIME();
     bool isAttached() const;
@@ -51,6 +54,7 @@ public:
     void deleteBackward();
 
     void onTouchEnded(Touch* touch, Event* event) override;
+    void onExit() override;
     Node* getVirtualRenderer() override { return _label.get(); }
     Size getVirtualRendererSize() const override { return _label->getContentSize(); }
 
@@ -61,6 +65,11 @@ protected:
     bool isCloneableChild(const Node* child) const override { return child != _label.get(); }
 
 private:
+    // Before every scene listener and every other fixed one the engine uses.
+    static constexpr int kEndOfEditingPriority = -1000000;
+
+    void listenForTheEndOfEditing();
+    void stopListeningForTheEndOfEditing();
     void refreshLabel();
     void notify(TextFieldEvent event);
 
@@ -74,6 +83,8 @@ private:
     bool _maxLengthEnabled = false;
     int _maxLength = 0;
     EventCallback _callback;
+    RefPtr<EventListenerTouchOneByOne> _touchOutside;
+    RefPtr<EventListenerKeyboard> _doneKey;
 };
 
 }  // namespace engine

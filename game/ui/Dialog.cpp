@@ -5,6 +5,8 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerKeyboard.h"
 #include "engine/event/EventListenerTouchOneByOne.h"
+#include "engine/ui/TextField.h"
+#include "engine/ui/TextInput.h"
 #include "game/ui/DialogStack.h"
 
 bool Dialog::init() {
@@ -38,7 +40,19 @@ void Dialog::show() {
 
 void Dialog::hide() {
     _active = false;
+    endEditing();
     if (_hideEffect) _hideEffect(this);
+}
+
+void Dialog::endEditing() {
+    // Before the closing effect runs: what was typed is kept as when the keyboard goes away.
+    engine::TextField* field = engine::TextInput::getInstance()->getAttachedField();
+    for (engine::Node* node = field; node != nullptr; node = node->getParent()) {
+        if (node == this) {
+            field->detachWithIME();
+            return;
+        }
+    }
 }
 
 void Dialog::push() {

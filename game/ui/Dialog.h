@@ -63,6 +63,8 @@ public:
     virtual int getBlackLayerAlpha() const { return _blackLayerAlpha; }
 
     bool isActive() const { return _active; }
+    // A text field of this dialog that has the keyboard gives it up.
+    void endEditing();
     void hideBlackLayer();
 
     void onEnter() override;

@@ -42,6 +42,7 @@ TEST(ScriptCommand, ParsesEveryCommandForm) {
         {"screenshot /tmp/shots/title en.png",
          {.kind = CommandKind::Screenshot, .name = "/tmp/shots/title en.png"}},
         {"debugmenu", {.kind = CommandKind::DebugMenu}},
+        {"enter", {.kind = CommandKind::Enter}},
         {"type 1200", {.kind = CommandKind::Type, .name = "1200"}},
         {"type  Old Mole ", {.kind = CommandKind::Type, .name = "Old Mole"}},
         // Tabs, leading blanks and Windows line ends.
@@ -99,6 +100,7 @@ TEST(ScriptCommand, RefusesMalformedLinesWithAMessage) {
         {"screenshot", "file"},
         {"screenshot \t ", "file"},
         {"debugmenu now", "nothing"},
+        {"enter now", "nothing"},
         {"type", "text"},
     };
     for (const BadLine& c : cases) {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "engine/ui/TextInput.h"
@@ -61,6 +65,57 @@ TEST_F(TextFieldTest, ATapOnTheFieldAttachesIt) {
     host.tap({320, 500});
     EXPECT_TRUE(field->isAttached());
     field->detachWithIME();
+}
+
+// The phone keyboard goes away with a touch off the field or its Done key; the field then
+// reports the end of editing, so that the typed text counts.
+TEST_F(TextFieldTest, EditingEndsAsOnAPhoneKeyboard) {
+    struct Case {
+        const char* title;
+        std::function<void(HeadlessHost&, TextField*)> act;
+        bool ends;
+    };
+    const std::vector<Case> cases = {
+        {"a tap off the field",
+         [](HeadlessHost& h, TextField*) {
+             h.tap({40, 40});
+         },
+         true},
+        {"the Enter key", [](HeadlessHost& h, TextField*) { h.pressKey(KeyCode::Enter); }, true},
+        {"the field leaving the scene", [](HeadlessHost&, TextField* f) { f->removeFromParent(); }, true},
+        {"a tap on the field",
+         [](HeadlessHost& h, TextField*) {
+             h.tap({320, 500});
+         },
+         false},
+        {"another key", [](HeadlessHost& h, TextField*) { h.pressKey(KeyCode::Space); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TextField* field = TextField::create("name", "", 24);
+        field->setString("Ada");
+        field->setPosition(320, 500);
+        scene->addChild(field);
+        // A button in front that swallows every touch does not keep the field editing.
+        auto* swallow = EventListenerTouchOneByOne::create();
+        swallow->setSwallowTouches(true);
+        swallow->onTouchBegan = [](Touch*, Event*) { return true; };
+        auto* front = Node::create();
+        scene->addChild(front, 10);
+        front->getEventDispatcher()->addEventListenerWithSceneGraphPriority(swallow, front);
+
+        std::vector<std::string> ended;
+        field->addEventListener([&ended](TextField* sender, TextFieldEvent event) {
+            if (event == TextFieldEvent::DetachWithIME) ended.push_back(sender->getString());
+        });
+        field->attachWithIME();
+        c.act(host, field);
+        EXPECT_EQ(field->isAttached(), !c.ends);
+        EXPECT_EQ(ended, c.ends ? std::vector<std::string>{"Ada"} : std::vector<std::string>{});
+        field->detachWithIME();
+        field->removeFromParent();
+        front->removeFromParent();
+    }
 }
 
 TEST_F(TextFieldTest, TextSizeFollowsTheTextUnlessAnAreaIsSet) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
+#include "engine/ui/TextInput.h"
 #include "game/dialogs/DialogNodes.h"
 #include "game/dialogs/ProfileDialog.h"
 #include "game/dialogs/RankDialog.h"
@@ -104,6 +109,39 @@ TEST_F(ProfileDialogTest, TheNicknameIsStoredWhenTheKeyboardGoesAndOnlyWhenItCha
     EXPECT_EQ(UserData::getInstance()->getStringByTag("userName", ""), "Mole King ");
 }
 
+// Typed on a phone, the name is kept however the player leaves the field.
+TEST_F(ProfileDialogTest, ATypedNicknameIsKeptHoweverThePlayerLeavesTheField) {
+    struct Case {
+        const char* title;
+        std::function<void(ProfileDialog*)> leave;
+    };
+    const std::vector<Case> cases = {
+        {"a tap elsewhere",
+         [this](ProfileDialog*) {
+             host.tap({20, 20});
+         }},
+        {"Enter, the Done key", [this](ProfileDialog*) { host.pressKey(engine::KeyCode::Enter); }},
+        {"the back key", [this](ProfileDialog*) { host.pressKey(engine::KeyCode::Back); }},
+        {"the card closed by its button",
+         [this](ProfileDialog* dialog) { host.tap(pointOf(dialog, "btn_fan_hui")); }},
+        {"the card closed from code", [](ProfileDialog*) { DialogStack::getInstance()->pop(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        UserData::getInstance()->setStringByTag("userName", "Mole");
+        ProfileDialog* dialog = openProfile();
+        host.tap(pointOf(dialog, "name"));
+        engine::TextField* field = engine::TextInput::getInstance()->getAttachedField();
+        ASSERT_NE(field, nullptr) << "a tap on the name gives it the keyboard";
+        engine::TextInput::getInstance()->insertText(" King");
+        c.leave(dialog);
+        EXPECT_EQ(engine::TextInput::getInstance()->getAttachedField(), nullptr);
+        EXPECT_EQ(UserData::getInstance()->getStringByTag("userName", ""), "Mole King");
+        while (!DialogStack::getInstance()->empty()) DialogStack::getInstance()->pop();
+        host.stepSeconds(0.5f);
+    }
+}
+
 TEST_F(ProfileDialogTest, TheBackButtonClosesTheCardAndPlayGoesOn) {
     ProfileDialog* dialog = openProfile();
     host.tap(pointOf(dialog, "btn_fan_hui"));
@@ -122,7 +160,8 @@ TEST_F(ProfileDialogTest, TheRankButtonOpensTheBoardsOverTheCard) {
         EXPECT_EQ(DialogStack::getInstance()->top()->getParent(), dialog->getParent());
         DialogStack::getInstance()->top()->onKeyBackTouched();
         host.stepSeconds(0.3f);
-        EXPECT_EQ(DialogStack::getInstance()->top(), dialog) << "the card is back on top, and its button works again";
+        EXPECT_EQ(DialogStack::getInstance()->top(), dialog)
+            << "the card is back on top, and its button works again";
     }
 }
 
