@@ -1,9 +1,12 @@
 #include "engine/ui/TextField.h"
 
+#include <algorithm>
+
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/Touch.h"
+#include "engine/text/OneLineFit.h"
 #include "engine/ui/TextInput.h"
 
 namespace engine {
@@ -181,9 +184,22 @@ void TextField::onTouchEnded(Touch* touch, Event* event) {
     Widget::onTouchEnded(touch, event);
 }
 
+void TextField::setDisplayWidth(float width) {
+    _displayWidth = std::max(0.0f, width);
+    refreshLabel();
+}
+
 void TextField::refreshLabel() {
     const bool empty = _text.empty();
-    _label->setString(empty ? _placeholder : _text);
+    const std::string& shown = empty ? _placeholder : _text;
+    if (_displayWidth > 0.0f) {
+        _label->setString(fitOneLine(shown, _displayWidth, [this](const std::string& candidate) {
+            _label->setString(candidate);
+            return _label->getContentSize().width;
+        }));
+    } else {
+        _label->setString(shown);
+    }
     _label->setTextColor(empty ? _placeholderColor : _textColor);
     if (isIgnoreContentAdaptWithSize()) Widget::setContentSize(_label->getContentSize());
     _label->setPosition(getContentSize().width * 0.5f, getContentSize().height * 0.5f);
@@ -197,6 +213,7 @@ void TextField::copySpecialProperties(const Widget& model) {
     const auto& field = static_cast<const TextField&>(model);
     _placeholder = field._placeholder;
     _fontName = field._fontName;
+    _displayWidth = field._displayWidth;
     _textColor = field._textColor;
     _placeholderColor = field._placeholderColor;
     _maxLengthEnabled = field._maxLengthEnabled;

@@ -41,6 +41,11 @@ public:
     void setMaxLength(int length);
     int getMaxLength() const { return _maxLength; }
 
+    // The text is shown on one line of at most `width` (cut with an ellipsis when longer; the
+    // text itself stays whole); 0, the default, shows it as it is.
+    void setDisplayWidth(float width);
+    float getDisplayWidth() const { return _displayWidth; }
+
     // Takes the keyboard (AttachWithIME) or gives it up (DetachWithIME). While it has it, a touch
     // off the field, the Enter key, or the field leaving the scene gives it up.
     void attachWithIME();
@@ -82,6 +87,7 @@ private:
     Color4B _placeholderColor{166, 166, 166, 255};
     bool _maxLengthEnabled = false;
     int _maxLength = 0;
+    float _displayWidth = 0.0f;
     EventCallback _callback;
     RefPtr<EventListenerTouchOneByOne> _touchOutside;
     RefPtr<EventListenerKeyboard> _doneKey;

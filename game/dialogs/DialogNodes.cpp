@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Node.h"
+#include "engine/text/OneLineFit.h"
 #include "engine/ui/CsbLoader.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
@@ -34,6 +35,15 @@ void setString(engine::Node* node, const std::string& text) {
     } else if (auto* label = dynamic_cast<engine::Label*>(node)) {
         label->setString(text);
     }
+}
+
+void setStringOnOneLine(engine::Node* node, const std::string& text, float width) {
+    if (node == nullptr) return;
+    const float scale = node->getScaleX() > 0.0f ? node->getScaleX() : 1.0f;
+    setString(node, engine::fitOneLine(text, width / scale, [node](const std::string& candidate) {
+                  setString(node, candidate);
+                  return node->getContentSize().width;
+              }));
 }
 
 engine::TimelineAction* playTimelineOnce(engine::Node* node, const std::string& csbFile) {

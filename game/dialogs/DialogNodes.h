@@ -20,6 +20,8 @@ engine::Node* nodeAt(engine::Node* root, const std::string& path);
 
 // Sets the string of a text widget, label or text field; other nodes are left alone.
 void setString(engine::Node* node, const std::string& text);
+// The same on one line no wider than `width` (in the node's parent), cut with an ellipsis.
+void setStringOnOneLine(engine::Node* node, const std::string& text, float width);
 
 // Runs the timeline of `csbFile` on the node and plays it once from frame 0. Null for a null node.
 engine::TimelineAction* playTimelineOnce(engine::Node* node, const std::string& csbFile);

@@ -25,6 +25,9 @@
 
 namespace {
 
+// Room kept between the name and the edge of its box.
+constexpr float kNameBoxPadding = 14.0f;
+
 // A text of the card and how it is dressed; `fitted` titles are right aligned in 168 × 42.
 struct Title {
     const char* node;
@@ -147,6 +150,9 @@ void ProfileDialog::makeLanguageButtons(engine::Node* background) {
 void ProfileDialog::showStatistics(engine::Node* background) {
     UserData* data = UserData::getInstance();
     if (auto* name = dynamic_cast<engine::TextField*>(dialog_nodes::nodeAt(background, "name"))) {
+        // The longest name, in the widest script, still stays inside its box on one line.
+        if (engine::Node* box = dialog_nodes::nodeAt(background, "nameBox"))
+            name->setDisplayWidth(box->getContentSize().width * box->getScaleX() - 2.0f * kNameBoxPadding);
         name->setString(data->getStringByTag("userName", ""));
         // Only the end of editing counts: the name is stored as typed, once the keyboard goes.
         name->addEventListener([](engine::TextField* field, engine::TextFieldEvent event) {

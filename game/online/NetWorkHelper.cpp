@@ -36,6 +36,7 @@ void NetWorkHelper::onHttpRequestCompleted(engine::HttpClient*, const engine::Ht
     if (!response->succeeded) {
         engine::log("response failed");
         engine::log("error buffer: %s", response->errorText.c_str());
+        RapidEventManager::getInstance()->sendEvent(RapidEvent::create(kRequestFailedEvent, response->tag));
         return;
     }
     std::string body(response->body.begin(), response->body.end());

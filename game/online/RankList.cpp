@@ -7,6 +7,7 @@
 #include "game/app/SdkBridge.h"
 #include "game/data/SimpleJsonObject.h"
 #include "game/data/UserData.h"
+#include "game/online/NetWorkHelper.h"
 #include "game/online/RankReply.h"
 #include "game/online/RankRequest.h"
 
@@ -33,6 +34,10 @@ void RankList::listenForReplies(const Board& board) {
     bus->addEventListener(board.selfTag, RapidEventListener::create(this, [this, board](RapidEvent* event) {
                               takeStanding(board, replyOf(event));
                           }));
+    bus->addEventListener(NetWorkHelper::kRequestFailedEvent,
+                          RapidEventListener::create(this, [this, board](RapidEvent* event) {
+                              if (replyOf(event) == board.topTag) failTopList(board);
+                          }));
     bus->addEventListener(board.uploadTag, RapidEventListener::create(this, [board](RapidEvent* event) {
                               rank_reply::parseAcknowledgement(replyOf(event), board.uploadTag);
                           }));
@@ -40,6 +45,7 @@ void RankList::listenForReplies(const Board& board) {
 
 void RankList::requestUpdate(const Board& board) {
     _isUpdating = true;
+    _isUnreachable = false;
     listenForReplies(board);
 
     SimpleJsonObject top = rank_request::newRequest();
@@ -55,9 +61,21 @@ void RankList::requestUpdate(const Board& board) {
 
 void RankList::takeTopList(const Board& board, const std::string& reply) {
     std::optional<rank_reply::TopList> top = rank_reply::parseTopList(reply, board.topTag);
-    if (!top) return;
+    if (!top) {
+        failTopList(board);
+        return;
+    }
     _isUpdating = false;
+    _isUnreachable = false;
     _rankItems = std::move(top->rows);
+    sendEventByName(board.updatedEvent);
+}
+
+void RankList::failTopList(const Board& board) {
+    // Only a refresh under way ends: a late failure does not spoil a list that did arrive.
+    if (!_isUpdating) return;
+    _isUpdating = false;
+    _isUnreachable = true;
     sendEventByName(board.updatedEvent);
 }
 

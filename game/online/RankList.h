@@ -31,15 +31,20 @@ public:
     // 0 until the server answered the player's own entry.
     virtual int getMyRank() const { return _myRank; }
     virtual int get_myScore() const { return _myScore; }
-    // From update() until the top list arrives; a failed reply leaves it set.
+    // From update() until the top list arrives or the request fails.
     virtual bool getIsUpdating() const { return _isUpdating; }
+    // The last refresh failed: the server could not be reached, or answered nothing usable. The
+    // rows are the ones of the refresh before, if any; the next update() tries again.
+    virtual bool getIsUnreachable() const { return _isUnreachable; }
 
 protected:
     // Asks for the top 100 and for the player's own entry.
     void requestUpdate(const Board& board);
-    // A reply to the top-100 request: refills the rows and sends `updatedEvent`, unless the
-    // reply failed (logged; the board stays as it was).
+    // A reply to the top-100 request: refills the rows and sends `updatedEvent`. A reply that
+    // failed (logged) keeps the rows, and ends a refresh under way as unreachable.
     void takeTopList(const Board& board, const std::string& reply);
+    // The top-100 request could not be made: the refresh ends as unreachable.
+    void failTopList(const Board& board);
     // A reply to the own-entry request: rank and score, then `updatedEvent`.
     void takeStanding(const Board& board, const std::string& reply);
     // The score to game services ("reportScore") and to the leaderboard server.
@@ -53,4 +58,5 @@ private:
     int _myRank = 0;
     int _myScore = 0;
     bool _isUpdating = false;
+    bool _isUnreachable = false;
 };

@@ -68,6 +68,7 @@ void ButtonBase::setGrayStyle(bool gray) {
 
 void ButtonBase::setSelected(bool selected) {
     _selected = selected;
+    _showsSelection = true;
     if (_pressedView) {
         if (_normalView) _normalView->setVisible(selected);
         _pressedView->setVisible(!selected);
@@ -155,7 +156,15 @@ void ButtonBase::onTouchEnded(engine::Touch*, engine::Event*) {
     // The handler may close the dialog that owns the button; keep it alive to the end.
     const engine::RefPtr<ButtonBase> keepAlive(this);
     if (_touchEndEffect) _touchEndEffect(this);
-    if (!_checkBoxMode && !_indexMode) showPressed(false);
+    if (!_checkBoxMode && !_indexMode) {
+        // A tab in plain mode shows its selection with the same two views: a press that ends
+        // (or is dragged away) goes back to the selection, not to the normal view.
+        if (_showsSelection) {
+            setSelected(_selected);
+        } else {
+            showPressed(false);
+        }
+    }
     if (_indexMode && _touchCancelled && _pressedView) {
         if (_normalView) _normalView->setVisible(false);
         _pressedView->setVisible(true);

@@ -104,6 +104,8 @@ private:
     bool _checkBoxMode = false;
     bool _indexMode = false;
     bool _selected = false;
+    // Set once the button has been given a selection (a tab): its views then show that.
+    bool _showsSelection = false;
     std::string _guideMessage;
     std::string _traceTag;
     bool _touchCancelled = false;

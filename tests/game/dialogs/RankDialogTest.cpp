@@ -5,14 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Label.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
+#include "game/data/I18N.h"
+#include "game/data/UserData.h"
 #include "game/dialogs/DialogNodes.h"
 #include "game/dialogs/RankDialog.h"
 #include "game/online/APMRank.h"
 #include "game/online/DepthRank.h"
+#include "game/online/NetWorkHelper.h"
 #include "game/ui/ButtonBase.h"
+#include "game/ui/DialogStack.h"
 #include "tests/game/dialogs/DialogTestSupport.h"
 
 namespace {
@@ -160,6 +165,86 @@ TEST_F(RankDialogTest, AShortListFillsItsRowsAndHidesTheRest) {
     // A failed reply: the board stays as it was, and so do the rows.
     reply("depth rank update top 100", "{\"code\":5}");
     EXPECT_EQ(rowsOf(dialog), expected);
+}
+
+TEST_F(RankDialogTest, AnUnreachableServerSaysSoAndTheNextOpeningTriesAgain) {
+    RankDialog* dialog = openRank();
+    ASSERT_NE(dialog, nullptr);
+    RapidEventManager::getInstance()->sendEvent(
+        RapidEvent::create(NetWorkHelper::kRequestFailedEvent, std::string("depth rank update top 100")));
+    EXPECT_EQ(rowsOf(dialog), std::vector<std::string>(RankDialog::kRowCount, "<hidden>"));
+    auto* message = dynamic_cast<engine::Label*>(
+        dialog->getUiContainer()->findDescendantByName(RankDialog::kMessageName));
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->getString(), I18N::getString(RankDialog::kUnreachableText));
+
+    DialogStack::getInstance()->pop();
+    host.stepSeconds(0.5f);
+    RankDialog* again = openRank();
+    EXPECT_TRUE(DepthRank::getInstance()->getIsUpdating()) << "asked again";
+    EXPECT_EQ(rowsOf(again), std::vector<std::string>(RankDialog::kRowCount, "updating...|"));
+    reply("depth rank update top 100", listReply("deep ", 100, 5000));
+    EXPECT_EQ(rowsOf(again), expectedRows("deep ", 5000));
+    EXPECT_FALSE(again->getUiContainer()->findDescendantByName(RankDialog::kMessageName)->isVisible());
+}
+
+TEST_F(RankDialogTest, ThePlayersOwnStandingShowsUnderTheListAlsoOutsideTheTop100) {
+    UserData::getInstance()->setStringByTag("userName", "Mole");
+    RankDialog* dialog = openRank();
+    ASSERT_NE(dialog, nullptr);
+    engine::Node* own = dialog->getUiContainer()->findDescendantByName(RankDialog::kOwnRowName);
+    ASSERT_NE(own, nullptr);
+    EXPECT_FALSE(own->isVisible()) << "no place known yet";
+
+    reply("depth rank update self", "{\"code\":0,\"rank\":250,\"score\":77}");
+    ASSERT_TRUE(own->isVisible());
+    auto textIn = [own](const char* part) {
+        return dynamic_cast<engine::Text*>(own->getChildByName(part))->getString();
+    };
+    EXPECT_EQ(textIn("rankNum"), "250");
+    EXPECT_EQ(textIn("name"), "Mole");
+    EXPECT_EQ(textIn("deep"), "77");
+    // It lies below the list, not over its rows.
+    const float ownTop = own->convertToWorldSpace({0, own->getContentSize().height}).y;
+    const float listBottom = listOf(dialog)->convertToWorldSpace({0, 0}).y;
+    EXPECT_LE(ownTop, listBottom + 0.5f);
+}
+
+TEST_F(RankDialogTest, TheLongestNamesStayOnOneLineLeftOfTheScore) {
+    RankDialog* dialog = openRank();
+    ASSERT_NE(dialog, nullptr);
+    const std::string longest = "挖挖挖挖挖挖挖挖挖挖挖挖挖挖挖挖";  // 16 characters, the name field's limit
+    reply("depth rank update top 100", "{\"code\":0,\"list\":[{\"name\":\"" + longest +
+                                           "\",\"uid\":\"u\",\"score\":123456},{\"name\":\"Two\\nLines\","
+                                           "\"uid\":\"v\",\"score\":1}],\"rank\":0,\"score\":0}");
+    engine::Node* row = listOf(dialog)->getItem(0);
+    auto* name = dynamic_cast<engine::Text*>(row->getChildByName("name"));
+    auto* score = dynamic_cast<engine::Text*>(row->getChildByName("deep"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(score, nullptr);
+    const float nameRight = name->convertToWorldSpace({name->getContentSize().width, 0}).x;
+    const float scoreLeft = score->convertToWorldSpace({0, 0}).x;
+    EXPECT_LT(nameRight, scoreLeft);
+    EXPECT_TRUE(name->getString().ends_with("...")) << name->getString();
+    EXPECT_EQ(textOf(dialog, 1, "name"), "Two Lines");
+}
+
+TEST_F(RankDialogTest, APressDraggedOffTheOtherTabLeavesOnlyTheShownTabSelected) {
+    RankDialog* dialog = openRank();
+    ASSERT_NE(dialog, nullptr);
+    const engine::Vec2 at = pointOf(dialog, "btn_speed");
+    host.touchDown(at);
+    host.touchMove(at + engine::Vec2(0, 40));
+    host.touchUp(at + engine::Vec2(0, 40));
+    host.step(2);
+    EXPECT_EQ(dialog->getCurrentRank(), "depth");
+    for (const auto& [name, selected] : {std::pair{"btn_deep", true}, std::pair{"btn_speed", false}}) {
+        SCOPED_TRACE(name);
+        ButtonBase* button = tab(dialog, name);
+        EXPECT_EQ(button->getNormalView()->isVisible(), selected) << "the \"selected\" picture";
+        EXPECT_EQ(button->getPressedView()->isVisible(), !selected) << "the \"unselected\" picture";
+    }
 }
 
 TEST_F(RankDialogTest, TheDialogStopsListeningWhenItLeaves) {

@@ -77,6 +77,13 @@ TEST_F(NetWorkHelperTest, ASuccessfulReplyIsAnEventNamedByTheTagWithTheBody) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
         std::vector<std::string> bodies;
+        std::vector<std::string> failed;
+        RapidEventManager::getInstance()->addEventListener(
+            NetWorkHelper::kRequestFailedEvent,
+            RapidEventListener::create(this, [&failed](RapidEvent* event) {
+                ASSERT_EQ(event->data.size(), 1u);
+                failed.push_back(event->data[0].stringValue);
+            }));
         RapidEventManager::getInstance()->addEventListener(
             c.tag, RapidEventListener::create(this, [&bodies](RapidEvent* event) {
                 ASSERT_EQ(event->data.size(), 1u);
@@ -89,9 +96,11 @@ TEST_F(NetWorkHelperTest, ASuccessfulReplyIsAnEventNamedByTheTagWithTheBody) {
         host.step(2);
         if (c.body) {
             EXPECT_EQ(bodies, std::vector<std::string>{*c.body});
+            EXPECT_TRUE(failed.empty());
             EXPECT_FALSE(log.contains("response failed"));
         } else {
             EXPECT_TRUE(bodies.empty());
+            EXPECT_EQ(failed, std::vector<std::string>{c.tag}) << "the waiting side hears of it";
             EXPECT_EQ(log.count("response failed"), 1u);
             EXPECT_EQ(log.count("error buffer: "), 1u);
         }

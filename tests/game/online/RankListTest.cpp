@@ -111,8 +111,9 @@ TEST_F(RankListTest, RequestsCarryTheJsonEncipheredUnderTheKeyAndTheKeyIsNeverLo
         EXPECT_EQ(server.hits(pathFor(topJson(board.type))), 1);
         EXPECT_EQ(server.hits(pathFor(selfJson(board.type))), 1);
         for (const std::string& line : log.lines()) EXPECT_EQ(line.find(kKey), std::string::npos) << line;
-        // Nothing served: 404, so the board waits as it did.
-        EXPECT_TRUE(board.board()->getIsUpdating());
+        // Nothing served: 404, so the refresh ends, unreachable.
+        EXPECT_FALSE(board.board()->getIsUpdating());
+        EXPECT_TRUE(board.board()->getIsUnreachable());
     }
 }
 
@@ -179,8 +180,10 @@ TEST_F(RankListTest, AReplyThatFailsLeavesTheBoardAsItWas) {
             board.update();  // no settings: only the updating state
             board.updateCallBack(c.reply);
             EXPECT_EQ(board.board()->getRankItems(), before);
-            EXPECT_TRUE(board.board()->getIsUpdating());
-            EXPECT_TRUE(events.counts.empty());
+            // The refresh is over and says why, instead of waiting for ever.
+            EXPECT_FALSE(board.board()->getIsUpdating());
+            EXPECT_TRUE(board.board()->getIsUnreachable());
+            EXPECT_EQ(events.counts[board.updatedEvent], 1);
             EXPECT_TRUE(log.contains("rank reply \"" + board.topTag + "\" failed: " + c.reason));
         }
     }
@@ -227,10 +230,28 @@ TEST_F(RankListTest, ANetworkFailureLeavesTheBoardAsItWas) {
             board.update();
             settle();
             EXPECT_EQ(board.board()->getRankItems(), before);
-            EXPECT_TRUE(board.board()->getIsUpdating());
+            EXPECT_FALSE(board.board()->getIsUpdating());
+            EXPECT_TRUE(board.board()->getIsUnreachable());
             EXPECT_EQ(log.count("response failed"), 2u) << "the list and the own entry";
         }
     }
+}
+
+TEST_F(RankListTest, AFailedRefreshIsTriedAgainByTheNextUpdate) {
+    configure(LoopbackHttpServer::unreachableUrl());
+    const BoardCase& board = boards().front();
+    board.update();
+    settle();
+    ASSERT_TRUE(board.board()->getIsUnreachable());
+    configure(server.url(""));
+    server.serve(pathFor(topJson(board.type)), {200, listReply(2)});
+    board.update();
+    EXPECT_TRUE(board.board()->getIsUpdating());
+    EXPECT_FALSE(board.board()->getIsUnreachable());
+    settle();
+    EXPECT_FALSE(board.board()->getIsUpdating());
+    EXPECT_FALSE(board.board()->getIsUnreachable());
+    EXPECT_EQ(board.board()->getRankItems().size(), 2u);
 }
 
 TEST_F(RankListTest, ASecondUpdateHandlesEachReplyOnce) {

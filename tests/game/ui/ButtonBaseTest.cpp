@@ -116,6 +116,30 @@ TEST_F(ButtonBaseTest, ASelectedTabIgnoresTouchesAndLetsThemThroughToWhatLiesBeh
     host.touchUp(kAt + Vec2(0, 30));
 }
 
+// Tabs in plain mode (the boards' tabs): the normal view shows "selected", the pressed view
+// "unselected", and a press shows the pressed view until the finger lifts.
+TEST_F(ButtonBaseTest, ADraggedAwayPressLeavesATabInPlainModeShowingItsSelection) {
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "the selected tab" : "the unselected tab");
+        ButtonBase* tab = addButton();
+        tab->setSelected(selected);
+        host.touchDown(kAt);
+        host.touchMove(kAt + Vec2(0, 30));
+        host.touchUp(kAt + Vec2(0, 30));
+        EXPECT_EQ(tab->getSelected(), selected);
+        EXPECT_EQ(tab->getNormalView()->isVisible(), selected);
+        EXPECT_EQ(tab->getPressedView()->isVisible(), !selected);
+        tab->removeFromParent();
+    }
+    // A plain button that never had a selection comes back to its normal view.
+    ButtonBase* plain = addButton();
+    host.touchDown(kAt);
+    host.touchMove(kAt + Vec2(0, 30));
+    host.touchUp(kAt + Vec2(0, 30));
+    EXPECT_TRUE(plain->getNormalView()->isVisible());
+    EXPECT_FALSE(plain->getPressedView()->isVisible());
+}
+
 TEST_F(ButtonBaseTest, DisablingGraysEveryDescendantAndLetsTouchesThrough) {
     ButtonBase* button = addButton();
     engine::Sprite* deep = sizedSprite(10, 10);

@@ -145,11 +145,13 @@ TEST_F(LeaderboardEndToEndTest, UploadsFromThreePlayersComeBackInOrderWithTheOwn
     EXPECT_EQ(board->get_myScore(), 40);
     EXPECT_EQ(rowsOf(*APMRank::getInstance()), "") << "the click-speed board is another board";
 
-    // A refused request (the game's key differs from the server's): 400, the board stays.
+    // A refused request (the game's key differs from the server's): 400, the rows stay and the
+    // board says it could not get through.
     configure("Wr0ngKey");
     board->update();
     settle();
-    EXPECT_TRUE(board->getIsUpdating());
+    EXPECT_FALSE(board->getIsUpdating());
+    EXPECT_TRUE(board->getIsUnreachable());
     EXPECT_EQ(rowsOf(*board), "Bo/bo-02=75 Ann/ann-01=40 Cy/cy-03=12 ");
     EXPECT_EQ(board->getMyRank(), 2);
 
@@ -158,7 +160,8 @@ TEST_F(LeaderboardEndToEndTest, UploadsFromThreePlayersComeBackInOrderWithTheOwn
     _server->stop();
     board->update();
     settle();
-    EXPECT_TRUE(board->getIsUpdating());
+    EXPECT_FALSE(board->getIsUpdating());
+    EXPECT_TRUE(board->getIsUnreachable());
     EXPECT_EQ(rowsOf(*board), "Bo/bo-02=75 Ann/ann-01=40 Cy/cy-03=12 ");
     EXPECT_EQ(board->getMyRank(), 2);
 }
