@@ -2,12 +2,18 @@
 
 #include <utility>
 
+#include "game/views/ViewPictures.h"
+
 namespace {
 
-// The engine's particle systems are not in yet: the splash is skipped.
-class NoParticles final : public PropParticles {
+// The engine's particle systems, one burst each, gone when their particles are.
+class EngineParticles final : public PropParticles {
 public:
-    void addOneShot(engine::Node*, const std::string&, int, const engine::Vec2&) override {}
+    void addOneShot(engine::Node* parent, const std::string& file, int z,
+                    const engine::Vec2& position) override {
+        if (parent == nullptr) return;
+        view_pictures::addEffect(parent, file, z, position.x, position.y);
+    }
 };
 
 std::unique_ptr<PropParticles>& standIn() {
@@ -19,7 +25,7 @@ std::unique_ptr<PropParticles>& standIn() {
 
 PropParticles& PropParticles::get() {
     if (const auto& replaced = standIn()) return *replaced;
-    static NoParticles game;
+    static EngineParticles game;
     return game;
 }
 
