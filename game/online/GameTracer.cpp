@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/data/UserData.h"
+#include "game/data/WholeNumbers.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void GameTracer::countPlayTime() {
     _playTime += _playTimeBuffer;
     _playTimeBuffer = 0.0f;
     UserData* userData = UserData::getInstance();
-    userData->setIntByTag("playTime", static_cast<int>(_playTime));
+    userData->setIntByTag("playTime", whole_numbers::truncated(_playTime));
     userData->setIntByTag("totalTouch", _totalTouch);
 }
 
@@ -58,7 +59,7 @@ void GameTracer::countSpeedAndIdle() {
     if (_windowTouch > 0) {
         const float speed = static_cast<float>(_windowTouch) / _speedWindow;
         if (speed > static_cast<float>(_topSpeed)) {
-            _topSpeed = static_cast<int>(speed);
+            _topSpeed = whole_numbers::truncated(speed);
             UserData::getInstance()->setIntByTag("topSpeed", _topSpeed);
         }
         _idleBuffer = 0.0f;
@@ -68,7 +69,7 @@ void GameTracer::countSpeedAndIdle() {
         if (_idleBuffer > kIdleThreshold) {
             _idleTime += _idleBuffer;
             _idleBuffer = 0.0f;
-            UserData::getInstance()->setIntByTag("idleTime", static_cast<int>(_idleTime));
+            UserData::getInstance()->setIntByTag("idleTime", whole_numbers::truncated(_idleTime));
         }
     }
     _speedWindow = 0.0f;

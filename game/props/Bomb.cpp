@@ -7,11 +7,12 @@
 
 #include "engine/base/Clock.h"
 #include "game/data/UserData.h"
+#include "game/data/WholeNumbers.h"
 #include "game/props/PropConfig.h"
 
 namespace bomb_clock {
 
-int nowSeconds() { return static_cast<int>(std::floor(engine::Clock::wallSeconds())); }
+int nowSeconds() { return whole_numbers::truncated(std::floor(engine::Clock::wallSeconds())); }
 
 }  // namespace bomb_clock
 

@@ -14,6 +14,7 @@
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
 #include "game/data/UserData.h"
+#include "game/data/WholeNumbers.h"
 #include "game/dialogs/BombDialog.h"
 #include "game/dialogs/EarthDialog.h"
 #include "game/dialogs/ProfileDialog.h"
@@ -28,8 +29,8 @@
 #include "game/ui/WinPos.h"
 #include "game/views/ArmatureAction.h"
 #include "game/world/MapControlor.h"
-#include "game/world/WorldHooks.h"
 #include "game/world/OverStepAI.h"
+#include "game/world/WorldHooks.h"
 
 using scene_nodes::fadeAndRemove;
 
@@ -113,7 +114,7 @@ void GameScene::addGiftTip() {
 
     addListenerOnNode("update gift distance", tip, [tip, metres] {
         const auto [distance, ahead] = MapControlor::getInstance()->getNearestGiftDistance();
-        metres->setString(std::to_string(static_cast<int>(ahead)));
+        metres->setString(std::to_string(whole_numbers::truncated(ahead)));
         if (distance <= 0.0f && tip->getName() == "show") {
             tip->setName("hide");
             tip->stopAllActions();
@@ -128,8 +129,9 @@ void GameScene::addGiftTip() {
             tip->runAction(engine::Sequence::create(
                 {engine::EaseBackOut::create(engine::MoveTo::create(0.5f, {x, 10.0f})),
                  engine::CallFuncN::create([x](engine::Node* node) {
-                     node->runAction(engine::RepeatForever::create(engine::Sequence::create(
-                         {engine::MoveTo::create(0.4f, {x, 0.0f}), engine::MoveTo::create(0.4f, {x, 10.0f})})));
+                     node->runAction(engine::RepeatForever::create(
+                         engine::Sequence::create({engine::MoveTo::create(0.4f, {x, 0.0f}),
+                                                   engine::MoveTo::create(0.4f, {x, 10.0f})})));
                  })}));
             worldHooks().playSound("itemAppear");
         }
@@ -146,9 +148,10 @@ void GameScene::addCompetitorPanel() {
     banner->setAnchorPoint({0.0f, 0.0f});
     banner->setPosition(4, 72);
     panel->addChild(banner);
-    engine::Label* name = shadowed(UIHelper::makeLabel("name", "mnjcy.ttf", 24, {108, 208, 248, 255}, 0, kBlack, 2));
-    engine::Label* distance =
-        shadowed(UIHelper::makeLabel("OverStep", UIHelper::kDefaultFont, 24, {248, 193, 76, 255}, 0, kBlack, 2));
+    engine::Label* name =
+        shadowed(UIHelper::makeLabel("name", "mnjcy.ttf", 24, {108, 208, 248, 255}, 0, kBlack, 2));
+    engine::Label* distance = shadowed(
+        UIHelper::makeLabel("OverStep", UIHelper::kDefaultFont, 24, {248, 193, 76, 255}, 0, kBlack, 2));
     for (engine::Label* label : {name, distance}) {
         label->setAnchorPoint({0.0f, 0.0f});
         label->setSkewX(10.0f);
@@ -159,9 +162,11 @@ void GameScene::addCompetitorPanel() {
     addChild(panel, kPanelZ);
     leaveAtFinalClean(panel);
 
-    addListenerOnNode("change NPC name", name, [name] { name->setString(OverStepAI::getInstance()->getCurrentNPCName()); });
+    addListenerOnNode("change NPC name", name,
+                      [name] { name->setString(OverStepAI::getInstance()->getCurrentNPCName()); });
     addListenerOnNode("update NPC distance", distance, [distance] {
-        distance->setString(std::to_string(static_cast<int>(MapControlor::getInstance()->getDistanceToNPC())));
+        distance->setString(
+            std::to_string(whole_numbers::truncated(MapControlor::getInstance()->getDistanceToNPC())));
     });
     addListenerOnNode("show over step view", panel, [panel] {
         if (panel->getName() != "hide") return;
@@ -170,7 +175,8 @@ void GameScene::addCompetitorPanel() {
         panel->setVisible(true);
         panel->setPositionY(-200);
         panel->setOpacity(255);
-        panel->runAction(engine::EaseExponentialOut::create(engine::MoveTo::create(0.5f, {panel->getPositionX(), 0.0f})));
+        panel->runAction(
+            engine::EaseExponentialOut::create(engine::MoveTo::create(0.5f, {panel->getPositionX(), 0.0f})));
         const std::string current = OverStepAI::getInstance()->getCurrentNPCName();
         if (current != lastAnnouncedCompetitor()) {
             lastAnnouncedCompetitor() = current;
@@ -262,7 +268,8 @@ void GameScene::addBombButton() {
     shade->setReverseDirection(true);
     shade->setVisible(false);
     button->addChild(shade, 1);
-    engine::Label* count = shadowed(UIHelper::makeLabel("0", UIHelper::kDefaultFont, 24, {255, 255, 255, 255}, 0, kBlack, 2));
+    engine::Label* count =
+        shadowed(UIHelper::makeLabel("0", UIHelper::kDefaultFont, 24, {255, 255, 255, 255}, 0, kBlack, 2));
     count->setName("count");
     count->setPosition(10, -10);
     button->addChild(count);
@@ -291,7 +298,8 @@ void GameScene::addBombButton() {
         button->addChild(tip, kTipZ);
         addListenerOnNode("hide bomb tip", tip, [tip] { tip->removeFromParent(); });
     }
-    if (!userBool("show bomb")) addListenerOnNode("show bomb", button, [this, button] { revealBomb(button); });
+    if (!userBool("show bomb"))
+        addListenerOnNode("show bomb", button, [this, button] { revealBomb(button); });
 
     addListenerOnNode("update view", count, [button, shade, count] {
         const Bomb* bomb = BombControlor::getInstance()->getCurrentBomb();
@@ -308,7 +316,7 @@ void GameScene::addBombButton() {
         count->setVisible(t > 0.0f);
         if (t > 0.0f) {
             shade->setPercentage(t / bomb->getCoolTimeMax() * 100.0f);
-            count->setString(std::to_string(static_cast<int>(t)));
+            count->setString(std::to_string(whole_numbers::truncated(t)));
         }
     });
 }
@@ -321,16 +329,20 @@ void GameScene::revealBomb(engine::Node* bombButton) {
     if (engine::Bone* bone = flying->getBone("kaiqi")) {
         bone->addDisplay(FontStyle::createLabelWithStyle(I18N::getString("bombopen"), "BombOpen"), 0);
     }
-    flying->getAnimation()->setMovementEventCallFunc([flying, bombButton](engine::MovementEventType type, const std::string&) {
-        if (type != engine::MovementEventType::Complete || flying->getNumberOfRunningActions() > 0) return;
-        engine::BezierConfig path{WinPos::byAnchor(1, 0.6f), WinPos::byOffSet(1, 0, -64, 164), WinPos::byOffSet(1, 0, -64, 64)};
-        flying->runAction(engine::Sequence::create(
-            {engine::EaseExponentialInOut::create(engine::BezierTo::create(1.0f, path)), engine::CallFunc::create([bombButton] {
-                 UserData::getInstance()->setBoolByTag("show bomb", true);
-                 bombButton->setVisible(true);
-             }),
-             engine::RemoveSelf::create()}));
-    });
+    flying->getAnimation()->setMovementEventCallFunc(
+        [flying, bombButton](engine::MovementEventType type, const std::string&) {
+            if (type != engine::MovementEventType::Complete || flying->getNumberOfRunningActions() > 0)
+                return;
+            engine::BezierConfig path{WinPos::byAnchor(1, 0.6f), WinPos::byOffSet(1, 0, -64, 164),
+                                      WinPos::byOffSet(1, 0, -64, 64)};
+            flying->runAction(engine::Sequence::create(
+                {engine::EaseExponentialInOut::create(engine::BezierTo::create(1.0f, path)),
+                 engine::CallFunc::create([bombButton] {
+                     UserData::getInstance()->setBoolByTag("show bomb", true);
+                     bombButton->setVisible(true);
+                 }),
+                 engine::RemoveSelf::create()}));
+        });
     flying->getAnimation()->playWithIndex(0, -1, 0);
     worldHooks().playSound("itemAppear");
 }

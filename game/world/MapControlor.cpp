@@ -9,6 +9,7 @@
 #include "game/app/RapidEventManager.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
+#include "game/data/WholeNumbers.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapConfig.h"
 
@@ -175,7 +176,7 @@ float MapControlor::getScreenBottomMapPosition() const {
 }
 
 void MapControlor::savePosition(bool flush) {
-    UserData::getInstance()->setIntByTag("position", static_cast<int>(_digPosition));
+    UserData::getInstance()->setIntByTag("position", whole_numbers::truncated(_digPosition));
     if (flush) UserData::getInstance()->update(0.0f);
 }
 

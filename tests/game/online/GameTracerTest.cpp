@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/online/GameTracer.h"
 #include "tests/game/props/PropsTestSupport.h"
 
@@ -95,6 +97,18 @@ TEST_F(GameTracerTest, PlayTimeIsStoredInWholeSecondsEachTimeTheBufferPassesTenS
     play(3, 0.5f);
     tracer().countPlayTime();
     EXPECT_EQ(userData().getIntByTag("playTime", -1), 111);
+}
+
+TEST_F(GameTracerTest, TotalsAtTheEndOfTheIntRangeStayThere) {
+    // A save at the limit (edited, or clamped from a larger number): more play adds nothing
+    // rather than wrapping or going undefined.
+    constexpr int kMost = std::numeric_limits<int>::max();
+    userData().setIntByTag("playTime", kMost);
+    userData().setIntByTag("idleTime", kMost);
+    play(8 * 64);  // long enough for a play-time save and an idle stretch
+    tracer().countPlayTime();
+    EXPECT_EQ(userData().getIntByTag("playTime", -1), kMost);
+    EXPECT_EQ(userData().getIntByTag("idleTime", -1), kMost);
 }
 
 TEST_F(GameTracerTest, TotalsSurviveARestartAndTheBuffersDoNot) {
