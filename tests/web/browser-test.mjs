@@ -1,0 +1,239 @@
+// Plays the web build in Debian's headless Chromium as a phone: the title, a touch to start,
+// touches that dig, a gift dialog closed with the back key, a reload that continues, and a reload
+// with no network at all. A screenshot of each step goes to the screenshot folder, to be looked at.
+//
+// usage: node tests/web/browser-test.mjs SITE_DIR SCREENSHOT_DIR
+import fs from 'node:fs';
+import path from 'node:path';
+
+import { depthOf, launchPhone, serveSite, state, waitForState } from './browser.mjs';
+
+const [site, shots] = process.argv.slice(2);
+if (!site || !shots) {
+  console.error('usage: browser-test.mjs SITE_DIR SCREENSHOT_DIR');
+  process.exit(2);
+}
+
+const TITLE_TIMEOUT = 20000;
+const PLAY_TIMEOUT = 30000;
+// The first gift lies a few metres down; enough touches to reach it with the first tool.
+const MOST_TOUCHES_TO_A_GIFT = 600;
+
+let shotNumber = 0;
+let page;
+
+async function screenshot(name) {
+  shotNumber += 1;
+  const file = path.join(shots, `${String(shotNumber).padStart(2, '0')}-${name}.png`);
+  await page.screenshot({ path: file });
+  return file;
+}
+
+async function touch(times = 1, gapMs = 90) {
+  const size = page.viewportSize();
+  for (let i = 0; i < times; i++) {
+    await page.touchscreen.tap(size.width / 2, size.height / 2);
+    if (gapMs) await page.waitForTimeout(gapMs);
+  }
+}
+
+function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+const titleShown = (s) => s.playState === 'title' && s.titleShownAt > 0;
+const playing = (s) => s.playState === 'play';
+const noDialog = (s) => !s.dialogs || s.dialogs.length === 0;
+
+// Touches at the title until play runs (the opening sweep takes a moment).
+async function startGame() {
+  await touch(1, 0);
+  await waitForState(page, 'the game to leave the title after a touch', (s) => s.playState !== 'title', 10000);
+  return waitForState(page, 'play to run after the opening', playing, PLAY_TIMEOUT);
+}
+
+async function openPage(url) {
+  await page.goto(url, { waitUntil: 'load' });
+  return waitForState(page, 'the title', titleShown, TITLE_TIMEOUT);
+}
+
+async function reloadToTitle() {
+  await page.reload({ waitUntil: 'load' });
+  return waitForState(page, 'the title after a reload', titleShown, TITLE_TIMEOUT);
+}
+
+const steps = [];
+function step(name, run) {
+  steps.push({ name, run });
+}
+
+const game = {};
+
+step('the title appears', async () => {
+  const s = await openPage(game.url);
+  await page.waitForTimeout(500);
+  game.titleAt = await page.evaluate(() => window.quarrow.titleShownAt);
+  check(typeof game.titleAt === 'number' && game.titleAt > 0, `window.quarrow.titleShownAt is ${game.titleAt}`);
+  const canvas = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return c && { width: c.width, height: c.height, cssWidth: c.clientWidth, cssHeight: c.clientHeight };
+  });
+  // A phone's canvas: the whole viewport, at the device's pixel ratio.
+  check(canvas && canvas.cssWidth === 390 && canvas.cssHeight === 844, `canvas does not fill the viewport: ${JSON.stringify(canvas)}`);
+  check(canvas.width === 1170 && canvas.height === 2532, `canvas is not at the pixel ratio: ${JSON.stringify(canvas)}`);
+  await screenshot('title');
+  return `title after ${Math.round(game.titleAt)} ms, ${s.playState}`;
+});
+
+step('the page is an installable app', async () => {
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    // Chromium's own verdict, the one behind its install prompt: manifest, icons, service worker.
+    const deadline = Date.now() + 10000;
+    let errors;
+    for (;;) {
+      ({ installabilityErrors: errors } = await cdp.send('Page.getInstallabilityErrors'));
+      if (errors.length === 0 || Date.now() > deadline) break;
+      await page.waitForTimeout(250);
+    }
+    check(errors.length === 0, `not installable: ${errors.map((e) => e.errorId).join(', ')}`);
+    const { url, errors: manifestErrors } = await cdp.send('Page.getAppManifest');
+    check(manifestErrors.length === 0, `manifest errors: ${JSON.stringify(manifestErrors)}`);
+    return `installable with ${url.slice(game.url.length)}`;
+  } finally {
+    await cdp.detach();
+  }
+});
+
+step('a touch starts the game', async () => {
+  const s = await startGame();
+  game.startDepth = depthOf(s);
+  check(Number.isFinite(game.startDepth), `no depth in the state: ${JSON.stringify(s.map)}`);
+  await screenshot('playing');
+  return `play at ${game.startDepth.toFixed(2)} m`;
+});
+
+step('touches dig', async () => {
+  await touch(20);
+  const s = await waitForState(page, 'the depth to change after touches', (t) => depthOf(t) > game.startDepth, 5000);
+  await screenshot('dug');
+  return `${game.startDepth.toFixed(2)} m -> ${depthOf(s).toFixed(2)} m after 20 touches`;
+});
+
+step('a gift dialog opens and the back key closes it', async () => {
+  let s = await state(page);
+  for (let i = 0; i < MOST_TOUCHES_TO_A_GIFT && noDialog(s); i += 5) {
+    await touch(5, 70);
+    s = await state(page);
+  }
+  check(!noDialog(s), `no dialog opened after ${MOST_TOUCHES_TO_A_GIFT} touches (at ${depthOf(s).toFixed(2)} m)`);
+  // The dialog's opening animation, so that the picture shows it.
+  await page.waitForTimeout(800);
+  const gift = (await state(page)).dialogs.map((d) => d.name).join(', ');
+  await screenshot('gift');
+  // The phone's back button is the browser's Back.
+  await page.goBack({ waitUntil: 'commit', timeout: 5000 }).catch(() => null);
+  check(page.url().startsWith(game.url), `Back left the game for ${page.url()}`);
+  s = await waitForState(page, 'the dialog to close on Back', noDialog, 5000);
+  await page.waitForTimeout(500);
+  await screenshot('gift-closed');
+  return `${gift} at ${depthOf(s).toFixed(2)} m, closed by Back`;
+});
+
+step('Escape is the back key too', async () => {
+  // Dig on to the next dialog; Escape closes it as Back did.
+  let s = await state(page);
+  for (let i = 0; i < MOST_TOUCHES_TO_A_GIFT && noDialog(s); i += 5) {
+    await touch(5, 70);
+    s = await state(page);
+  }
+  check(!noDialog(s), `no second dialog after ${MOST_TOUCHES_TO_A_GIFT} touches (at ${depthOf(s).toFixed(2)} m)`);
+  await page.waitForTimeout(800);
+  const name = s.dialogs.map((d) => d.name).join(', ');
+  await page.keyboard.press('Escape');
+  s = await waitForState(page, 'the dialog to close on Escape', noDialog, 5000);
+  return `${name} closed by Escape at ${depthOf(s).toFixed(2)} m`;
+});
+
+step('a reload continues at the same depth', async () => {
+  await touch(10);
+  await page.evaluate(() => window.quarrow.saved());
+  const before = depthOf(await state(page));
+  await reloadToTitle();
+  await screenshot('reloaded-title');
+  const s = await startGame();
+  await page.waitForTimeout(500);
+  const after = depthOf(await state(page));
+  // Saved after the last stroke, so nothing may be lost; the map may settle a little.
+  check(Math.abs(after - before) < 0.5, `the reload went from ${before.toFixed(2)} m to ${after.toFixed(2)} m`);
+  await screenshot('reloaded-playing');
+  return `${before.toFixed(2)} m before the reload, ${after.toFixed(2)} m after (${s.playState})`;
+});
+
+step('offline, a reload still plays', async () => {
+  const controlled = await page.evaluate(async () => {
+    if (!('serviceWorker' in navigator)) return 'no service workers';
+    await navigator.serviceWorker.ready;
+    return navigator.serviceWorker.controller ? 'controlled' : 'not controlled';
+  });
+  check(controlled === 'controlled', `the page is ${controlled} by the service worker`);
+  await page.evaluate(() => window.quarrow.saved());
+  await page.context().setOffline(true);
+  await reloadToTitle();
+  await screenshot('offline-title');
+  const s = await startGame();
+  const before = depthOf(s);
+  await touch(20);
+  const dug = await waitForState(page, 'digging offline', (t) => depthOf(t) > before || !noDialog(t), 5000);
+  await screenshot('offline-dug');
+  return `offline: ${before.toFixed(2)} m -> ${depthOf(dug).toFixed(2)} m`;
+});
+
+async function main() {
+  fs.mkdirSync(shots, { recursive: true });
+  for (const old of fs.readdirSync(shots)) if (old.endsWith('.png')) fs.rmSync(path.join(shots, old));
+  const server = await serveSite(path.resolve(site));
+  game.url = server.url;
+  const { context, version, close } = await launchPhone();
+  const problems = [];
+  let failed = 0;
+  let passed = 0;
+  try {
+    page = context.pages()[0] || (await context.newPage());
+    page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+    page.on('crash', () => problems.push('the page crashed'));
+    page.on('console', (message) => {
+      if (message.type() === 'error') console.log(`  console: ${message.text()}`);
+    });
+    console.log(`browser-test: ${version}, ${game.url}`);
+    for (const { name, run } of steps) {
+      const started = Date.now();
+      try {
+        const detail = await run();
+        if (problems.length) throw new Error(problems.splice(0).join('; '));
+        console.log(`ok - ${name} (${detail}; ${Date.now() - started} ms)`);
+        passed += 1;
+      } catch (error) {
+        failed += 1;
+        console.log(`not ok - ${name}: ${error.message}`);
+        await screenshot('failed').catch(() => null);
+        break;
+      }
+    }
+  } finally {
+    await close();
+    server.stop();
+  }
+  console.log(`browser-test: screenshots in ${shots}`);
+  // Steps after a failed one build on it and do not run.
+  console.log(`${passed} passed, ${failed} failed, ${steps.length - passed - failed} skipped`);
+  return failed ? 1 : 0;
+}
+
+main().then(
+  (code) => process.exit(code),
+  (error) => {
+    console.log(`not ok - browser-test could not run: ${error.message}`);
+    process.exit(1);
+  },
+);
