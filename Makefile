@@ -5,7 +5,7 @@ PRESET ?= default
 JOBS ?= $(shell nproc)
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: deps configure build play test asan clean format
+.PHONY: deps configure build play test asan web clean format
 
 deps:
 	@scripts/install-deps
@@ -24,6 +24,12 @@ test: build
 
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan
+
+# The browser build: build/web/site holds the page, quarrow.js/.wasm and the resource packs.
+# Emscripten finds Debian's acorn through NODE_PATH.
+web: deps
+	@NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -263,7 +263,23 @@ bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) {
     }
     // A new file can shadow a cached one from a later search path.
     purgeCachedEntries();
+    notifyChanged(fullPath);
     return true;
+}
+
+void FileUtils::setChangeListener(ChangeListener listener) {
+    std::lock_guard lock(_writableMutex);
+    _changeListener = listener ? std::make_shared<const ChangeListener>(std::move(listener)) : nullptr;
+}
+
+void FileUtils::notifyChanged(const std::string& path) const {
+    std::shared_ptr<const ChangeListener> listener;
+    {
+        std::lock_guard lock(_writableMutex);
+        listener = _changeListener;
+    }
+    // Outside the lock: the listener may ask for the writable path.
+    if (listener) (*listener)(path);
 }
 
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& fullPath) {
@@ -280,7 +296,10 @@ bool FileUtils::removeFile(const std::string& path) {
     }
     const bool removed = fs::remove(path, error);
     if (error) log("FileUtils: cannot remove '%s': %s", path.c_str(), error.message().c_str());
-    if (removed) purgeCachedEntries();
+    if (removed) {
+        purgeCachedEntries();
+        notifyChanged(path);
+    }
     return removed;
 }
 
@@ -296,6 +315,7 @@ bool FileUtils::renameFile(const std::string& from, const std::string& to) {
         return false;
     }
     purgeCachedEntries();
+    notifyChanged(to);
     return true;
 }
 
@@ -346,6 +366,7 @@ void FileUtils::reset() {
     std::lock_guard lock(_writableMutex);
     _writableOverride.clear();
     _writablePath.clear();
+    _changeListener.reset();
     ++_writableGeneration;
 }
 

@@ -3,11 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "engine/base/BackgroundWork.h"
 #include "engine/base/FileUtils.h"
 #include "engine/core/Log.h"
 #include "game/data/JsonNumbers.h"
@@ -134,15 +133,11 @@ void JsonManager::saveJson(const rapidjson::Value& document, const std::string& 
     engine::Data bytes = ScrambledStorage::scramble(name, *text);
     std::string fullPath = savePath(name);
     if (inBackground) {
-        try {
-            std::thread([writer = _fileWriter, bytes = std::move(bytes), fullPath = std::move(fullPath)] {
+        engine::runInBackground(
+            [writer = _fileWriter, bytes = std::move(bytes), fullPath = std::move(fullPath)] {
                 writeStoredFile(writer, bytes, fullPath);
-            }).detach();
-            return;
-        } catch (const std::system_error& error) {
-            engine::log("no thread for saving %s in the background (%s); saving now", name.c_str(),
-                        error.what());
-        }
+            });
+        return;
     }
     writeStoredFile(_fileWriter, bytes, fullPath);
 }

@@ -1,0 +1,29 @@
+// The page side of the web game: frame times and the title mark for window.quarrow, the
+// writable folder's copies to IndexedDB, and waking the sound device.
+mergeInto(LibraryManager.library, {
+  quarrow_page_frame_done: function (milliseconds) {
+    var page = Module.quarrowPage;
+    if (page.titleShownAt === undefined) page.titleShownAt = performance.now();
+    var times = page.frameTimes;
+    times.push(milliseconds);
+    if (times.length > 600) times.splice(0, times.length - 600);
+  },
+
+  quarrow_page_storage_changed: function () {
+    Module.quarrowStorage.changed();
+  },
+
+  quarrow_page_storage_flush: function () {
+    Module.quarrowStorage.flush().catch(function () {});
+  },
+
+  quarrow_page_unlock_audio__deps: ['$AL'],
+  quarrow_page_unlock_audio: function () {
+    for (var id in AL.contexts) {
+      var context = AL.contexts[id];
+      if (context && context.audioCtx && context.audioCtx.state !== 'running') {
+        context.audioCtx.resume().catch(function () {});
+      }
+    }
+  },
+});
