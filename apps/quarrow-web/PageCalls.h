@@ -9,6 +9,9 @@ void quarrow_page_frame_done(double milliseconds);
 void quarrow_page_storage_changed();
 // Copies the writable folder to IndexedDB now (the page is being hidden or left).
 void quarrow_page_storage_flush();
+// The value of `name` in the page address's query, malloc'd (the caller frees it); null when
+// the address has none.
+char* quarrow_page_query(const char* name);
 // Wakes the sound device inside a gesture, as browsers demand, until it runs.
 void quarrow_page_unlock_audio();
 }

@@ -1,5 +1,12 @@
 #include "WebGame.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cstdlib>
+#include <memory>
+
 #include "PageCalls.h"
 #include "apps/quarrow-sim/GameJson.h"
 #include "apps/quarrow-sim/JsonLines.h"
@@ -10,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "game/app/RapidEventManager.h"
 #include "game/app/SdkBridge.h"
+#include "game/online/RankRequest.h"
 #include "game/online/TraceMsgSender.h"
 #include "game/props/PropControlor.h"
 #include "game/ui/DialogStack.h"
@@ -21,6 +29,37 @@ namespace {
 // Where the page mounts the resource packs and the IndexedDB-backed writable folder.
 constexpr const char* kResourceRoot = "/assets";
 constexpr const char* kWritableFolder = "/quarrow-data/";
+
+// "?leaderboard=https://scores.example.org" points the page at another leaderboard server
+// than the shipped settings name (a phone on the network reaches the machine by its address,
+// not by 127.0.0.1). The choice is kept as the settings' writable copy, so a later visit
+// without the query keeps it.
+void applyLeaderboardFromAddress() {
+    std::unique_ptr<char, decltype(&std::free)> value(quarrow_page_query("leaderboard"), &std::free);
+    if (!value) return;
+    const std::string url = value.get();
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+        engine::log("quarrow-web: ignoring leaderboard '%s': it must be an http:// or https:// address",
+                    url.c_str());
+        return;
+    }
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    rapidjson::Document settings;
+    const std::string shipped =
+        files->getStringFromFile(std::string("configs/") + rank_request::kSettingsFile);
+    if (settings.Parse(shipped.c_str()).HasParseError() || !settings.IsObject()) {
+        engine::log("quarrow-web: the shipped leaderboard settings are unreadable; keeping them");
+        return;
+    }
+    settings.RemoveMember("baseUrl");
+    settings.AddMember("baseUrl", rapidjson::Value(url.c_str(), settings.GetAllocator()),
+                       settings.GetAllocator());
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    settings.Accept(writer);
+    if (files->writeStringToFile(text.GetString(), files->getWritablePath() + rank_request::kSettingsFile))
+        engine::log("quarrow-web: the leaderboards ask %s", url.c_str());
+}
 
 engine::WebHost::Options hostOptions() {
     engine::WebHost::Options options;
@@ -53,6 +92,7 @@ bool WebGame::launch() {
     files->setChangeListener([](const std::string& path) {
         if (path.rfind(kWritableFolder, 0) == 0) quarrow_page_storage_changed();
     });
+    applyLeaderboardFromAddress();
 
     _services = platform::makeBrowserServices(
         [](const std::string& name, const std::string& data) { javaCallBack(name, data); });

@@ -17,6 +17,16 @@ mergeInto(LibraryManager.library, {
     Module.quarrowStorage.flush().catch(function () {});
   },
 
+  quarrow_page_query__deps: ['malloc'],
+  quarrow_page_query: function (name) {
+    var value = new URLSearchParams(window.location.search).get(UTF8ToString(name));
+    if (value === null) return 0;
+    var size = lengthBytesUTF8(value) + 1;
+    var text = _malloc(size);
+    stringToUTF8(value, text, size);
+    return text;
+  },
+
   quarrow_page_unlock_audio__deps: ['$AL'],
   quarrow_page_unlock_audio: function () {
     for (var id in AL.contexts) {
