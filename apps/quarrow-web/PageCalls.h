@@ -9,6 +9,8 @@ void quarrow_page_frame_done(double milliseconds);
 void quarrow_page_storage_changed();
 // Copies the writable folder to IndexedDB now (the page is being hidden or left).
 void quarrow_page_storage_flush();
+// 1 while the background resource pack is still on its way.
+int quarrow_page_later_resources_pending();
 // The value of `name` in the page address's query, malloc'd (the caller frees it); null when
 // the address has none.
 char* quarrow_page_query(const char* name);

@@ -93,6 +93,14 @@ bool WebGame::launch() {
         if (path.rfind(kWritableFolder, 0) == 0) quarrow_page_storage_changed();
     });
     applyLeaderboardFromAddress();
+    files->setArrivalCheck([files, arrived = false]() mutable {
+        if (arrived) return false;
+        if (quarrow_page_later_resources_pending() != 0) return true;
+        arrived = true;
+        // Lookups made before the pack was written may have found nothing.
+        files->purgeCachedEntries();
+        return false;
+    });
 
     _services = platform::makeBrowserServices(
         [](const std::string& name, const std::string& data) { javaCallBack(name, data); });

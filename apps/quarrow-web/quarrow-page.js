@@ -3,7 +3,10 @@
 mergeInto(LibraryManager.library, {
   quarrow_page_frame_done: function (milliseconds) {
     var page = Module.quarrowPage;
-    if (page.titleShownAt === undefined) page.titleShownAt = performance.now();
+    if (page.titleShownAt === undefined) {
+      page.titleShownAt = performance.now();
+      page.loadLaterResources();
+    }
     var times = page.frameTimes;
     times.push(milliseconds);
     if (times.length > 600) times.splice(0, times.length - 600);
@@ -15,6 +18,10 @@ mergeInto(LibraryManager.library, {
 
   quarrow_page_storage_flush: function () {
     Module.quarrowStorage.flush().catch(function () {});
+  },
+
+  quarrow_page_later_resources_pending: function () {
+    return Module.quarrowPage.laterResources === 'waiting' ? 1 : 0;
   },
 
   quarrow_page_query__deps: ['malloc'],

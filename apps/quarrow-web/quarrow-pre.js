@@ -46,8 +46,24 @@
   };
   Module.quarrowStorage = storage;
 
-  var page = {titleShownAt: undefined, frameTimes: []};
+  // laterResources: 'waiting' until the background pack is fetched and written, then 'arrived'
+  // (or 'failed': the animations' loads then fail as for missing files).
+  var page = {titleShownAt: undefined, frameTimes: [], laterResources: 'waiting'};
   Module.quarrowPage = page;
+
+  // The background pack: fetched once the title shows, so that it does not compete with the
+  // first screen's download.
+  page.loadLaterResources = function () {
+    if (page.laterRequested) return;
+    page.laterRequested = true;
+    var script = document.createElement('script');
+    script.src = 'quarrow-later.js';
+    script.onerror = function () {
+      page.laterResources = 'failed';
+      console.warn('quarrow: the animations could not be fetched');
+    };
+    document.body.appendChild(script);
+  };
 
   var nextFrame = function () {
     return new Promise(function (resolve) { requestAnimationFrame(function () { resolve(); }); });
@@ -69,6 +85,14 @@
   };
 
   Module.preRun = Module.preRun || [];
+  // The packer announces a written pack by lifting its run dependency.
+  Module.preRun.push(function () {
+    var remove = Module.removeRunDependency;
+    Module.removeRunDependency = function (id) {
+      remove(id);
+      if (String(id) === 'datafile_quarrow-later.data') page.laterResources = 'arrived';
+    };
+  });
   Module.preRun.push(function () {
     FS.mkdir(kWritable);
     FS.mount(IDBFS, {}, kWritable);

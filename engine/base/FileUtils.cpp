@@ -272,6 +272,21 @@ void FileUtils::setChangeListener(ChangeListener listener) {
     _changeListener = listener ? std::make_shared<const ChangeListener>(std::move(listener)) : nullptr;
 }
 
+void FileUtils::setArrivalCheck(std::function<bool()> stillArriving) {
+    std::lock_guard lock(_writableMutex);
+    _arrivalCheck =
+        stillArriving ? std::make_shared<const std::function<bool()>>(std::move(stillArriving)) : nullptr;
+}
+
+bool FileUtils::areResourcesArriving() const {
+    std::shared_ptr<const std::function<bool()>> check;
+    {
+        std::lock_guard lock(_writableMutex);
+        check = _arrivalCheck;
+    }
+    return check && (*check)();
+}
+
 void FileUtils::notifyChanged(const std::string& path) const {
     std::shared_ptr<const ChangeListener> listener;
     {
@@ -367,6 +382,7 @@ void FileUtils::reset() {
     _writableOverride.clear();
     _writablePath.clear();
     _changeListener.reset();
+    _arrivalCheck.reset();
     ++_writableGeneration;
 }
 

@@ -45,6 +45,13 @@ public:
     std::string fullPathForFilename(const std::string& name) const;
     void purgeCachedEntries();
 
+    // A host that fetches part of the resources after the start (the browser: the first
+    // screen's files first, the rest in the background) tells here whether more are still on
+    // their way; asynchronous loads of a file that is not there yet then wait for it instead
+    // of failing. Empty (the default): every resource is there from the start.
+    void setArrivalCheck(std::function<bool()> stillArriving);
+    bool areResourcesArriving() const;
+
     bool isFileExist(const std::string& name) const;
     bool isDirectoryExist(const std::string& path) const;
     static bool isAbsolutePath(const std::string& path);
@@ -134,6 +141,7 @@ private:
     std::uint64_t _writableGeneration = 0;
     mutable std::string _writablePath;                      // Resolved and created; empty until first use.
     std::shared_ptr<const ChangeListener> _changeListener;  // guarded by _writableMutex
+    std::shared_ptr<const std::function<bool()>> _arrivalCheck;  // guarded by _writableMutex
 };
 
 }  // namespace engine

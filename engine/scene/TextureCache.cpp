@@ -70,7 +70,7 @@ void TextureCache::addImageAsync(const std::string& file, AsyncCallback done) {
     waiting.push_back(done ? std::move(done) : AsyncCallback([](Texture2D*) {}));
     if (alreadyQueued) return;
     if constexpr (!platformHasThreads()) {
-        runInBackground([this, job = Job{key, file}] { decode(job); });
+        decodeInLaterFrame(Job{key, file});
         return;
     }
     {
@@ -138,6 +138,27 @@ void TextureCache::decode(const Job& job) {
         auto node = _waiting.extract(key);
         if (node.empty()) return;
         for (const AsyncCallback& callback : node.mapped()) callback(texture);
+    });
+}
+
+void TextureCache::decodeInLaterFrame(Job job) {
+    runInLaterFrames([this, job = std::move(job)] {
+        FileUtils* files = FileUtils::getInstance();
+        if (files->fullPathForFilename(job.file).empty() && files->areResourcesArriving()) {
+            decodeInLaterFrame(job);
+            return;
+        }
+        // A file that arrived late was asked for under its bare name: its callbacks move to
+        // the key it is kept under now that it exists.
+        Job arrived = job;
+        arrived.key = keyFor(job.file);
+        if (arrived.key != job.key) {
+            if (auto node = _waiting.extract(job.key); !node.empty()) {
+                auto& callbacks = _waiting[arrived.key];
+                callbacks.insert(callbacks.end(), node.mapped().begin(), node.mapped().end());
+            }
+        }
+        decode(arrived);
     });
 }
 

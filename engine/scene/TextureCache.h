@@ -67,6 +67,9 @@ private:
     void workerLoop();
     // Decodes on the calling thread and hands the texture to the main thread.
     void decode(const Job& job);
+    // Single-threaded builds: decodes in a later frame, once the file is there (see
+    // FileUtils::setArrivalCheck).
+    void decodeInLaterFrame(Job job);
 
     std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
     // Main thread only: callbacks waiting for a decode, by key.

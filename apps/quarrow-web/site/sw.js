@@ -23,6 +23,8 @@ const SHELL = [
   'quarrow.wasm',
   'quarrow-resources.js',
   'quarrow-resources.data',
+  'quarrow-later.js',
+  'quarrow-later.data',
   'manifest.webmanifest',
   'icons/icon-192.png',
   'icons/icon-512.png',
