@@ -5,7 +5,7 @@ PRESET ?= default
 JOBS ?= $(shell nproc)
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: deps configure build play test asan web clean format
+.PHONY: deps configure build play test asan web serve-web clean format
 
 deps:
 	@scripts/install-deps
@@ -19,7 +19,8 @@ build: configure
 play: build
 	@scripts/play $(BUILD_DIR)
 
-test: build
+# The browser test plays build/web/site, so the web build comes first.
+test: build web
 	@ctest --preset $(PRESET) -j $(JOBS)
 
 asan:
@@ -30,6 +31,11 @@ asan:
 web: deps
 	@NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
 	@NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+
+# Serves build/web/site on 127.0.0.1:8000; `make serve-web WEB_PORT=8080 WEB_HOST=0.0.0.0` lets a
+# phone on the network in.
+serve-web: web
+	@QUARROW_WEB_HOST=$(WEB_HOST) QUARROW_WEB_PORT=$(WEB_PORT) scripts/serve-web
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -15,7 +15,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import { depthOf, launchPhone, root, serveSite, waitForState } from '../../tests/web/browser.mjs';
+import { depthOf, launchPhone, root, serveSite, siteFiles, waitForState } from '../../tests/web/browser.mjs';
 
 const [site, sim, out] = process.argv.slice(2);
 if (!site || !sim || !out) {
@@ -27,27 +27,18 @@ const FRAMES = 600;
 // Touches a second while the frames are measured: a brisk player.
 const TOUCH_RATE = 5;
 
+// A server compresses a file only where that makes it smaller (not the PNG icons, say).
 function compressed(file) {
   const data = fs.readFileSync(file);
-  return {
-    raw: data.length,
-    gzip: zlib.gzipSync(data, { level: 9 }).length,
-    brotli: zlib.brotliCompressSync(data, {
-      params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: data.length },
-    }).length,
-  };
+  const gzip = zlib.gzipSync(data, { level: 9 }).length;
+  const brotli = zlib.brotliCompressSync(data, {
+    params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: data.length },
+  }).length;
+  return { raw: data.length, gzip: Math.min(gzip, data.length), brotli: Math.min(brotli, data.length) };
 }
 
 function sum(sizes) {
   return sizes.reduce((a, s) => ({ raw: a.raw + s.raw, gzip: a.gzip + s.gzip, brotli: a.brotli + s.brotli }), { raw: 0, gzip: 0, brotli: 0 });
-}
-
-function siteFiles(folder, prefix = '') {
-  return fs.readdirSync(folder, { withFileTypes: true }).flatMap((entry) => {
-    const rel = prefix + entry.name;
-    if (entry.isDirectory()) return siteFiles(path.join(folder, entry.name), rel + '/');
-    return entry.name.startsWith('.') ? [] : [rel];
-  });
 }
 
 function percentile(values, p) {
@@ -165,8 +156,8 @@ async function drawFrameTimes(web, desktop, file) {
   const phone = await launchPhone();
   try {
     const page = await phone.context.newPage();
-    await page.setViewportSize({ width: 900, height: 420 });
-    await page.setContent('<canvas id="c" width="900" height="420" style="display:block"></canvas>');
+    await page.setViewportSize({ width: 900, height: 460 });
+    await page.setContent('<canvas id="c" width="900" height="460" style="display:block"></canvas>');
     await page.evaluate(
       ({ series }) => {
         const c = document.getElementById('c');
@@ -194,7 +185,7 @@ async function drawFrameTimes(web, desktop, file) {
           g.globalAlpha = 1;
         }
         g.fillText('ms of game work per frame, over 600 frames of play (touches at 5 a second)', left, 24);
-        g.fillText('frame', right - 40, bottom + 30);
+        g.fillText('frame 1 ... 600', right - 100, bottom + 20);
         series.forEach((s, k) => {
           g.strokeStyle = s.colour;
           g.lineWidth = 1.5;
@@ -207,9 +198,9 @@ async function drawFrameTimes(web, desktop, file) {
           });
           g.stroke();
           g.fillStyle = s.colour;
-          g.fillRect(left + 10 + k * 380, bottom + 18, 14, 14);
+          g.fillRect(left + 10, bottom + 40 + k * 22, 14, 14);
           g.fillStyle = '#6B4226';
-          g.fillText(s.label, left + 30 + k * 380, bottom + 30);
+          g.fillText(s.label, left + 30, bottom + 52 + k * 22);
         });
       },
       {

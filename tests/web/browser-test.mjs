@@ -6,7 +6,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { depthOf, launchPhone, serveSite, state, waitForState } from './browser.mjs';
+import { depthOf, launchPhone, serveSite, siteFiles, state, waitForState } from './browser.mjs';
 
 const [site, shots] = process.argv.slice(2);
 if (!site || !shots) {
@@ -29,12 +29,39 @@ async function screenshot(name) {
   return file;
 }
 
+// Real touches through the browser's input pipeline. Each waits for the page to show a frame,
+// which takes most of a second when SwiftShader draws a phone's screen.
 async function touch(times = 1, gapMs = 90) {
   const size = page.viewportSize();
   for (let i = 0; i < times; i++) {
     await page.touchscreen.tap(size.width / 2, size.height / 2);
     if (gapMs) await page.waitForTimeout(gapMs);
   }
+}
+
+// Many quick touches, dispatched on the canvas by the page itself so that they do not wait for
+// frames: the long way down to a gift. Stops early once a dialog is open, when asked to.
+async function quickTouches(count, { gapMs = 50, untilDialog = false } = {}) {
+  return page.evaluate(
+    async ({ count, gapMs, untilDialog }) => {
+      const canvas = document.getElementById('canvas');
+      const box = canvas.getBoundingClientRect();
+      const at = { clientX: box.left + box.width / 2, clientY: box.top + box.height / 2 };
+      const open = () => (window.quarrow.state().dialogs || []).length > 0;
+      for (let i = 0; i < count && !(untilDialog && open()); i++) {
+        const point = new Touch({ identifier: 1000 + i, target: canvas, ...at, pageX: at.clientX, pageY: at.clientY });
+        const send = (type, touches) =>
+          canvas.dispatchEvent(
+            new TouchEvent(type, { bubbles: true, cancelable: true, touches, targetTouches: touches, changedTouches: [point] }),
+          );
+        send('touchstart', [point]);
+        send('touchend', []);
+        await new Promise((resolve) => setTimeout(resolve, gapMs));
+      }
+      return open();
+    },
+    { count, gapMs, untilDialog },
+  );
 }
 
 function check(condition, message) {
@@ -71,7 +98,8 @@ const game = {};
 
 step('the title appears', async () => {
   const s = await openPage(game.url);
-  await page.waitForTimeout(500);
+  // The logo drops in over most of a second.
+  await page.waitForTimeout(1500);
   game.titleAt = await page.evaluate(() => window.quarrow.titleShownAt);
   check(typeof game.titleAt === 'number' && game.titleAt > 0, `window.quarrow.titleShownAt is ${game.titleAt}`);
   const canvas = await page.evaluate(() => {
@@ -114,18 +142,15 @@ step('a touch starts the game', async () => {
 });
 
 step('touches dig', async () => {
-  await touch(20);
+  await touch(5);
   const s = await waitForState(page, 'the depth to change after touches', (t) => depthOf(t) > game.startDepth, 5000);
   await screenshot('dug');
-  return `${game.startDepth.toFixed(2)} m -> ${depthOf(s).toFixed(2)} m after 20 touches`;
+  return `${game.startDepth.toFixed(2)} m -> ${depthOf(s).toFixed(2)} m after 5 touches`;
 });
 
 step('a gift dialog opens and the back key closes it', async () => {
+  await quickTouches(MOST_TOUCHES_TO_A_GIFT, { untilDialog: true });
   let s = await state(page);
-  for (let i = 0; i < MOST_TOUCHES_TO_A_GIFT && noDialog(s); i += 5) {
-    await touch(5, 70);
-    s = await state(page);
-  }
   check(!noDialog(s), `no dialog opened after ${MOST_TOUCHES_TO_A_GIFT} touches (at ${depthOf(s).toFixed(2)} m)`);
   // The dialog's opening animation, so that the picture shows it.
   await page.waitForTimeout(800);
@@ -142,11 +167,8 @@ step('a gift dialog opens and the back key closes it', async () => {
 
 step('Escape is the back key too', async () => {
   // Dig on to the next dialog; Escape closes it as Back did.
+  await quickTouches(MOST_TOUCHES_TO_A_GIFT, { untilDialog: true });
   let s = await state(page);
-  for (let i = 0; i < MOST_TOUCHES_TO_A_GIFT && noDialog(s); i += 5) {
-    await touch(5, 70);
-    s = await state(page);
-  }
   check(!noDialog(s), `no second dialog after ${MOST_TOUCHES_TO_A_GIFT} touches (at ${depthOf(s).toFixed(2)} m)`);
   await page.waitForTimeout(800);
   const name = s.dialogs.map((d) => d.name).join(', ');
@@ -156,16 +178,18 @@ step('Escape is the back key too', async () => {
 });
 
 step('a reload continues at the same depth', async () => {
-  await touch(10);
+  await quickTouches(3);
   await page.evaluate(() => window.quarrow.saved());
   const before = depthOf(await state(page));
   await reloadToTitle();
   await screenshot('reloaded-title');
   const s = await startGame();
-  await page.waitForTimeout(500);
+  // The diggers fade back in.
+  await page.waitForTimeout(1500);
   const after = depthOf(await state(page));
-  // Saved after the last stroke, so nothing may be lost; the map may settle a little.
-  check(Math.abs(after - before) < 0.5, `the reload went from ${before.toFixed(2)} m to ${after.toFixed(2)} m`);
+  // Going away saves the position (in whole metres, as the game keeps it), so nothing more may be
+  // lost.
+  check(after <= before && before - after < 1, `the reload went from ${before.toFixed(2)} m to ${after.toFixed(2)} m`);
   await screenshot('reloaded-playing');
   return `${before.toFixed(2)} m before the reload, ${after.toFixed(2)} m after (${s.playState})`;
 });
@@ -177,22 +201,38 @@ step('offline, a reload still plays', async () => {
     return navigator.serviceWorker.controller ? 'controlled' : 'not controlled';
   });
   check(controlled === 'controlled', `the page is ${controlled} by the service worker`);
+  // Every file of the site has its copy, not only those this visit happened to fetch.
+  const kept = await page.evaluate(async () => {
+    const urls = [];
+    for (const name of await caches.keys()) {
+      for (const request of await (await caches.open(name)).keys()) urls.push(new URL(request.url).pathname.slice(1));
+    }
+    return urls;
+  });
+  const missing = siteFiles(site).filter((file) => file !== 'sw.js' && !kept.includes(file));
+  check(missing.length === 0, `not kept for offline play: ${missing.join(', ')}`);
   await page.evaluate(() => window.quarrow.saved());
   await page.context().setOffline(true);
+  const servedBefore = game.server.requests().length;
   await reloadToTitle();
   await screenshot('offline-title');
   const s = await startGame();
   const before = depthOf(s);
-  await touch(20);
+  await quickTouches(10);
   const dug = await waitForState(page, 'digging offline', (t) => depthOf(t) > before || !noDialog(t), 5000);
   await screenshot('offline-dug');
-  return `offline: ${before.toFixed(2)} m -> ${depthOf(dug).toFixed(2)} m`;
+  // The copy played, not the server: nothing reached it since the network went away. Only the
+  // browser's own check for a new service worker gets through Chromium's offline emulation.
+  const reached = game.server.requests().slice(servedBefore).filter((line) => !line.includes('GET /sw.js '));
+  check(reached.length === 0, `offline, the server still answered: ${reached.slice(0, 3).join(' | ')}`);
+  return `offline: ${before.toFixed(2)} m -> ${depthOf(dug).toFixed(2)} m, no request reached the server`;
 });
 
 async function main() {
   fs.mkdirSync(shots, { recursive: true });
   for (const old of fs.readdirSync(shots)) if (old.endsWith('.png')) fs.rmSync(path.join(shots, old));
   const server = await serveSite(path.resolve(site));
+  game.server = server;
   game.url = server.url;
   const { context, version, close } = await launchPhone();
   const problems = [];

@@ -15,7 +15,7 @@ export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '
 // beside this file, so it is found through that folder.
 export function playwright() {
   const modules = process.env.QUARROW_WEB_NODE_MODULES || path.join(root, 'build', 'web-test', 'node_modules');
-  const require = createRequire(path.join(modules, 'quarrow-web-test.cjs'));
+  const require = createRequire(path.join(path.resolve(modules), 'quarrow-web-test.cjs'));
   try {
     return require('playwright-core');
   } catch (error) {
@@ -104,7 +104,8 @@ export async function serveSite(site) {
   });
   return {
     url,
-    log,
+    // Every request the server answered, one line each ("GET /quarrow.js ..."), as it logs them.
+    requests: () => log.join('').split('\n').filter((line) => /"(GET|HEAD|POST) /.test(line)),
     stop: () => server.kill('SIGTERM'),
   };
 }
@@ -142,4 +143,13 @@ export function depthOf(s) {
   const map = s && s.map;
   if (!map) return NaN;
   return typeof map.depth === 'number' ? map.depth : map.digPosition;
+}
+
+// The files of a staged site, as paths relative to it (the staging's own marks left out).
+export function siteFiles(folder, prefix = '') {
+  return fs.readdirSync(folder, { withFileTypes: true }).flatMap((entry) => {
+    const rel = prefix + entry.name;
+    if (entry.isDirectory()) return siteFiles(path.join(folder, entry.name), rel + '/');
+    return entry.name.startsWith('.') ? [] : [rel];
+  });
 }
