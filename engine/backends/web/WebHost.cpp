@@ -63,11 +63,14 @@ struct WebHost::Callbacks {
             case EMSCRIPTEN_EVENT_MOUSEDOWN:
                 self.noteGesture();
                 self._mouseDown = true;
+                self._lastMousePoint = at;
                 self._touches->began(0, at);
                 return EM_TRUE;
             case EMSCRIPTEN_EVENT_MOUSEMOVE:
-                if (self._mouseDown) self._touches->moved(0, at);
-                return self._mouseDown ? EM_TRUE : EM_FALSE;
+                if (!self._mouseDown) return EM_FALSE;
+                self._lastMousePoint = at;
+                self._touches->moved(0, at);
+                return EM_TRUE;
             case EMSCRIPTEN_EVENT_MOUSEUP:
                 if (!self._mouseDown) return EM_FALSE;
                 self._mouseDown = false;
@@ -76,6 +79,16 @@ struct WebHost::Callbacks {
             default:
                 return EM_FALSE;
         }
+    }
+
+    // A button let go outside the canvas: the window has no canvas coordinates for it, so the
+    // touch ends where the pointer last was over the canvas.
+    static EM_BOOL mouseUpElsewhere(int, const EmscriptenMouseEvent* event, void* userData) {
+        WebHost& self = *host(userData);
+        if (event->button != 0 || !self._mouseDown) return EM_FALSE;
+        self._mouseDown = false;
+        self._touches->ended(0, self._lastMousePoint);
+        return EM_FALSE;
     }
 
     static EM_BOOL key(int type, const EmscriptenKeyboardEvent* event, void* userData) {
@@ -155,8 +168,9 @@ void WebHost::start(Hooks hooks) {
     emscripten_set_touchcancel_callback(canvas, this, EM_TRUE, &Callbacks::touch);
     emscripten_set_mousedown_callback(canvas, this, EM_TRUE, &Callbacks::mouse);
     emscripten_set_mousemove_callback(canvas, this, EM_TRUE, &Callbacks::mouse);
-    // A button let go outside the canvas still ends the touch.
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &Callbacks::mouse);
+    emscripten_set_mouseup_callback(canvas, this, EM_TRUE, &Callbacks::mouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE,
+                                    &Callbacks::mouseUpElsewhere);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &Callbacks::key);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &Callbacks::key);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &Callbacks::blur);

@@ -76,6 +76,7 @@ private:
     int _pixelHeight = 0;
     double _lastFrame = -1.0;
     bool _mouseDown = false;
+    Vec2 _lastMousePoint;
     bool _hidden = false;
     intptr_t _context = 0;
 };
