@@ -1,8 +1,6 @@
 #include "WebGame.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <cstdlib>
 #include <memory>
@@ -17,6 +15,7 @@
 #include "engine/core/Log.h"
 #include "game/app/RapidEventManager.h"
 #include "game/app/SdkBridge.h"
+#include "game/data/JsonManager.h"
 #include "game/online/RankRequest.h"
 #include "game/online/TraceMsgSender.h"
 #include "game/props/PropControlor.h"
@@ -30,10 +29,10 @@ namespace {
 constexpr const char* kResourceRoot = "/assets";
 constexpr const char* kWritableFolder = "/quarrow-data/";
 
-// "?leaderboard=https://scores.example.org" points the page at another leaderboard server
-// than the shipped settings name (a phone on the network reaches the machine by its address,
-// not by 127.0.0.1). The choice is kept as the settings' writable copy, so a later visit
-// without the query keeps it.
+// "?leaderboard=https://scores.example.org" points this visit at another leaderboard server
+// than the settings name (a phone on the network reaches the machine by its address, not by
+// 127.0.0.1). Only for this visit: an address someone else made up must not redirect the
+// player's later games.
 void applyLeaderboardFromAddress() {
     std::unique_ptr<char, decltype(&std::free)> value(quarrow_page_query("leaderboard"), &std::free);
     if (!value) return;
@@ -43,22 +42,24 @@ void applyLeaderboardFromAddress() {
                     url.c_str());
         return;
     }
+    // Read as the game would (a writable copy first); the game's search paths are not set yet.
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    rapidjson::Document settings;
-    const std::string shipped =
-        files->getStringFromFile(std::string("configs/") + rank_request::kSettingsFile);
-    if (settings.Parse(shipped.c_str()).HasParseError() || !settings.IsObject()) {
-        engine::log("quarrow-web: the shipped leaderboard settings are unreadable; keeping them");
+    const std::string copy = files->getWritablePath() + rank_request::kSettingsFile;
+    const std::string shipped = std::string("configs/") + rank_request::kSettingsFile;
+    JsonManager* store = JsonManager::getInstance();
+    store->parseJson(rank_request::kSettingsFile,
+                     files->getStringFromFile(files->isFileExist(copy) ? copy : shipped));
+    rapidjson::Document& settings = store->getRootNode(rank_request::kSettingsFile);
+    if (!settings.IsObject()) {
+        store->unloadJson(rank_request::kSettingsFile);
+        engine::log("quarrow-web: the leaderboard settings are unreadable; ignoring leaderboard '%s'",
+                    url.c_str());
         return;
     }
     settings.RemoveMember("baseUrl");
     settings.AddMember("baseUrl", rapidjson::Value(url.c_str(), settings.GetAllocator()),
                        settings.GetAllocator());
-    rapidjson::StringBuffer text;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
-    settings.Accept(writer);
-    if (files->writeStringToFile(text.GetString(), files->getWritablePath() + rank_request::kSettingsFile))
-        engine::log("quarrow-web: the leaderboards ask %s", url.c_str());
+    engine::log("quarrow-web: the leaderboards ask %s", url.c_str());
 }
 
 engine::WebHost::Options hostOptions() {
