@@ -1,6 +1,6 @@
 // Ogg Vorbis in the web build: the browser's own decoder (decodeAudioData), which refuses a
 // damaged file instead of crashing on it. The page decodes every sound file once before the
-// game starts (quarrow-audio.js); here the bytes the engine read are matched to that result.
+// game starts (engine-audio.js); here the bytes the engine read are matched to that result.
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -10,9 +10,9 @@
 extern "C" {
 // Channels, sample rate and frames of the sound decoded from these bytes (1), or 0 when the
 // browser decoded none from them.
-int quarrow_web_decoded_sound(const std::uint8_t* bytes, int size, int* info);
+int engine_web_decoded_sound(const std::uint8_t* bytes, int size, int* info);
 // Its interleaved 16-bit samples, channels * frames of them.
-void quarrow_web_copy_decoded_sound(const std::uint8_t* bytes, int size, std::int16_t* samples);
+void engine_web_copy_decoded_sound(const std::uint8_t* bytes, int size, std::int16_t* samples);
 }
 
 namespace engine {
@@ -28,7 +28,7 @@ std::optional<PcmSound> decodeVorbis(const Data& bytes, DecodeDepth depth, std::
     }
     const int size = static_cast<int>(bytes.size());
     int info[3] = {};
-    if (quarrow_web_decoded_sound(bytes.data(), size, info) == 0) {
+    if (engine_web_decoded_sound(bytes.data(), size, info) == 0) {
         error = "the browser cannot decode it";
         return std::nullopt;
     }
@@ -54,7 +54,7 @@ std::optional<PcmSound> decodeVorbis(const Data& bytes, DecodeDepth depth, std::
     }
     if (depth == DecodeDepth::LengthOnly) return sound;
     sound.samples.resize(sound.frames * static_cast<std::size_t>(sound.channels));
-    quarrow_web_copy_decoded_sound(bytes.data(), size, sound.samples.data());
+    engine_web_copy_decoded_sound(bytes.data(), size, sound.samples.data());
     return sound;
 }
 

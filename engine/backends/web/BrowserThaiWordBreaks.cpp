@@ -24,7 +24,7 @@ std::vector<bool> thaiWordBreaks(const std::u32string& text) {
         while (end < text.size() && isThai(text[end])) ++end;
         const std::string run = encodeUtf8(std::u32string_view(text).substr(i, end - i));
         std::vector<unsigned char> starts(end - i, 0);
-        quarrow_web_thai_word_starts(run.c_str(), starts.data(), static_cast<int>(starts.size()));
+        engine_web_thai_word_starts(run.c_str(), starts.data(), static_cast<int>(starts.size()));
         for (std::size_t k = 1; k < starts.size(); ++k) breaks[i + k] = starts[k] != 0;
         i = end;
     }

@@ -41,8 +41,8 @@ std::string drawableText(std::u32string_view group) {
 
 const std::string& CanvasTextRasterizer::familyOf(const std::string& path) {
     if (auto found = _families.find(path); found != _families.end()) return found->second;
-    const std::string family = "quarrow-font-" + std::to_string(_families.size());
-    const bool loaded = quarrow_web_load_font(family.c_str(), path.c_str()) != 0;
+    const std::string family = "engine-font-" + std::to_string(_families.size());
+    const bool loaded = engine_web_load_font(family.c_str(), path.c_str()) != 0;
     if (!loaded) log("text: cannot read font %s", path.c_str());
     return _families.emplace(path, loaded ? family : std::string()).first->second;
 }
@@ -81,7 +81,7 @@ const CanvasTextRasterizer::GroupImage& CanvasTextRasterizer::image(const std::s
     GroupImage& result = _images[key];
     float metrics[5] = {};
     std::unique_ptr<unsigned char, decltype(&std::free)> pixels(
-        quarrow_web_draw_text(fonts.c_str(), pixelSize, outline, group.c_str(), metrics), &std::free);
+        engine_web_draw_text(fonts.c_str(), pixelSize, outline, group.c_str(), metrics), &std::free);
     result.advance = metrics[0];
     if (!pixels) return result;
     result.left = static_cast<int>(metrics[1]);
@@ -103,7 +103,7 @@ CanvasTextRasterizer::Extents CanvasTextRasterizer::extents(const std::string& f
     const auto key = std::make_pair(fonts, toFixed(pixelSize));
     if (auto found = _extents.find(key); found != _extents.end()) return found->second;
     float values[2] = {};
-    quarrow_web_font_extents(fonts.c_str(), pixelSize, values);
+    engine_web_font_extents(fonts.c_str(), pixelSize, values);
     return _extents[key] = Extents{values[0], values[1]};
 }
 

@@ -1,26 +1,26 @@
 // The browser side of the web build's engine: canvas text and Thai word starts.
 mergeInto(LibraryManager.library, {
-  $QuarrowText: {
+  $EngineText: {
     canvas: null,
     context: null,
     segmenter: undefined,
     get: function () {
-      if (!QuarrowText.context) {
-        QuarrowText.canvas = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(64, 64)
+      if (!EngineText.context) {
+        EngineText.canvas = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(64, 64)
                                                                      : document.createElement('canvas');
-        QuarrowText.context = QuarrowText.canvas.getContext('2d', {willReadFrequently: true});
+        EngineText.context = EngineText.canvas.getContext('2d', {willReadFrequently: true});
       }
-      return QuarrowText.context;
+      return EngineText.context;
     },
   },
 
-  quarrow_web_thai_word_starts__deps: ['$QuarrowText'],
-  quarrow_web_thai_word_starts: function (utf8, flags, count) {
-    if (QuarrowText.segmenter === undefined) {
-      QuarrowText.segmenter = typeof Intl !== 'undefined' && Intl.Segmenter
+  engine_web_thai_word_starts__deps: ['$EngineText'],
+  engine_web_thai_word_starts: function (utf8, flags, count) {
+    if (EngineText.segmenter === undefined) {
+      EngineText.segmenter = typeof Intl !== 'undefined' && Intl.Segmenter
           ? new Intl.Segmenter('th', {granularity: 'word'}) : null;
     }
-    if (!QuarrowText.segmenter) return;
+    if (!EngineText.segmenter) return;
     var text = UTF8ToString(utf8);
     // Segment indices count UTF-16 units; flags count code points (Thai is all in the BMP,
     // but stay exact anyway).
@@ -32,13 +32,13 @@ mergeInto(LibraryManager.library, {
       if (code < 0xD800 || code > 0xDBFF) ++point;
     }
     unitToPoint[text.length] = point;
-    for (var segment of QuarrowText.segmenter.segment(text)) {
+    for (var segment of EngineText.segmenter.segment(text)) {
       var at = unitToPoint[segment.index];
       if (at < count) HEAPU8[flags + at] = 1;
     }
   },
 
-  quarrow_web_load_font: function (family, path) {
+  engine_web_load_font: function (family, path) {
     var name = UTF8ToString(family);
     try {
       var bytes = FS.readFile(UTF8ToString(path));
@@ -54,9 +54,9 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  quarrow_web_font_extents__deps: ['$QuarrowText'],
-  quarrow_web_font_extents: function (fontList, pixelSize, out) {
-    var context = QuarrowText.get();
+  engine_web_font_extents__deps: ['$EngineText'],
+  engine_web_font_extents: function (fontList, pixelSize, out) {
+    var context = EngineText.get();
     context.font = pixelSize + 'px ' + UTF8ToString(fontList);
     var metrics = context.measureText('Hg');
     var ascent = metrics.fontBoundingBoxAscent !== undefined ? metrics.fontBoundingBoxAscent
@@ -67,9 +67,9 @@ mergeInto(LibraryManager.library, {
     HEAPF32[(out >> 2) + 1] = descent;
   },
 
-  quarrow_web_draw_text__deps: ['$QuarrowText', 'malloc'],
-  quarrow_web_draw_text: function (fontList, pixelSize, outline, utf8, out) {
-    var context = QuarrowText.get();
+  engine_web_draw_text__deps: ['$EngineText', 'malloc'],
+  engine_web_draw_text: function (fontList, pixelSize, outline, utf8, out) {
+    var context = EngineText.get();
     var font = pixelSize + 'px ' + UTF8ToString(fontList);
     var text = UTF8ToString(utf8);
     context.font = font;
@@ -87,7 +87,7 @@ mergeInto(LibraryManager.library, {
     HEAPF32[f + 3] = width;
     HEAPF32[f + 4] = height;
     if (text.trim() === '' || width <= 0 || height <= 0 || width > 4096 || height > 4096) return 0;
-    var canvas = QuarrowText.canvas;
+    var canvas = EngineText.canvas;
     if (canvas.width < width || canvas.height < height) {
       canvas.width = Math.max(canvas.width, width);
       canvas.height = Math.max(canvas.height, height);

@@ -2,7 +2,7 @@
 // system is decoded by the browser (decodeAudioData), and the samples are kept by the file's
 // size and content hash for decodeVorbis to pick up. A file the browser refuses stays silent.
 mergeInto(LibraryManager.library, {
-  $QuarrowSound: {
+  $EngineSound: {
     decoded: {},
     // Decoded at this rate; OpenAL plays each buffer at its own.
     sampleRate: 44100,
@@ -27,7 +27,7 @@ mergeInto(LibraryManager.library, {
         var path = (folder === '/' ? '' : folder) + '/' + name;
         var stat = FS.stat(path);
         if (FS.isDir(stat.mode)) {
-          QuarrowSound.oggFiles(path, found);
+          EngineSound.oggFiles(path, found);
         } else if (/\.ogg$/i.test(name)) {
           found.push(path);
         }
@@ -36,7 +36,7 @@ mergeInto(LibraryManager.library, {
     },
     decodeOne: function (context, path) {
       var bytes = FS.readFile(path);
-      var key = QuarrowSound.key(bytes);
+      var key = EngineSound.key(bytes);
       // decodeAudioData takes the buffer over: it gets a copy.
       return context.decodeAudioData(bytes.slice().buffer).then(function (buffer) {
         var channels = Math.min(buffer.numberOfChannels, 2);
@@ -49,7 +49,7 @@ mergeInto(LibraryManager.library, {
             pcm[i * channels + c] = value < 0 ? value * 0x8000 : value * 0x7fff;
           }
         }
-        QuarrowSound.decoded[key] = {channels: channels, sampleRate: buffer.sampleRate, frames: frames, pcm: pcm};
+        EngineSound.decoded[key] = {channels: channels, sampleRate: buffer.sampleRate, frames: frames, pcm: pcm};
       }, function (error) {
         err('sound ' + path + ' cannot be decoded by the browser: ' + error);
       });
@@ -57,7 +57,7 @@ mergeInto(LibraryManager.library, {
     // Decodes once every other start-up dependency (the resource packs, the saved files) is in,
     // and holds the start until it is done.
     start: function () {
-      var kDependency = 'quarrow-sounds';
+      var kDependency = 'engine-sounds';
       addRunDependency(kDependency);
       var previous = Module['monitorRunDependencies'];
       var started = false;
@@ -72,9 +72,9 @@ mergeInto(LibraryManager.library, {
           done();
           return;
         }
-        var context = new OfflineAudioContext(2, 1, QuarrowSound.sampleRate);
-        Promise.all(QuarrowSound.oggFiles('/', []).map(function (path) {
-          return QuarrowSound.decodeOne(context, path);
+        var context = new OfflineAudioContext(2, 1, EngineSound.sampleRate);
+        Promise.all(EngineSound.oggFiles('/', []).map(function (path) {
+          return EngineSound.decodeOne(context, path);
         })).then(done, done);
       };
       Module['monitorRunDependencies'] = decodeWhenAlone;
@@ -83,10 +83,10 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  quarrow_web_decoded_sound__deps: ['$QuarrowSound'],
-  quarrow_web_decoded_sound__postset: 'addOnPreRun(function () { QuarrowSound.start(); });',
-  quarrow_web_decoded_sound: function (bytes, size, info) {
-    var sound = QuarrowSound.decoded[QuarrowSound.key(HEAPU8.subarray(bytes, bytes + size))];
+  engine_web_decoded_sound__deps: ['$EngineSound'],
+  engine_web_decoded_sound__postset: 'addOnPreRun(function () { EngineSound.start(); });',
+  engine_web_decoded_sound: function (bytes, size, info) {
+    var sound = EngineSound.decoded[EngineSound.key(HEAPU8.subarray(bytes, bytes + size))];
     if (!sound) return 0;
     HEAP32[info >> 2] = sound.channels;
     HEAP32[(info >> 2) + 1] = sound.sampleRate;
@@ -94,9 +94,9 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  quarrow_web_copy_decoded_sound__deps: ['$QuarrowSound'],
-  quarrow_web_copy_decoded_sound: function (bytes, size, samples) {
-    var sound = QuarrowSound.decoded[QuarrowSound.key(HEAPU8.subarray(bytes, bytes + size))];
+  engine_web_copy_decoded_sound__deps: ['$EngineSound'],
+  engine_web_copy_decoded_sound: function (bytes, size, samples) {
+    var sound = EngineSound.decoded[EngineSound.key(HEAPU8.subarray(bytes, bytes + size))];
     if (sound) HEAP16.set(sound.pcm, samples >> 1);
   },
 });
