@@ -15,7 +15,7 @@ import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import { depthOf, launchPhone, root, serveSite, siteFiles, waitForState } from '../../tests/web/browser.mjs';
+import { depthOf, launchPhone, pageTouches, root, serveSite, siteFiles, waitForState } from '../../tests/web/browser.mjs';
 
 const [site, sim, out] = process.argv.slice(2);
 if (!site || !sim || !out) {
@@ -26,6 +26,10 @@ const COLD_LOADS = 5;
 const FRAMES = 600;
 // Touches a second while the frames are measured: a brisk player.
 const TOUCH_RATE = 5;
+// Play before the measured frames: the resources the title left to the background are in by then.
+// Warm-up and measured frames together stay above the first gift (about 100 touches down), so
+// that no dialog opens in either host.
+const WARM_UP_SECONDS = 5;
 
 // A server compresses a file only where that makes it smaller (not the PNG icons, say).
 function compressed(file) {
@@ -55,17 +59,6 @@ function summary(values) {
     mean: values.reduce((a, b) => a + b, 0) / values.length,
     max: Math.max(...values),
   };
-}
-
-async function touchesFor(page, seconds) {
-  const size = page.viewportSize();
-  const until = Date.now() + seconds * 1000;
-  while (Date.now() < until) {
-    const started = Date.now();
-    await page.touchscreen.tap(size.width / 2, size.height / 2);
-    const rest = 1000 / TOUCH_RATE - (Date.now() - started);
-    if (rest > 0) await page.waitForTimeout(rest);
-  }
 }
 
 async function coldLoad(url) {
@@ -115,8 +108,9 @@ async function measureBrowser(url) {
     await page.touchscreen.tap(195, 422);
     const playing = await waitForState(page, 'play', (s) => s.playState === 'play', 30000);
     const startDepth = depthOf(playing);
-    const seconds = FRAMES / 60 + 2;
-    await touchesFor(page, seconds);
+    // The measured frames follow a warm-up, in which the title's background loading ends.
+    const seconds = WARM_UP_SECONDS + FRAMES / 60 + 1;
+    await pageTouches(page, Math.round(seconds * TOUCH_RATE), { gapMs: 1000 / TOUCH_RATE });
     const frames = await page.evaluate(() => [...window.quarrow.frameTimes]);
     const end = await page.evaluate(() => window.quarrow.state());
     return {
@@ -137,8 +131,8 @@ function measureDesktop() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'quarrow-desktop-frames-'));
   const script = path.join(folder, 'play.txt');
   const times = path.join(folder, 'frames.txt');
-  const playFrames = FRAMES + 120;
-  fs.writeFileSync(script, `wait 2\ntap\nwait 10\ntaps ${Math.ceil((playFrames / 60) * TOUCH_RATE)} ${TOUCH_RATE}\nstate\n`);
+  const seconds = WARM_UP_SECONDS + FRAMES / 60 + 1;
+  fs.writeFileSync(script, `wait 2\ntap\nwait 10\ntaps ${Math.round(seconds * TOUCH_RATE)} ${TOUCH_RATE}\nstate\n`);
   try {
     execFileSync('xvfb-run', ['-a', '-s', '-screen 0 720x1280x24', sim, '--window', '--no-events', '--frame-times', times, script], {
       stdio: ['ignore', 'ignore', 'pipe'],
@@ -166,7 +160,10 @@ async function drawFrameTimes(web, desktop, file) {
         const right = 880;
         const top = 40;
         const bottom = 370;
-        const top99 = Math.max(...series.flatMap((s) => s.values)) * 1.05;
+        // A single long frame would flatten everything else: taller spikes are cut at the top.
+        const tallest = Math.max(...series.flatMap((s) => s.values));
+        const top99 = Math.min(tallest * 1.05, Math.max(...series.map((s) => s.p99)) * 2.5);
+        const clipped = tallest > top99;
         g.fillStyle = '#FFF6E0';
         g.fillRect(0, 0, c.width, c.height);
         g.strokeStyle = '#6B4226';
@@ -184,7 +181,11 @@ async function drawFrameTimes(web, desktop, file) {
           g.stroke();
           g.globalAlpha = 1;
         }
-        g.fillText('ms of game work per frame, over 600 frames of play (touches at 5 a second)', left, 24);
+        g.fillText(
+          `ms of game work per frame, over 600 frames of play (touches at 5 a second)${clipped ? `; cut at ${top99.toFixed(1)} ms, tallest ${tallest.toFixed(0)} ms` : ''}`,
+          left,
+          24,
+        );
         g.fillText('frame 1 ... 600', right - 100, bottom + 20);
         series.forEach((s, k) => {
           g.strokeStyle = s.colour;
@@ -192,7 +193,7 @@ async function drawFrameTimes(web, desktop, file) {
           g.beginPath();
           s.values.forEach((v, i) => {
             const x = left + ((right - left) * i) / (s.values.length - 1);
-            const y = bottom - ((bottom - top) * v) / top99;
+            const y = bottom - ((bottom - top) * Math.min(v, top99)) / top99;
             if (i === 0) g.moveTo(x, y);
             else g.lineTo(x, y);
           });
@@ -205,8 +206,8 @@ async function drawFrameTimes(web, desktop, file) {
       },
       {
         series: [
-          { label: `web, Chromium + SwiftShader (median ${web.median.toFixed(2)}, p99 ${web.p99.toFixed(2)})`, colour: '#FF8C42', values: web.values },
-          { label: `desktop, GL on llvmpipe (median ${desktop.median.toFixed(2)}, p99 ${desktop.p99.toFixed(2)})`, colour: '#2EC4B6', values: desktop.values },
+          { label: `web, Chromium + SwiftShader (median ${web.median.toFixed(2)}, p99 ${web.p99.toFixed(2)})`, colour: '#FF8C42', values: web.values, p99: web.p99 },
+          { label: `desktop, GL on llvmpipe (median ${desktop.median.toFixed(2)}, p99 ${desktop.p99.toFixed(2)})`, colour: '#2EC4B6', values: desktop.values, p99: desktop.p99 },
         ],
       },
     );

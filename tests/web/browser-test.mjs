@@ -6,7 +6,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import { depthOf, launchPhone, serveSite, siteFiles, state, waitForState } from './browser.mjs';
+import { depthOf, launchPhone, pageTouches, serveSite, siteFiles, state, waitForState } from './browser.mjs';
 
 const [site, shots] = process.argv.slice(2);
 if (!site || !shots) {
@@ -14,8 +14,11 @@ if (!site || !shots) {
   process.exit(2);
 }
 
-const TITLE_TIMEOUT = 20000;
-const PLAY_TIMEOUT = 30000;
+// Generous: on a busy machine SwiftShader draws a frame or two a second, and the opening's
+// loading goes a step per frame.
+const TITLE_TIMEOUT = 60000;
+const PLAY_TIMEOUT = 90000;
+const REACTION_TIMEOUT = 15000;
 // The first gift lies a few metres down; enough touches to reach it with the first tool.
 const MOST_TOUCHES_TO_A_GIFT = 600;
 
@@ -39,30 +42,8 @@ async function touch(times = 1, gapMs = 90) {
   }
 }
 
-// Many quick touches, dispatched on the canvas by the page itself so that they do not wait for
-// frames: the long way down to a gift. Stops early once a dialog is open, when asked to.
-async function quickTouches(count, { gapMs = 50, untilDialog = false } = {}) {
-  return page.evaluate(
-    async ({ count, gapMs, untilDialog }) => {
-      const canvas = document.getElementById('canvas');
-      const box = canvas.getBoundingClientRect();
-      const at = { clientX: box.left + box.width / 2, clientY: box.top + box.height / 2 };
-      const open = () => (window.quarrow.state().dialogs || []).length > 0;
-      for (let i = 0; i < count && !(untilDialog && open()); i++) {
-        const point = new Touch({ identifier: 1000 + i, target: canvas, ...at, pageX: at.clientX, pageY: at.clientY });
-        const send = (type, touches) =>
-          canvas.dispatchEvent(
-            new TouchEvent(type, { bubbles: true, cancelable: true, touches, targetTouches: touches, changedTouches: [point] }),
-          );
-        send('touchstart', [point]);
-        send('touchend', []);
-        await new Promise((resolve) => setTimeout(resolve, gapMs));
-      }
-      return open();
-    },
-    { count, gapMs, untilDialog },
-  );
-}
+// Many quick touches for the long way down to a gift, without waiting for frames.
+const quickTouches = (count, options) => pageTouches(page, count, options);
 
 function check(condition, message) {
   if (!condition) throw new Error(message);
@@ -75,7 +56,7 @@ const noDialog = (s) => !s.dialogs || s.dialogs.length === 0;
 // Touches at the title until play runs (the opening sweep takes a moment).
 async function startGame() {
   await touch(1, 0);
-  await waitForState(page, 'the game to leave the title after a touch', (s) => s.playState !== 'title', 10000);
+  await waitForState(page, 'the game to leave the title after a touch', (s) => s.playState !== 'title', REACTION_TIMEOUT);
   return waitForState(page, 'play to run after the opening', playing, PLAY_TIMEOUT);
 }
 
@@ -143,7 +124,7 @@ step('a touch starts the game', async () => {
 
 step('touches dig', async () => {
   await touch(5);
-  const s = await waitForState(page, 'the depth to change after touches', (t) => depthOf(t) > game.startDepth, 5000);
+  const s = await waitForState(page, 'the depth to change after touches', (t) => depthOf(t) > game.startDepth, REACTION_TIMEOUT);
   await screenshot('dug');
   return `${game.startDepth.toFixed(2)} m -> ${depthOf(s).toFixed(2)} m after 5 touches`;
 });
@@ -159,7 +140,7 @@ step('a gift dialog opens and the back key closes it', async () => {
   // The phone's back button is the browser's Back.
   await page.goBack({ waitUntil: 'commit', timeout: 5000 }).catch(() => null);
   check(page.url().startsWith(game.url), `Back left the game for ${page.url()}`);
-  s = await waitForState(page, 'the dialog to close on Back', noDialog, 5000);
+  s = await waitForState(page, 'the dialog to close on Back', noDialog, REACTION_TIMEOUT);
   await page.waitForTimeout(500);
   await screenshot('gift-closed');
   return `${gift} at ${depthOf(s).toFixed(2)} m, closed by Back`;
@@ -173,7 +154,7 @@ step('Escape is the back key too', async () => {
   await page.waitForTimeout(800);
   const name = s.dialogs.map((d) => d.name).join(', ');
   await page.keyboard.press('Escape');
-  s = await waitForState(page, 'the dialog to close on Escape', noDialog, 5000);
+  s = await waitForState(page, 'the dialog to close on Escape', noDialog, REACTION_TIMEOUT);
   return `${name} closed by Escape at ${depthOf(s).toFixed(2)} m`;
 });
 
@@ -219,7 +200,7 @@ step('offline, a reload still plays', async () => {
   const s = await startGame();
   const before = depthOf(s);
   await quickTouches(10);
-  const dug = await waitForState(page, 'digging offline', (t) => depthOf(t) > before || !noDialog(t), 5000);
+  const dug = await waitForState(page, 'digging offline', (t) => depthOf(t) > before || !noDialog(t), REACTION_TIMEOUT);
   await screenshot('offline-dug');
   // The copy played, not the server: nothing reached it since the network went away. Only the
   // browser's own check for a new service worker gets through Chromium's offline emulation.

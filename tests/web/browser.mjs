@@ -153,3 +153,29 @@ export function siteFiles(folder, prefix = '') {
     return entry.name.startsWith('.') ? [] : [rel];
   });
 }
+
+// Touches at the middle of the canvas, dispatched by the page itself at a steady pace, so that
+// they do not wait for frames as the browser's input does (most of a second each when
+// SwiftShader draws a phone's screen). Stops early once a dialog is open, when asked to.
+export async function pageTouches(page, count, { gapMs = 50, untilDialog = false } = {}) {
+  return page.evaluate(
+    async ({ count, gapMs, untilDialog }) => {
+      const canvas = document.getElementById('canvas');
+      const box = canvas.getBoundingClientRect();
+      const at = { clientX: box.left + box.width / 2, clientY: box.top + box.height / 2 };
+      const open = () => (window.quarrow.state().dialogs || []).length > 0;
+      for (let i = 0; i < count && !(untilDialog && open()); i++) {
+        const point = new Touch({ identifier: 1000 + i, target: canvas, ...at, pageX: at.clientX, pageY: at.clientY });
+        const send = (type, touches) =>
+          canvas.dispatchEvent(
+            new TouchEvent(type, { bubbles: true, cancelable: true, touches, targetTouches: touches, changedTouches: [point] }),
+          );
+        send('touchstart', [point]);
+        send('touchend', []);
+        await new Promise((resolve) => setTimeout(resolve, gapMs));
+      }
+      return open();
+    },
+    { count, gapMs, untilDialog },
+  );
+}
