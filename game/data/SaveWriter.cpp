@@ -6,6 +6,17 @@
 
 #include "engine/core/Log.h"
 
+namespace {
+
+// A browser build without threads has no second thread to give: it writes at once.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreadsAvailable = false;
+#else
+constexpr bool kThreadsAvailable = true;
+#endif
+
+}  // namespace
+
 SaveWriter::~SaveWriter() {
     {
         std::lock_guard lock(_mutex);
@@ -18,6 +29,7 @@ SaveWriter::~SaveWriter() {
 void SaveWriter::submit(const std::string& path, Job job) {
     {
         std::unique_lock lock(_mutex);
+        if (!kThreadsAvailable) _threadFailed = true;
         if (!_thread.joinable() && !_threadFailed) {
             try {
                 _thread = std::thread([this] { run(); });
