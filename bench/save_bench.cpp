@@ -114,7 +114,6 @@ void BM_MinuteOfDiggingWithSaves(benchmark::State& state) {
     double longestMs = 0.0;
     long overBudget = 0;
     const auto before = engine::file_sync::counts();
-    const float startDepth = MapControlor::getInstance()->getDigPosition();
     for (auto _ : state) {
         for (int i = 0; i < 60 * kFramesPerSecond; ++i) {
             const double ms = std::chrono::duration<double, std::milli>(game.frame(waitInFrame)).count();
@@ -126,7 +125,6 @@ void BM_MinuteOfDiggingWithSaves(benchmark::State& state) {
     UserData::getInstance()->flush();
     engine::file_sync::setSyncDelay({});
     const auto after = engine::file_sync::counts();
-    state.counters["metres_dug"] = MapControlor::getInstance()->getDigPosition() - startDepth;
     state.counters["longest_frame_ms"] = longestMs;
     state.counters["frames_over_16.7ms"] = static_cast<double>(overBudget);
     state.counters["saves_per_minute"] = static_cast<double>(after.replacements - before.replacements);

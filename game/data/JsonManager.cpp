@@ -163,7 +163,7 @@ void JsonManager::writeJson(const std::string& name) {
 void JsonManager::checkAndSaveJsonFromString(const std::string& name, const std::string& text) {
     rapidjson::Document check;
     if (!JsonText::parse(check, text) || !(check.IsObject() || check.IsArray())) return;
-    std::string fullPath = engine::FileUtils::getInstance()->getWritablePath() + name;
+    const std::string fullPath = engine::FileUtils::getInstance()->getWritablePath() + name;
     const SaveWriter::Job job =
         writeJob(fullPath, text, [](const std::string& plain) { return engine::toData(plain); });
     // On a failed write the document in memory stays: it may hold changes the old file lacks.
