@@ -111,21 +111,21 @@ std::string JsonManager::savePath(const std::string& name) {
     return engine::FileUtils::getInstance()->getWritablePath() + name;
 }
 
-void JsonManager::saveJson(const std::string& name, bool pretty, bool inBackground) {
+bool JsonManager::saveJson(const std::string& name, bool pretty, bool inBackground) {
     rapidjson::Document* document = findDocument(name);
     if (document == nullptr) {
         engine::log("%s Not Exist", name.c_str());
-        return;
+        return false;
     }
-    saveJson(*document, name, pretty, inBackground);
+    return saveJson(*document, name, pretty, inBackground);
 }
 
-void JsonManager::saveJson(const rapidjson::Value& document, const std::string& name, bool pretty,
+bool JsonManager::saveJson(const rapidjson::Value& document, const std::string& name, bool pretty,
                            bool inBackground) {
     std::optional<std::string> text = JsonText::write(document, pretty);
     if (!text) {
         engine::log("%s holds a value JSON cannot express and is not saved", name.c_str());
-        return;
+        return false;
     }
     std::string fullPath = savePath(name);
     SaveWriter::Job job = writeJob(fullPath, std::move(*text), [name](const std::string& plain) {
@@ -133,9 +133,9 @@ void JsonManager::saveJson(const rapidjson::Value& document, const std::string& 
     });
     if (inBackground) {
         _saveWriter.submit(fullPath, std::move(job));
-    } else {
-        _saveWriter.writeNow(fullPath, job);
+        return true;
     }
+    return _saveWriter.writeNow(fullPath, job);
 }
 
 SaveWriter::Job JsonManager::writeJob(std::string fullPath, std::string text,

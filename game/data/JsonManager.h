@@ -48,9 +48,10 @@ public:
     // folder followed by name. The old file is replaced only by a complete new one. In the
     // background only the text is made here; the store's save thread writes it, in the order
     // asked, a newer text of a file replacing one that still waits. In the foreground the write
-    // happens before the call returns, after every background save asked for earlier.
-    void saveJson(const std::string& name, bool pretty, bool inBackground);
-    void saveJson(const rapidjson::Value& document, const std::string& name, bool pretty, bool inBackground);
+    // happens before the call returns, after every background save asked for earlier. False when
+    // the file was not written (in the background: when there was nothing to hand over).
+    bool saveJson(const std::string& name, bool pretty, bool inBackground);
+    bool saveJson(const rapidjson::Value& document, const std::string& name, bool pretty, bool inBackground);
     // Returns when every background save asked for so far is on disk or has failed.
     void waitForSaves();
     // Whether the newest save of name reached the disk; empty while it is waiting or being

@@ -33,9 +33,9 @@ public:
 
     // Changes that are not known to be on disk yet: unsaved, being written, or whose write failed.
     bool getDirty() const;
-    // The newest save could not be written (the game may tell the player).
-    bool getSaveFailing() const { return _saveFailing; }
     bool getMasked() const { return _masked; }
+    // Whether the newest save of the file failed (the disk full, the folder read-only).
+    bool getSaveFailing() const { return _saveFailing; }
 
     rapidjson::Value& getJsonData();
     // The root member of that name when it is an object or array, else null.

@@ -221,6 +221,37 @@ TEST_F(UserDataTest, ChangesWithinOneFrameGiveOneSaveAndAPausedEngineSavesOnlyWh
     engine::Director::getInstance()->resume();
 }
 
+TEST_F(UserDataTest, SavesThatStartToFailAreAnnouncedOnceAndSoIsTheFirstThatWorksAgain) {
+    std::atomic<bool> diskFull = false;
+    store().setFileWriter([&](const engine::Data& bytes, const std::string& path, std::string& reason) {
+        ++saves;
+        return !diskFull && files().writeDataToFile(bytes, path, reason);
+    });
+    std::vector<std::string> sent;
+    const auto previous = RapidEventManager::getInstance()->setSendObserver(
+        [&sent](const RapidEvent& event) { sent.push_back(event.name); });
+    userData().setIntByTag("totalTouch", 1);
+    frames();
+    EXPECT_TRUE(sent.empty()) << "a working save says nothing";
+
+    diskFull = true;
+    for (int touches = 2; touches <= 4; ++touches) {
+        userData().setIntByTag("totalTouch", touches);
+        frames();
+    }
+    EXPECT_TRUE(userData().getSaveFailing());
+    EXPECT_EQ(sent, std::vector<std::string>{UserData::kSaveFailedEvent});
+    EXPECT_EQ(saved()["IntByTag"]["totalTouch"], rapidjson::Value(1 ^ ('t' + 10))) << "the old copy stays";
+
+    diskFull = false;
+    userData().setIntByTag("totalTouch", 5);
+    for (int frame = 0; frame < 3; ++frame) frames();
+    EXPECT_FALSE(userData().getSaveFailing());
+    EXPECT_EQ(sent, (std::vector<std::string>{UserData::kSaveFailedEvent, UserData::kSaveRecoveredEvent}));
+    EXPECT_EQ(saved()["IntByTag"]["totalTouch"], rapidjson::Value(5 ^ ('t' + 10)));
+    RapidEventManager::getInstance()->setSendObserver(previous);
+}
+
 TEST_F(UserDataTest, TemplateMergeAddsWhatIsNewAndTouchesNothingElse) {
     data_test::writeBytes(resources() / UserData::kTemplateFileName, std::string(R"({
         "coin": 10,
