@@ -8,13 +8,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileSync.h"
 #include "engine/base/FileUtils.h"
+#include "engine/scene/Image.h"
 #include "engine/scene/Scene.h"
 #include "game/app/AppDelegate.h"
 #include "game/data/UserData.h"
@@ -27,6 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
+constexpr int kFramesPerMinute = 60 * 60;
 constexpr int kFramesPerSecond = 60;
 constexpr int kTapsPerSecond = 6;
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
@@ -99,6 +106,45 @@ private:
     int _dialogFrames = 0;
 };
 
+// The frame times of the minutes with the slow disk: on the save thread, and waited for.
+std::map<bool, std::vector<double>>& minutes() {
+    static std::map<bool, std::vector<double>> byWaiting;
+    return byWaiting;
+}
+
+// With QUARROW_BENCH_PICTURE set, the two slow-disk minutes as a picture: frame time upwards
+// (0 to 90 ms, a grey line every 10 ms, red at 16.7 ms), the minute from left to right, each
+// column the longest frame of its stretch; blue the save thread, orange the saves waited for.
+void drawMinutes(const char* path) {
+    constexpr int kWidth = 960;
+    constexpr int kHeight = 360;
+    constexpr double kTopMs = 90.0;
+    engine::Image picture(kWidth, kHeight, {255, 255, 255, 255});
+    const auto rowOf = [](double ms) {
+        return std::clamp(kHeight - 1 - static_cast<int>(ms / kTopMs * (kHeight - 1)), 0, kHeight - 1);
+    };
+    for (int ms = 10; ms < kTopMs; ms += 10) {
+        for (int x = 0; x < kWidth; ++x) picture.setPixel(x, rowOf(ms), {225, 225, 225, 255});
+    }
+    const std::vector<std::pair<bool, engine::Color4B>> series = {{true, {240, 140, 20, 255}},
+                                                                  {false, {30, 90, 220, 255}}};
+    for (const auto& [waited, colour] : series) {
+        const std::vector<double>& frames = minutes()[waited];
+        for (int x = 0; x < kWidth && !frames.empty(); ++x) {
+            const std::size_t from = frames.size() * static_cast<std::size_t>(x) / kWidth;
+            const std::size_t to =
+                std::max(from + 1, frames.size() * static_cast<std::size_t>(x + 1) / kWidth);
+            const double longest = *std::max_element(frames.begin() + static_cast<std::ptrdiff_t>(from),
+                                                     frames.begin() + static_cast<std::ptrdiff_t>(to));
+            for (int y = rowOf(longest); y < kHeight; ++y) picture.setPixel(x, y, colour);
+        }
+    }
+    for (int x = 0; x < kWidth; ++x) picture.setPixel(x, rowOf(kFrameBudgetMs), {220, 30, 30, 255});
+    if (!engine::FileUtils::getInstance()->writeDataToFile(picture.encodePng(), path)) {
+        std::fprintf(stderr, "bench_saves: cannot write %s\n", path);
+    }
+}
+
 // Argument 0: the added fsync delay in milliseconds; argument 1: 1 to wait for every save in
 // its frame.
 void BM_MinuteOfDiggingWithSaves(benchmark::State& state) {
@@ -115,8 +161,9 @@ void BM_MinuteOfDiggingWithSaves(benchmark::State& state) {
     long overBudget = 0;
     const auto before = engine::file_sync::counts();
     for (auto _ : state) {
-        for (int i = 0; i < 60 * kFramesPerSecond; ++i) {
+        for (int i = 0; i < kFramesPerMinute; ++i) {
             const double ms = std::chrono::duration<double, std::milli>(game.frame(waitInFrame)).count();
+            if (delay.count() > 0) minutes()[waitInFrame].push_back(ms);
             longestMs = std::max(longestMs, ms);
             if (ms > kFrameBudgetMs) ++overBudget;
         }
@@ -129,6 +176,9 @@ void BM_MinuteOfDiggingWithSaves(benchmark::State& state) {
     state.counters["frames_over_16.7ms"] = static_cast<double>(overBudget);
     state.counters["saves_per_minute"] = static_cast<double>(after.replacements - before.replacements);
     state.counters["fsyncs_per_minute"] = static_cast<double>(after.syncs - before.syncs);
+    if (const char* picture = std::getenv("QUARROW_BENCH_PICTURE"); picture && minutes().size() == 2) {
+        drawMinutes(picture);
+    }
 }
 
 }  // namespace

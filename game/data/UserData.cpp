@@ -352,8 +352,13 @@ void UserData::update(float) {
     collectSaveOutcome();
     if (!_dirty) return;
     _dirty = false;
-    _awaitingSave = true;
-    store()->saveJson(kFileName, true, true);
+    _awaitingSave = store()->saveJson(kFileName, true, true);
+    if (!_awaitingSave) {
+        // Nothing could be handed over (the store said why); trying again would not help
+        // before the data change again.
+        noteSaveOutcome(false);
+        return;
+    }
     // A store without its own thread has written already.
     collectSaveOutcome();
 }
@@ -377,16 +382,14 @@ void UserData::collectSaveOutcome() {
     const std::optional<bool> written = store()->lastSaveOutcome(kFileName);
     if (!written) return;
     _awaitingSave = false;
-    if (!*written) {
-        // The data in memory are still the newest; the next update tries again. The store has
-        // logged the first failure of the run, and the player may be told once.
-        _dirty = true;
-        if (!_saveFailing) {
-            _saveFailing = true;
-            sendEventByName(kSaveFailedEvent);
-        }
-    } else if (_saveFailing) {
-        _saveFailing = false;
-        sendEventByName(kSaveRecoveredEvent);
-    }
+    // The data in memory are still the newest: the next update tries again.
+    if (!*written) _dirty = true;
+    noteSaveOutcome(*written);
+}
+
+void UserData::noteSaveOutcome(bool written) {
+    // The store logs the first failure of a run; the player is told once too.
+    if (written == !_saveFailing) return;
+    _saveFailing = !written;
+    sendEventByName(written ? kSaveRecoveredEvent : kSaveFailedEvent);
 }

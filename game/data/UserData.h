@@ -104,6 +104,8 @@ private:
     void mergeTemplate();
     // Takes in what became of the save that was handed over last.
     void collectSaveOutcome();
+    // Sends the failure or recovery event when the outcome differs from the last one.
+    void noteSaveOutcome(bool written);
 
     rapidjson::Document::AllocatorType& allocator();
     // The section's object (the root for ""), created when missing; null only if the root
