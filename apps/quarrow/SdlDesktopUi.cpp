@@ -7,13 +7,19 @@
 namespace {
 
 // The index of the button pressed (0 = the first), −1 when the box could not be shown.
-int ask(const std::string& title, const std::string& text, const std::string& first, const std::string& second) {
+int ask(const std::string& title, const std::string& text, const std::string& first,
+        const std::string& second) {
     const SDL_MessageBoxButtonData buttons[] = {
         {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 1, second.c_str()},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, first.c_str()},
     };
-    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION, SDL_GL_GetCurrentWindow(), title.c_str(), text.c_str(),
-                                 SDL_arraysize(buttons), buttons, nullptr};
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION,
+                                 SDL_GL_GetCurrentWindow(),
+                                 title.c_str(),
+                                 text.c_str(),
+                                 SDL_arraysize(buttons),
+                                 buttons,
+                                 nullptr};
     int pressed = -1;
     if (SDL_ShowMessageBox(&box, &pressed) != 0) return -1;
     return pressed;
@@ -27,7 +33,8 @@ bool SdlDesktopUi::offerVideo(std::function<void(const std::string& result)> clo
     return true;
 }
 
-void SdlDesktopUi::confirm(const platform::ConfirmRequest& request, std::function<void(bool confirmed)> answered) {
+void SdlDesktopUi::confirm(const platform::ConfirmRequest& request,
+                           std::function<void(bool confirmed)> answered) {
     answered(ask(request.title, request.message, request.confirm, request.cancel) == 0);
 }
 
@@ -42,5 +49,6 @@ void SdlDesktopUi::showLeaderboards(const std::vector<platform::BoardScore>& bes
     std::string text;
     for (const auto& score : best) text += score.board + ": " + std::to_string(score.best) + "\n";
     if (text.empty()) text = "No scores yet.";
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Leaderboards", text.c_str(), SDL_GL_GetCurrentWindow());
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Leaderboards", text.c_str(),
+                             SDL_GL_GetCurrentWindow());
 }

@@ -7,7 +7,8 @@
 class SdlDesktopUi : public platform::DesktopUi {
 public:
     bool offerVideo(std::function<void(const std::string& result)> closed) override;
-    void confirm(const platform::ConfirmRequest& request, std::function<void(bool confirmed)> answered) override;
+    void confirm(const platform::ConfirmRequest& request,
+                 std::function<void(bool confirmed)> answered) override;
     void share(const std::string& text, const std::string& picturePath) override;
     void showLeaderboards(const std::vector<platform::BoardScore>& best) override;
 };

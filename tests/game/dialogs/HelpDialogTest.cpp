@@ -6,6 +6,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "game/app/HelpKey.h"
 #include "game/dialogs/DialogNodes.h"
 #include "game/dialogs/HelpDialog.h"
 #include "tests/game/dialogs/DialogTestSupport.h"
@@ -74,6 +75,20 @@ TEST_F(HelpDialogTest, LongerParagraphsMakeATallerScrollArea) {
         "of the help dialog, and then some more words to be sure.");
     const float longHeight = scrollOf(openHelp())->getInnerContainerSize().height;
     EXPECT_GT(longHeight, shortHeight + 40);
+}
+
+TEST_F(HelpDialogTest, F1OpensTheHelpOnceWhateverIsOnScreen) {
+    answers["appVersion"] = "1.4.2";
+    help_key::install();
+    host.pressKey(help_key::kKey);
+    host.step(1);
+    ASSERT_NE(dynamic_cast<HelpDialog*>(DialogStack::getInstance()->top()), nullptr);
+    const std::size_t open = DialogStack::getInstance()->size();
+    // Pressed again over the help, the key opens no second copy.
+    host.pressKey(help_key::kKey);
+    host.step(1);
+    EXPECT_EQ(DialogStack::getInstance()->size(), open);
+    EXPECT_FALSE(help_key::openHelp());
 }
 
 }  // namespace
