@@ -31,7 +31,8 @@ clean:
 	@rm -rf build
 
 # ---- Playing: only the game and its local leaderboard, in a build of their own ---------------
-# No tests, benchmarks or test activities: the first window opens in about a minute.
+# No tests, benchmarks or test activities: the first window opens in about a minute. -O2, not
+# Release's -O3: GCC 12 reports false -Wrestrict errors at -O3.
 PLAY_BUILD_DIR := build/play
 PLAY_TARGETS := quarrow quarrow-leaderboard-server
 PREFIX ?= /usr/local
@@ -43,7 +44,7 @@ play-deps:
 
 play-build: play-deps
 	@echo "play: configuring $(PLAY_BUILD_DIR)"
-	@cmake -S . -B $(PLAY_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	@cmake -S . -B $(PLAY_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
 	    -DQUARROW_BUILD_TESTS=OFF -DQUARROW_BUILD_BENCH=OFF >/dev/null
 	@echo "play: building $(PLAY_TARGETS) with $(JOBS) jobs"
 	@cmake --build $(PLAY_BUILD_DIR) -j $(JOBS) --target $(PLAY_TARGETS)

@@ -4,31 +4,18 @@
 #include "engine/core/RefPtr.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerKeyboard.h"
-#include "engine/scene/Scene.h"
 #include "game/dialogs/HelpDialog.h"
-#include "game/scene/GameScene.h"
 #include "game/scene/SceneNodes.h"
 #include "game/ui/DialogStack.h"
 
 namespace help_key {
-namespace {
-
-// Dialogs belong on the game scene's layer; a scene without one takes the dialog itself.
-engine::Node* dialogParent(engine::Scene* scene) {
-    for (engine::Node* child : scene->getChildren()) {
-        if (dynamic_cast<GameScene*>(child) != nullptr) return child;
-    }
-    return scene;
-}
-
-}  // namespace
 
 bool openHelp() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (scene == nullptr) return false;
+    engine::Node* parent = scene_nodes::dialogParentOfRunningScene();
+    if (parent == nullptr) return false;
     if (dynamic_cast<HelpDialog*>(DialogStack::getInstance()->top()) != nullptr) return false;
     const std::size_t before = DialogStack::getInstance()->size();
-    scene_nodes::openDialog<HelpDialog>(dialogParent(scene));
+    scene_nodes::openDialog<HelpDialog>(parent);
     return DialogStack::getInstance()->size() > before;
 }
 

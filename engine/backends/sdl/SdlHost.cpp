@@ -436,8 +436,10 @@ int SdlHost::runScreenshot() {
 void SdlHost::startTextInput() { SDL_StartTextInput(); }
 void SdlHost::stopTextInput() { SDL_StopTextInput(); }
 
-void SdlHost::setClipboardText(const std::string& text) {
-    if (SDL_SetClipboardText(text.c_str()) != 0) log("SdlHost: cannot set the clipboard: %s", SDL_GetError());
+bool SdlHost::setClipboardText(const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+    log("SdlHost: cannot set the clipboard: %s", SDL_GetError());
+    return false;
 }
 
 std::string SdlHost::getClipboardText() {

@@ -104,7 +104,8 @@ public:
     void startTextInput();
     void stopTextInput();
 
-    static void setClipboardText(const std::string& text);
+    // False (with a log line) when the clipboard cannot be reached.
+    static bool setClipboardText(const std::string& text);
     static std::string getClipboardText();
 
 private:
