@@ -16,6 +16,7 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/render/SceneRendering.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/TextInput.h"
 
 namespace engine {
@@ -326,6 +327,17 @@ void SdlHost::handleEvent(const SDL_Event& event) {
                 _mouseDown = false;
                 _touches->ended(0, point);
             }
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+            // A wheel turned away from the player (y > 0) shows what is above.
+            const float steps = static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
+                                                                                                  : event.wheel.y);
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            ScrollView::scrollWheelAt(designPointFromWindow(static_cast<float>(x), static_cast<float>(y)),
+                                      -steps * ScrollView::kWheelStep);
             break;
         }
         case SDL_FINGERDOWN:
