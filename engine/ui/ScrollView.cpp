@@ -98,10 +98,14 @@ Vec2 ScrollView::clampToBounds(const Vec2& position) const {
 
 Vec2 ScrollView::limitToDirection(const Vec2& delta) const {
     switch (_direction) {
-        case Direction::None: return {};
-        case Direction::Vertical: return {0.0f, delta.y};
-        case Direction::Horizontal: return {delta.x, 0.0f};
-        case Direction::Both: return delta;
+        case Direction::None:
+            return {};
+        case Direction::Vertical:
+            return {0.0f, delta.y};
+        case Direction::Horizontal:
+            return {delta.x, 0.0f};
+        case Direction::Both:
+            return delta;
     }
     return {};
 }
@@ -179,8 +183,8 @@ bool ScrollView::onTouchBegan(Touch* touch, Event* event) {
 
 void ScrollView::onTouchMoved(Touch* touch, Event*) {
     if (!_dragging) return;
-    const Vec2 delta =
-        limitToDirection(convertToNodeSpace(touch->getLocation()) - convertToNodeSpace(touch->getPreviousLocation()));
+    const Vec2 delta = limitToDirection(convertToNodeSpace(touch->getLocation()) -
+                                        convertToNodeSpace(touch->getPreviousLocation()));
     // Where the content would be if it followed the finger exactly; past an edge it follows
     // only part of the way (bounce) or stops there.
     _dragRaw += delta;

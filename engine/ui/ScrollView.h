@@ -9,7 +9,6 @@
 
 namespace engine {
 
-
 class ScrollView : public Widget {
 public:
     enum class Direction { None, Vertical, Horizontal, Both };
