@@ -1,6 +1,10 @@
 // quarrow: the desktop game. Opens a window that holds a phone's screen upright, puts the
 // desktop platform services behind the native bridge, and launches the game through its
 // application delegate.
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -98,10 +102,13 @@ int main(int argc, char** argv) {
     const std::string saveFolder = files->getWritablePath();
     const platform::SaveFolderLock lock(saveFolder);
     if (lock.heldElsewhere()) {
-        std::fprintf(stderr,
-                     "quarrow: the game is already running with the progress in %s; switch to its window "
-                     "(or start this one with --writable DIR for a separate game)\n",
-                     saveFolder.c_str());
+        const std::string message = "The game is already running with the progress in " + saveFolder +
+                                    ": switch to its window (or start this one with --writable DIR for a "
+                                    "separate game).";
+        std::fprintf(stderr, "quarrow: %s\n", message.c_str());
+        // Started from a desktop's menu nobody reads the terminal: say it in a box as well.
+        if (!isatty(STDERR_FILENO))
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Quarrow", message.c_str(), nullptr);
         return 1;
     }
     if (!lock.isHeld()) engine::log("quarrow: playing without the one-game lock: %s", lock.error().c_str());

@@ -275,11 +275,21 @@ void SdlHost::setWindowSize(int width, int height) {
     if (_window != nullptr) SDL_SetWindowSize(_window, width, height);
 }
 
+bool SdlHost::isFullscreen() const {
+    return _window != nullptr && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
 void SdlHost::toggleFullscreen() {
     if (_window == nullptr) return;
-    const bool fullscreen = (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(_window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    const bool leaving = isFullscreen();
+    if (!leaving) SDL_GetWindowSize(_window, &_windowedSize.width, &_windowedSize.height);
+    if (SDL_SetWindowFullscreen(_window, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         log("SdlHost: cannot switch fullscreen: %s", SDL_GetError());
+        return;
+    }
+    // Without a window manager nobody gives the window its old size back.
+    if (leaving && _windowedSize.width > 0)
+        SDL_SetWindowSize(_window, _windowedSize.width, _windowedSize.height);
 }
 
 int SdlHost::touchIdForFinger(long long finger) {
@@ -332,8 +342,8 @@ void SdlHost::handleEvent(const SDL_Event& event) {
         case SDL_MOUSEWHEEL: {
             if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
             // A wheel turned away from the player (y > 0) shows what is above.
-            const float steps = static_cast<float>(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y
-                                                                                                  : event.wheel.y);
+            const float steps = static_cast<float>(
+                event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
             int x = 0, y = 0;
             SDL_GetMouseState(&x, &y);
             ScrollView::scrollWheelAt(designPointFromWindow(static_cast<float>(x), static_cast<float>(y)),

@@ -94,6 +94,7 @@ public:
     Vec2 windowPointFromDesign(const Vec2& designPoint) const;
     // Fullscreen on the desktop's own resolution, or back to the window (F11).
     void toggleFullscreen();
+    bool isFullscreen() const;
     // As if the player dragged the window's edge: the frame follows in the next frame.
     void setWindowSize(int width, int height);
 
@@ -126,6 +127,8 @@ private:
     // Height over width of the frame; fixed by the first layout.
     float _aspect = 0.0f;
     FramePlacement _frame;
+    // The window's size before fullscreen, to return to.
+    WindowSize _windowedSize;
     int _drawableWidth = 0;
     int _drawableHeight = 0;
     SDL_Window* _window = nullptr;

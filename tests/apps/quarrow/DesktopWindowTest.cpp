@@ -217,4 +217,29 @@ TEST_F(DesktopWindowTest, EveryWindowShapeShowsTheWholePhoneScreen) {
     }
 }
 
+TEST_F(DesktopWindowTest, F11FillsTheScreenWithTheFrameAndGivesTheWindowBack) {
+    const auto pressF11 = [this] {
+        for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.sym = SDLK_F11;
+            event.key.keysym.scancode = SDL_SCANCODE_F11;
+            SDL_PushEvent(&event);
+        }
+        run(0.5f);
+    };
+    const engine::FramePlacement windowed = host->framePlacement();
+    pressF11();
+    ASSERT_TRUE(host->isFullscreen());
+    SDL_Rect screen{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &screen), 0);
+    // The virtual screen is landscape: the frame takes its whole height, centred.
+    EXPECT_EQ(host->framePlacement().height, screen.h);
+    EXPECT_NEAR(host->framePlacement().x * 2 + host->framePlacement().width, screen.w, 1);
+    pressF11();
+    EXPECT_FALSE(host->isFullscreen());
+    EXPECT_EQ(host->framePlacement(), windowed);
+}
+
 }  // namespace
