@@ -129,7 +129,11 @@ SdlHost::SdlHost(const Options& options) : _options(options) {
         return;
     }
     SDL_SetWindowMinimumSize(_window, options.minimumWidth, options.minimumHeight);
-    if (options.fitToScreen && !options.windowSizeGiven) sizeToScreen();
+    if (options.fitToScreen && !options.windowSizeGiven) {
+        sizeToScreen();
+        // Once a window manager has framed the window, its title bar is known: fit again then.
+        _refitWhenFramed = true;
+    }
     setIcon();
     if (!options.hidden) SDL_ShowWindow(_window);
     _context = SDL_GL_CreateContext(_window);
@@ -310,6 +314,11 @@ void SdlHost::handleEvent(const SDL_Event& event) {
             _quit = true;
             break;
         case SDL_WINDOWEVENT:
+            if (_refitWhenFramed && (event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                                     event.window.event == SDL_WINDOWEVENT_EXPOSED)) {
+                _refitWhenFramed = false;
+                sizeToScreen();
+            }
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateFrameSize();
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 _touches->cancelAll();

@@ -127,6 +127,7 @@ private:
     // Height over width of the frame; fixed by the first layout.
     float _aspect = 0.0f;
     FramePlacement _frame;
+    bool _refitWhenFramed = false;
     // The window's size before fullscreen, to return to.
     WindowSize _windowedSize;
     int _drawableWidth = 0;
