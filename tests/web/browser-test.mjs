@@ -79,8 +79,9 @@ const game = {};
 
 step('the title appears', async () => {
   const s = await openPage(game.url);
-  // The logo drops in over most of a second.
-  await page.waitForTimeout(1500);
+  // The title's first frame comes before its logo and "Tap to start": they drop in once the
+  // opening's pictures are up, which takes a few seconds of SwiftShader frames here.
+  await page.waitForTimeout(4000);
   game.titleAt = await page.evaluate(() => window.quarrow.titleShownAt);
   check(typeof game.titleAt === 'number' && game.titleAt > 0, `window.quarrow.titleShownAt is ${game.titleAt}`);
   const canvas = await page.evaluate(() => {
