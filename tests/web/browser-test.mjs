@@ -19,7 +19,8 @@ if (!site || !shots) {
 const TITLE_TIMEOUT = 60000;
 const PLAY_TIMEOUT = 90000;
 const REACTION_TIMEOUT = 15000;
-// The first gift lies a few metres down; enough touches to reach it with the first tool.
+// The first gift is about a hundred touches of the first tool down, the next some two hundred
+// further; this many is plenty for either.
 const MOST_TOUCHES_TO_A_GIFT = 600;
 
 let shotNumber = 0;
@@ -53,7 +54,7 @@ const titleShown = (s) => s.playState === 'title' && s.titleShownAt > 0;
 const playing = (s) => s.playState === 'play';
 const noDialog = (s) => !s.dialogs || s.dialogs.length === 0;
 
-// Touches at the title until play runs (the opening sweep takes a moment).
+// One touch at the title, then play once the opening sweep has run.
 async function startGame() {
   await touch(1, 0);
   await waitForState(page, 'the game to leave the title after a touch', (s) => s.playState !== 'title', REACTION_TIMEOUT);
