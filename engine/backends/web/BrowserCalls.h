@@ -17,7 +17,7 @@ int engine_web_load_font(const char* family, const char* path);
 // the baseline, y up) to `metrics` and returns a malloc'd buffer of width*height fill bytes
 // followed by width*height outline bytes (null when nothing shows). The caller frees it.
 unsigned char* engine_web_draw_text(const char* fontList, float pixelSize, float outline, const char* utf8,
-                                     float* metrics);
+                                    float* metrics);
 // Ascent and descent (pixels, positive) of the first family of `fontList` at `pixelSize`.
 void engine_web_font_extents(const char* fontList, float pixelSize, float* ascentDescent);
 }
