@@ -1,4 +1,5 @@
-// quarrow-leaderboard-server: the game's leaderboard service on one machine.
+// quarrow-leaderboard-server: the game's leaderboard service. Any number of these may share one
+// Redis (see README.md); with SQLite, one process owns the file.
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -6,8 +7,9 @@
 #include <vector>
 
 #include "tools/leaderboard-server/LeaderboardHttpServer.h"
+#include "tools/leaderboard-server/MapLength.h"
 #include "tools/leaderboard-server/ServerSettings.h"
-#include "tools/leaderboard-server/SqliteScoreStore.h"
+#include "tools/leaderboard-server/StoreFactory.h"
 
 namespace {
 
@@ -15,6 +17,23 @@ leaderboard::LeaderboardHttpServer* running = nullptr;
 
 void stopOnSignal(int) {
     if (running) running->stop();
+}
+
+leaderboard::HttpSettings httpSettingsOf(const leaderboard::ServerSettings& settings) {
+    leaderboard::HttpSettings http;
+    http.limits.workers = settings.threads;
+    http.limits.backlog = settings.backlog;
+    http.limits.maxConnections = settings.maxConnections;
+    http.limits.maxConnectionsPerAddress = settings.maxConnectionsPerAddress;
+    http.limits.requestTimeout = std::chrono::milliseconds(settings.requestTimeoutMs);
+    http.limits.idleTimeout = std::chrono::milliseconds(settings.idleTimeoutMs);
+    http.limits.maxRequestsPerConnection = settings.maxRequestsPerConnection;
+    http.limits.head.maxHeadBytes = static_cast<std::size_t>(settings.maxHeaderBytes);
+    http.limits.head.maxHeaderCount = settings.maxHeaderCount;
+    http.requestsPerSecond = settings.addressRequestsPerSecond;
+    http.burst = settings.addressBurst;
+    http.corsOrigin = settings.corsOrigin;
+    return http;
 }
 
 }  // namespace
@@ -32,23 +51,41 @@ int main(int argc, char** argv) {
                      leaderboard::usage().c_str());
         return 2;
     }
+    leaderboard::ServiceRules rules;
+    rules.maxClickSpeed = settings->maxClickSpeed;
+    rules.uploadsPerSecond = settings->uidUploadsPerMinute / 60.0;
+    rules.uploadBurst = settings->uidUploadBurst;
+    rules.idSecret = settings->idSecret;
+    if (settings->maxDepth > 0) {
+        rules.maxDepth = settings->maxDepth;
+    } else if (const auto length = leaderboard::mapLengthOf(settings->map, error)) {
+        rules.maxDepth = *length;
+    } else {
+        std::fprintf(stderr, "quarrow-leaderboard-server: %s\n", error.c_str());
+        return 2;
+    }
+    // A client that hangs up mid-reply must not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
     try {
-        leaderboard::SqliteScoreStore store(settings->database);
+        const auto store = leaderboard::openScoreStore(settings->store);
         platform::des::Key key{};
         std::memcpy(key.data(), settings->key.data(), key.size());
-        leaderboard::LeaderboardService service(key, store);
-        leaderboard::LeaderboardHttpServer server(service, settings->threads);
+        leaderboard::LeaderboardService service(key, *store, rules);
+        leaderboard::LeaderboardHttpServer server(service, httpSettingsOf(*settings));
+        const int port = server.start(settings->address, settings->port, error);
+        if (port < 0) {
+            std::fprintf(stderr, "quarrow-leaderboard-server: %s\n", error.c_str());
+            return 1;
+        }
         running = &server;
         std::signal(SIGINT, stopOnSignal);
         std::signal(SIGTERM, stopOnSignal);
-        std::printf("quarrow-leaderboard-server: http://%s:%d/activity/info, scores in %s\n",
-                    settings->address.c_str(), settings->port, settings->database.c_str());
+        std::printf(
+            "quarrow-leaderboard-server: http://%s:%d/activity/info, scores in %s, depths up to %d m\n",
+            settings->address.c_str(), port, settings->store.c_str(), rules.maxDepth);
         std::fflush(stdout);
-        if (!server.run(settings->address, settings->port)) {
-            std::fprintf(stderr, "quarrow-leaderboard-server: cannot listen on %s:%d\n",
-                         settings->address.c_str(), settings->port);
-            return 1;
-        }
+        server.wait();
+        running = nullptr;
     } catch (const leaderboard::StoreError& failure) {
         std::fprintf(stderr, "quarrow-leaderboard-server: %s\n", failure.what());
         return 1;

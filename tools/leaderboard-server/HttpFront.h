@@ -1,0 +1,54 @@
+// An event-driven HTTP/1.1 front: one thread waits on every connection with epoll, so a slow or
+// silent client costs a socket and a small buffer, never a thread. Whole request heads go to a
+// pool of workers that run the handler (which may block on the score store); their responses
+// are written back by the event thread.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "tools/leaderboard-server/HttpMessage.h"
+
+namespace leaderboard {
+
+struct HttpLimits {
+    // Threads that run the handler.
+    int workers = 16;
+    int backlog = 1024;
+    int maxConnections = 10000;
+    int maxConnectionsPerAddress = 64;
+    // From a connection's first byte of a request to its blank line.
+    std::chrono::milliseconds requestTimeout{5000};
+    // A kept-alive connection waiting for its next request.
+    std::chrono::milliseconds idleTimeout{15000};
+    // A response the client does not read.
+    std::chrono::milliseconds writeTimeout{5000};
+    int maxRequestsPerConnection = 1000;
+    HeadLimits head;
+};
+
+using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
+
+class HttpFront {
+public:
+    HttpFront(HttpHandler handler, const HttpLimits& limits);
+    ~HttpFront();
+    HttpFront(const HttpFront&) = delete;
+    HttpFront& operator=(const HttpFront&) = delete;
+
+    // Binds (port 0: a free one) and serves on threads of its own. The bound port, or -1 with
+    // the reason in `error`.
+    int start(const std::string& address, int port, std::string& error);
+    // Waits until stop().
+    void wait();
+    // Closes every connection; safe from a signal handler's thread and more than once.
+    void stop();
+
+private:
+    class Loop;
+    std::unique_ptr<Loop> _loop;
+};
+
+}  // namespace leaderboard
