@@ -11,14 +11,11 @@
 
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
-#include <vector>
 
 namespace leaderboard {
 
@@ -51,42 +48,91 @@ void setNoDelay(int fd) {
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
+int listenOn(const std::string& address, int port, int backlog, std::string& error) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(port);
+    if (const int failure = getaddrinfo(address.c_str(), service.c_str(), &hints, &found); failure != 0) {
+        error = "cannot resolve \"" + address + "\": " + gai_strerror(failure);
+        return -1;
+    }
+    int fd = -1;
+    for (addrinfo* candidate = found; candidate && fd < 0; candidate = candidate->ai_next) {
+        fd = socket(candidate->ai_family, candidate->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) continue;
+        const int on = 1;
+        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        if (bind(fd, candidate->ai_addr, candidate->ai_addrlen) != 0 || ::listen(fd, backlog) != 0) {
+            error = "cannot listen on " + address + ":" + service + ": " + std::strerror(errno);
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    freeaddrinfo(found);
+    return fd;
+}
+
 }  // namespace
+
+// What the loops share: the handler, the limits, the listening socket and the count of
+// connections per client address (a client's connections may land on different loops).
+struct HttpFront::Shared {
+    HttpHandler handler;
+    HttpLimits limits;
+    int listener = -1;
+    std::atomic<bool> stopping{false};
+
+    std::mutex admissionMutex;
+    int connections = 0;
+    std::unordered_map<std::string, int> perAddress;
+
+    bool admit(const std::string& peer) {
+        std::lock_guard lock(admissionMutex);
+        int& fromPeer = perAddress[peer];
+        if (connections >= limits.maxConnections || fromPeer >= limits.maxConnectionsPerAddress) {
+            if (fromPeer == 0) perAddress.erase(peer);
+            return false;
+        }
+        ++fromPeer;
+        ++connections;
+        return true;
+    }
+    void leave(const std::string& peer) {
+        std::lock_guard lock(admissionMutex);
+        --connections;
+        const auto found = perAddress.find(peer);
+        if (found != perAddress.end() && --found->second <= 0) perAddress.erase(found);
+    }
+};
 
 class HttpFront::Loop {
 public:
-    Loop(HttpHandler handler, const HttpLimits& limits) : _handler(std::move(handler)), _limits(limits) {}
+    explicit Loop(Shared& shared) : _shared(shared) {}
     ~Loop() {
-        requestStop();
+        stop();
         join();
-        for (int fd : {_listener, _epoll, _wake})
+        for (int fd : {_epoll, _wake})
             if (fd >= 0) ::close(fd);
     }
 
-    int start(const std::string& address, int port, std::string& error) {
-        _listener = listenOn(address, port, error);
-        if (_listener < 0) return -1;
-        sockaddr_storage bound{};
-        socklen_t length = sizeof bound;
-        getsockname(_listener, reinterpret_cast<sockaddr*>(&bound), &length);
-        const int boundPort =
-            ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(bound).sin6_port
-                                              : reinterpret_cast<sockaddr_in&>(bound).sin_port);
+    bool start(std::string& error) {
         _epoll = epoll_create1(EPOLL_CLOEXEC);
         _wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         if (_epoll < 0 || _wake < 0) {
-            error = std::string("cannot create the event loop: ") + std::strerror(errno);
-            return -1;
+            error = std::string("cannot create an event loop: ") + std::strerror(errno);
+            return false;
         }
-        watch(_listener, EPOLLIN, EPOLL_CTL_ADD);
+        watchListener();
         watch(_wake, EPOLLIN, EPOLL_CTL_ADD);
-        for (int i = 0; i < std::max(1, _limits.workers); ++i) _workers.emplace_back([this] { work(); });
-        _events = std::thread([this] { run(); });
-        return boundPort;
+        _thread = std::thread([this] { run(); });
+        return true;
     }
 
-    void requestStop() {
-        _stopping.store(true);
+    // Only writes to an eventfd: safe from a signal handler.
+    void stop() {
         if (_wake >= 0) {
             const std::uint64_t one = 1;
             [[maybe_unused]] const auto written = ::write(_wake, &one, sizeof one);
@@ -94,22 +140,13 @@ public:
     }
 
     void join() {
-        if (_events.joinable()) _events.join();
-        {
-            std::lock_guard lock(_jobsMutex);
-            _jobs.clear();
-        }
-        _jobsReady.notify_all();
-        for (auto& worker : _workers)
-            if (worker.joinable()) worker.join();
-        _workers.clear();
+        if (_thread.joinable()) _thread.join();
     }
 
 private:
-    enum class Phase { Reading, Handling, Writing };
+    enum class Phase { Reading, Writing };
 
     struct Connection {
-        std::uint64_t serial = 0;
         std::string peer;
         std::string input;
         std::string output;
@@ -120,48 +157,9 @@ private:
         bool closeAfterWrite = false;
         // The client has sent all it will (shut down its side): answer, then close.
         bool inputEnded = false;
+        // Waiting for room in the socket's send buffer instead of for input.
+        bool waitingToWrite = false;
     };
-    struct Job {
-        int fd;
-        std::uint64_t serial;
-        HttpRequest request;
-    };
-    struct Done {
-        int fd;
-        std::uint64_t serial;
-        std::string bytes;
-        bool keepAlive;
-    };
-
-    int listenOn(const std::string& address, int port, std::string& error) {
-        addrinfo hints{};
-        hints.ai_family = AF_UNSPEC;
-        hints.ai_socktype = SOCK_STREAM;
-        hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-        addrinfo* found = nullptr;
-        const std::string service = std::to_string(port);
-        if (const int failure = getaddrinfo(address.c_str(), service.c_str(), &hints, &found); failure != 0) {
-            error = "cannot resolve \"" + address + "\": " + gai_strerror(failure);
-            return -1;
-        }
-        int fd = -1;
-        for (addrinfo* candidate = found; candidate && fd < 0; candidate = candidate->ai_next) {
-            fd = socket(candidate->ai_family, candidate->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-            if (fd < 0) continue;
-            const int on = 1;
-            setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-            // Accepted sockets inherit it.
-            setNoDelay(fd);
-            if (bind(fd, candidate->ai_addr, candidate->ai_addrlen) != 0 ||
-                ::listen(fd, _limits.backlog) != 0) {
-                error = "cannot listen on " + address + ":" + service + ": " + std::strerror(errno);
-                ::close(fd);
-                fd = -1;
-            }
-        }
-        freeaddrinfo(found);
-        return fd;
-    }
 
     void watch(int fd, std::uint32_t events, int operation) {
         epoll_event event{};
@@ -170,22 +168,22 @@ private:
         epoll_ctl(_epoll, operation, fd, &event);
     }
 
+    // Every loop waits on the one listening socket; EPOLLEXCLUSIVE wakes one of them per
+    // connection instead of all.
+    void watchListener() { watch(_shared.listener, EPOLLIN | EPOLLEXCLUSIVE, EPOLL_CTL_ADD); }
+
     void run() {
-        std::vector<epoll_event> events(256);
+        epoll_event events[128];
         auto acceptPausedUntil = Clock::time_point::min();
-        while (!_stopping.load()) {
-            const int count =
-                epoll_wait(_epoll, events.data(), static_cast<int>(events.size()), kSweepMilliseconds);
+        while (!_shared.stopping.load()) {
+            const int count = epoll_wait(_epoll, events, std::size(events), kSweepMilliseconds);
             const auto now = Clock::now();
-            for (int i = 0; i < count; ++i) {
+            for (int i = 0; i < count && !_shared.stopping.load(); ++i) {
                 const int fd = events[i].data.fd;
-                if (fd == _wake) {
-                    std::uint64_t ignored = 0;
-                    [[maybe_unused]] const auto read = ::read(_wake, &ignored, sizeof ignored);
-                    finishDone(now);
-                } else if (fd == _listener) {
+                if (fd == _wake) continue;
+                if (fd == _shared.listener) {
                     if (!acceptAll(now)) {
-                        watch(_listener, 0, EPOLL_CTL_MOD);
+                        epoll_ctl(_epoll, EPOLL_CTL_DEL, _shared.listener, nullptr);
                         acceptPausedUntil = now + kAcceptPause;
                     }
                 } else {
@@ -194,13 +192,10 @@ private:
             }
             if (acceptPausedUntil != Clock::time_point::min() && now >= acceptPausedUntil) {
                 acceptPausedUntil = Clock::time_point::min();
-                watch(_listener, EPOLLIN, EPOLL_CTL_MOD);
+                watchListener();
             }
             sweep(now);
         }
-        // Stopped means refusing connections at once, not leaving them in the backlog.
-        ::close(_listener);
-        _listener = -1;
         std::vector<int> open;
         for (const auto& [fd, connection] : _connections) open.push_back(fd);
         for (int fd : open) close(fd);
@@ -211,7 +206,7 @@ private:
         for (;;) {
             sockaddr_storage address{};
             socklen_t length = sizeof address;
-            const int fd = accept4(_listener, reinterpret_cast<sockaddr*>(&address), &length,
+            const int fd = accept4(_shared.listener, reinterpret_cast<sockaddr*>(&address), &length,
                                    SOCK_NONBLOCK | SOCK_CLOEXEC);
             if (fd < 0) {
                 if (errno == EINTR || errno == ECONNABORTED) continue;
@@ -221,12 +216,10 @@ private:
                 }
                 return true;
             }
+            // Replies are one write each; Nagle's wait would only delay them.
             setNoDelay(fd);
             std::string peer = addressOf(address);
-            int& fromPeer = _perAddress[peer];
-            if (static_cast<int>(_connections.size()) >= _limits.maxConnections ||
-                fromPeer >= _limits.maxConnectionsPerAddress) {
-                if (fromPeer == 0) _perAddress.erase(peer);
+            if (!_shared.admit(peer)) {
                 static const std::string busy = serializeResponse(
                     {503, "application/json", "{\"code\":10,\"error\":\"too many connections\"}", {}}, false);
                 [[maybe_unused]] const auto sent =
@@ -234,12 +227,10 @@ private:
                 ::close(fd);
                 continue;
             }
-            ++fromPeer;
             Connection& connection = _connections[fd];
             connection = Connection{};
-            connection.serial = ++_nextSerial;
             connection.peer = std::move(peer);
-            connection.deadline = now + _limits.requestTimeout;
+            connection.deadline = now + _shared.limits.requestTimeout;
             watch(fd, EPOLLIN | EPOLLRDHUP, EPOLL_CTL_ADD);
         }
     }
@@ -250,17 +241,10 @@ private:
         Connection& connection = found->second;
         if (events & (EPOLLERR | EPOLLHUP)) {
             close(fd);
-            return;
-        }
-        if (connection.phase == Phase::Writing && (events & EPOLLOUT)) {
+        } else if (connection.phase == Phase::Writing && (events & EPOLLOUT)) {
             flush(fd, connection, now);
-            return;
-        }
-        if (connection.phase == Phase::Reading && (events & (EPOLLIN | EPOLLRDHUP))) {
+        } else if (connection.phase == Phase::Reading && (events & (EPOLLIN | EPOLLRDHUP))) {
             read(fd, connection, now);
-        } else if (connection.phase == Phase::Handling && (events & EPOLLRDHUP)) {
-            connection.inputEnded = true;
-            watch(fd, 0, EPOLL_CTL_MOD);
         }
     }
 
@@ -280,86 +264,38 @@ private:
             }
             // An idle kept-alive connection gets the request time from its first new byte on.
             if (connection.input.empty())
-                connection.deadline = std::min(connection.deadline, now + _limits.requestTimeout);
+                connection.deadline = std::min(connection.deadline, now + _shared.limits.requestTimeout);
             connection.input.append(chunk, static_cast<std::size_t>(received));
-            if (connection.input.size() > _limits.head.maxHeadBytes) break;
+            if (connection.input.size() > _shared.limits.head.maxHeadBytes) break;
         }
-        parse(fd, connection, now);
+        answer(fd, connection, now);
     }
 
-    void parse(int fd, Connection& connection, Clock::time_point now) {
-        HeadParse head = parseRequestHead(connection.input, _limits.head);
+    void answer(int fd, Connection& connection, Clock::time_point now) {
+        HeadParse head = parseRequestHead(connection.input, _shared.limits.head);
         if (head.result == HeadParse::Result::Incomplete) {
             if (connection.inputEnded) close(fd);
             return;
         }
         if (head.result == HeadParse::Result::Refused) {
-            respondNow(fd, connection, {head.refusalStatus, "application/json", "", {}}, false, now);
+            write(fd, connection, serializeResponse({head.refusalStatus, "application/json", "", {}}, false),
+                  false, now);
             return;
         }
         connection.input.erase(0, head.consumed);
         head.request.peer = connection.peer;
-        connection.phase = Phase::Handling;
-        watch(fd, connection.inputEnded ? 0u : static_cast<std::uint32_t>(EPOLLRDHUP), EPOLL_CTL_MOD);
-        {
-            std::lock_guard lock(_jobsMutex);
-            _jobs.push_back({fd, connection.serial, std::move(head.request)});
+        HttpResponse response;
+        try {
+            response = _shared.handler(head.request);
+        } catch (const std::exception& failure) {
+            std::fprintf(stderr, "leaderboard: request failed: %s\n", failure.what());
+            response = {500, "application/json", "{\"code\":9,\"error\":\"the server failed\"}", {}};
         }
-        _jobsReady.notify_one();
-    }
-
-    void work() {
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock lock(_jobsMutex);
-                _jobsReady.wait(lock, [this] { return _stopping.load() || !_jobs.empty(); });
-                if (_stopping.load()) return;
-                job = std::move(_jobs.front());
-                _jobs.pop_front();
-            }
-            HttpResponse response;
-            try {
-                response = _handler(job.request);
-            } catch (const std::exception& failure) {
-                std::fprintf(stderr, "leaderboard: request failed: %s\n", failure.what());
-                response = {500, "application/json", "{\"code\":9,\"error\":\"the server failed\"}", {}};
-            }
-            {
-                std::lock_guard lock(_doneMutex);
-                _done.push_back({job.fd, job.serial, serializeResponse(response, job.request.keepAlive),
-                                 job.request.keepAlive});
-            }
-            const std::uint64_t one = 1;
-            [[maybe_unused]] const auto written = ::write(_wake, &one, sizeof one);
-        }
-    }
-
-    void finishDone(Clock::time_point now) {
-        std::deque<Done> done;
-        {
-            std::lock_guard lock(_doneMutex);
-            done.swap(_done);
-        }
-        for (Done& reply : done) {
-            const auto found = _connections.find(reply.fd);
-            if (found == _connections.end() || found->second.serial != reply.serial) continue;
-            Connection& connection = found->second;
-            ++connection.served;
-            const bool keepAlive = reply.keepAlive && !connection.inputEnded &&
-                                   connection.served < _limits.maxRequestsPerConnection;
-            if (keepAlive != reply.keepAlive) {
-                // The last request a connection may make: say so in its response.
-                const auto marker = reply.bytes.find("Connection: keep-alive\r\n");
-                if (marker != std::string::npos) reply.bytes.replace(marker, 24, "Connection: close\r\n");
-            }
-            write(reply.fd, connection, std::move(reply.bytes), keepAlive, now);
-        }
-    }
-
-    void respondNow(int fd, Connection& connection, const HttpResponse& response, bool keepAlive,
-                    Clock::time_point now) {
-        write(fd, connection, serializeResponse(response, keepAlive), keepAlive, now);
+        ++connection.served;
+        // The last request a connection may make says so in its response.
+        const bool keepAlive = head.request.keepAlive && !connection.inputEnded &&
+                               connection.served < _shared.limits.maxRequestsPerConnection;
+        write(fd, connection, serializeResponse(response, keepAlive), keepAlive, Clock::now());
     }
 
     void write(int fd, Connection& connection, std::string bytes, bool keepAlive, Clock::time_point now) {
@@ -367,7 +303,7 @@ private:
         connection.written = 0;
         connection.closeAfterWrite = !keepAlive;
         connection.phase = Phase::Writing;
-        connection.deadline = now + _limits.writeTimeout;
+        connection.deadline = now + _shared.limits.writeTimeout;
         flush(fd, connection, now);
     }
 
@@ -378,7 +314,8 @@ private:
             if (sent < 0) {
                 if (errno == EINTR) continue;
                 if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                    watch(fd, EPOLLOUT, EPOLL_CTL_MOD);
+                    if (!connection.waitingToWrite) watch(fd, EPOLLOUT, EPOLL_CTL_MOD);
+                    connection.waitingToWrite = true;
                     return;
                 }
                 close(fd);
@@ -392,64 +329,78 @@ private:
         }
         connection.output.clear();
         connection.phase = Phase::Reading;
-        connection.deadline = now + _limits.idleTimeout;
-        watch(fd, EPOLLIN | EPOLLRDHUP, EPOLL_CTL_MOD);
+        connection.deadline = now + _shared.limits.idleTimeout;
+        if (connection.waitingToWrite) watch(fd, EPOLLIN | EPOLLRDHUP, EPOLL_CTL_MOD);
+        connection.waitingToWrite = false;
         // A pipelined request may already be here.
         if (!connection.input.empty()) {
-            connection.deadline = now + _limits.requestTimeout;
-            parse(fd, connection, now);
+            connection.deadline = now + _shared.limits.requestTimeout;
+            answer(fd, connection, now);
         }
     }
 
     void sweep(Clock::time_point now) {
         std::vector<int> late;
         for (const auto& [fd, connection] : _connections)
-            if (connection.phase != Phase::Handling && now >= connection.deadline) late.push_back(fd);
+            if (now >= connection.deadline) late.push_back(fd);
         for (int fd : late) close(fd);
     }
 
     void close(int fd) {
         const auto found = _connections.find(fd);
         if (found == _connections.end()) return;
-        const auto peer = _perAddress.find(found->second.peer);
-        if (peer != _perAddress.end() && --peer->second <= 0) _perAddress.erase(peer);
+        _shared.leave(found->second.peer);
         _connections.erase(found);
         epoll_ctl(_epoll, EPOLL_CTL_DEL, fd, nullptr);
         ::close(fd);
     }
 
-    HttpHandler _handler;
-    HttpLimits _limits;
-    int _listener = -1;
+    Shared& _shared;
     int _epoll = -1;
     int _wake = -1;
-    std::atomic<bool> _stopping{false};
-    std::thread _events;
-    std::vector<std::thread> _workers;
-
-    // Owned by the event thread.
+    std::thread _thread;
     std::unordered_map<int, Connection> _connections;
-    std::unordered_map<std::string, int> _perAddress;
-    std::uint64_t _nextSerial = 0;
-
-    std::mutex _jobsMutex;
-    std::condition_variable _jobsReady;
-    std::deque<Job> _jobs;
-    std::mutex _doneMutex;
-    std::deque<Done> _done;
 };
 
-HttpFront::HttpFront(HttpHandler handler, const HttpLimits& limits)
-    : _loop(std::make_unique<Loop>(std::move(handler), limits)) {}
-
-HttpFront::~HttpFront() = default;
-
-int HttpFront::start(const std::string& address, int port, std::string& error) {
-    return _loop->start(address, port, error);
+HttpFront::HttpFront(HttpHandler handler, const HttpLimits& limits) : _shared(std::make_unique<Shared>()) {
+    _shared->handler = std::move(handler);
+    _shared->limits = limits;
 }
 
-void HttpFront::wait() { _loop->join(); }
+HttpFront::~HttpFront() {
+    stop();
+    wait();
+    _loops.clear();
+    if (_shared->listener >= 0) ::close(_shared->listener);
+}
 
-void HttpFront::stop() { _loop->requestStop(); }
+int HttpFront::start(const std::string& address, int port, std::string& error) {
+    _shared->listener = listenOn(address, port, _shared->limits.backlog, error);
+    if (_shared->listener < 0) return -1;
+    for (int i = 0; i < std::max(1, _shared->limits.workers); ++i) {
+        _loops.push_back(std::make_unique<Loop>(*_shared));
+        if (!_loops.back()->start(error)) {
+            stop();
+            return -1;
+        }
+    }
+    sockaddr_storage bound{};
+    socklen_t length = sizeof bound;
+    getsockname(_shared->listener, reinterpret_cast<sockaddr*>(&bound), &length);
+    return ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6&>(bound).sin6_port
+                                             : reinterpret_cast<sockaddr_in&>(bound).sin_port);
+}
+
+void HttpFront::wait() {
+    for (auto& loop : _loops) loop->join();
+}
+
+void HttpFront::stop() {
+    _shared->stopping.store(true);
+    // Stopped means refusing new connections at once, not leaving them in the backlog; the
+    // socket itself is closed when the loops are gone.
+    if (_shared->listener >= 0) shutdown(_shared->listener, SHUT_RDWR);
+    for (auto& loop : _loops) loop->stop();
+}
 
 }  // namespace leaderboard

@@ -1,20 +1,21 @@
-// An event-driven HTTP/1.1 front: one thread waits on every connection with epoll, so a slow or
-// silent client costs a socket and a small buffer, never a thread. Whole request heads go to a
-// pool of workers that run the handler (which may block on the score store); their responses
-// are written back by the event thread.
+// An event-driven HTTP/1.1 front: a few event loops wait on their connections with epoll, so a
+// slow or silent client costs a socket and a small buffer, never a thread. A loop runs the
+// handler itself once a whole request head is in (the handler may wait on the score store, which
+// has timeouts of its own); having no hand-over between threads keeps a request's latency low.
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/leaderboard-server/HttpMessage.h"
 
 namespace leaderboard {
 
 struct HttpLimits {
-    // Threads that run the handler.
+    // Event loops, each on a thread of its own; connections are spread over them.
     int workers = 16;
     int backlog = 1024;
     int maxConnections = 10000;
@@ -48,7 +49,9 @@ public:
 
 private:
     class Loop;
-    std::unique_ptr<Loop> _loop;
+    struct Shared;
+    std::unique_ptr<Shared> _shared;
+    std::vector<std::unique_ptr<Loop>> _loops;
 };
 
 }  // namespace leaderboard

@@ -1,60 +1,61 @@
 #include "tools/leaderboard-server/RedisScoreStore.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace leaderboard {
 namespace {
 
-// A board's keys: "<tag>:rank", a sorted set of members "<15 digits><uid>" scored by the score,
-// "<tag>:players", a hash from uid to "<score> <reached> <name>", and "<tag>:reached", the
-// counter that numbers improvements. Equal scores sort by member, and ZREVRANGE puts larger
-// members first, so the digits are 999999999999999 - reached: whoever got there first leads.
-// Each script touches one board's keys only, and runs as a whole: two servers never interleave
-// one player's update.
+// A board's keys: "<tag>:rank", a sorted set scored by the score whose members are
+// "<15 digits><4 digits: uid length><uid><name>", "<tag>:players", a hash from uid to
+// "<score> <reached> <name>", and "<tag>:reached", the counter that numbers improvements. Equal
+// scores sort by member, and ZREVRANGE puts larger members first, so the digits are
+// 999999999999999 - reached: whoever got there first leads. The member carries the name so that
+// a top list is one ZREVRANGE, without a script. Each script touches one board's keys only and
+// runs as a whole: two servers never interleave one player's update.
 constexpr const char* kUploadScript = R"lua(
 local uid, name, score = ARGV[1], ARGV[2], tonumber(ARGV[3])
-local function member(reached) return string.format('%015d', 999999999999999 - reached) .. uid end
+local function member(reached, named)
+  return string.format('%015d%04d', 999999999999999 - reached, #uid) .. uid .. named
+end
 local record = redis.call('HGET', KEYS[2], uid)
+local reached
 if record then
-  local old, was = string.match(record, '^(%d+) (%d+) ')
+  local old, was, oldName = string.match(record, '^(%d+) (%d+) (.*)$')
   old = tonumber(old)
   was = tonumber(was)
   if old >= score then
-    redis.call('HSET', KEYS[2], uid, string.format('%d %d ', old, was) .. name)
-    return {redis.call('ZREVRANK', KEYS[1], member(was)) + 1, old}
+    score = old
+    reached = was
+    if oldName ~= name then
+      redis.call('ZREM', KEYS[1], member(was, oldName))
+      redis.call('ZADD', KEYS[1], score, member(was, name))
+      redis.call('HSET', KEYS[2], uid, string.format('%d %d ', score, was) .. name)
+    end
+    return {redis.call('ZREVRANK', KEYS[1], member(was, name)) + 1, score}
   end
-  redis.call('ZREM', KEYS[1], member(was))
+  redis.call('ZREM', KEYS[1], member(was, oldName))
 end
-local reached = redis.call('INCR', KEYS[3])
-redis.call('ZADD', KEYS[1], score, member(reached))
+reached = redis.call('INCR', KEYS[3])
+redis.call('ZADD', KEYS[1], score, member(reached, name))
 redis.call('HSET', KEYS[2], uid, string.format('%d %d ', score, reached) .. name)
-return {redis.call('ZREVRANK', KEYS[1], member(reached)) + 1, score}
-)lua";
-
-constexpr const char* kTopScript = R"lua(
-local members = redis.call('ZREVRANGE', KEYS[1], 0, tonumber(ARGV[1]) - 1)
-if #members == 0 then return {} end
-local uids = {}
-for i, m in ipairs(members) do uids[i] = string.sub(m, 16) end
-local records = redis.call('HMGET', KEYS[2], unpack(uids))
-local rows = {}
-for i, uid in ipairs(uids) do
-  local score, reached, name = string.match(records[i] or '', '^(%d+) (%d+) (.*)$')
-  rows[#rows + 1] = uid
-  rows[#rows + 1] = name or ''
-  rows[#rows + 1] = tonumber(score) or 0
-end
-return rows
+return {redis.call('ZREVRANK', KEYS[1], member(reached, name)) + 1, score}
 )lua";
 
 constexpr const char* kStandingScript = R"lua(
-local record = redis.call('HGET', KEYS[2], ARGV[1])
+local uid = ARGV[1]
+local record = redis.call('HGET', KEYS[2], uid)
 if not record then return {} end
-local score, reached = string.match(record, '^(%d+) (%d+) ')
-local rank = redis.call('ZREVRANK', KEYS[1], string.format('%015d', 999999999999999 - tonumber(reached)) .. ARGV[1])
+local score, reached, name = string.match(record, '^(%d+) (%d+) (.*)$')
+local member = string.format('%015d%04d', 999999999999999 - tonumber(reached), #uid) .. uid .. name
+local rank = redis.call('ZREVRANK', KEYS[1], member)
 if not rank then return {} end
 return {rank + 1, tonumber(score)}
 )lua";
+
+// Where a member's uid length and uid start.
+constexpr std::size_t kOrderDigits = 15;
+constexpr std::size_t kLengthDigits = 4;
 
 // Outside every board's slot; one key for the whole store.
 constexpr const char* kSecretKey = "lb:secret";
@@ -99,9 +100,8 @@ Standing standingOf(const redisReply& reply) {
 RedisScoreStore::RedisScoreStore(const std::string& host, int port, const RedisOptions& options)
     : _redis(host, port, options),
       _upload{kUploadScript, ""},
-      _top{kTopScript, ""},
       _standing{kStandingScript, ""} {
-    for (Script* script : {&_upload, &_top, &_standing}) load(*script);
+    for (Script* script : {&_upload, &_standing}) load(*script);
 }
 
 std::string RedisScoreStore::boardTag(const BoardKey& board) {
@@ -163,20 +163,30 @@ void RedisScoreStore::submitAll(const BoardKey& board, const std::vector<ScoreRo
 }
 
 std::vector<ScoreRow> RedisScoreStore::top(const BoardKey& board, int count) {
-    const RedisReply reply = evaluate(_top, board, {std::to_string(count)});
+    const std::string tag = boardTag(board);
+    const RedisReply reply =
+        _redis.run(tag, {"ZREVRANGE", tag + ":rank", "0", std::to_string(count - 1), "WITHSCORES"});
     expectError(*reply);
-    if (reply->type != REDIS_REPLY_ARRAY || reply->elements % 3 != 0)
+    if (reply->type != REDIS_REPLY_ARRAY || reply->elements % 2 != 0)
         throw StoreError("redis: a top list in an unexpected form");
     std::vector<ScoreRow> rows;
-    for (std::size_t i = 0; i < reply->elements; i += 3) {
-        const redisReply& uid = *reply->element[i];
-        const redisReply& name = *reply->element[i + 1];
-        const redisReply& score = *reply->element[i + 2];
-        if (uid.type != REDIS_REPLY_STRING || name.type != REDIS_REPLY_STRING ||
-            score.type != REDIS_REPLY_INTEGER)
+    for (std::size_t i = 0; i < reply->elements; i += 2) {
+        const redisReply& member = *reply->element[i];
+        const redisReply& score = *reply->element[i + 1];
+        if (member.type != REDIS_REPLY_STRING || score.type != REDIS_REPLY_STRING ||
+            member.len < kOrderDigits + kLengthDigits)
             throw StoreError("redis: a top-list row in an unexpected form");
-        rows.push_back({std::string(uid.str, uid.len), std::string(name.str, name.len),
-                        static_cast<int>(score.integer)});
+        const std::string_view text(member.str, member.len);
+        std::size_t uidLength = 0;
+        const auto lengthText = text.substr(kOrderDigits, kLengthDigits);
+        std::from_chars(lengthText.data(), lengthText.data() + lengthText.size(), uidLength);
+        const std::size_t uidStart = kOrderDigits + kLengthDigits;
+        if (uidStart + uidLength > text.size())
+            throw StoreError("redis: a top-list row in an unexpected form");
+        int value = 0;
+        std::from_chars(score.str, score.str + score.len, value);
+        rows.push_back({std::string(text.substr(uidStart, uidLength)),
+                        std::string(text.substr(uidStart + uidLength)), value});
     }
     return rows;
 }

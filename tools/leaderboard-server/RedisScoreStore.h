@@ -38,7 +38,6 @@ private:
 
     RedisCluster _redis;
     Script _upload;
-    Script _top;
     Script _standing;
 };
 
