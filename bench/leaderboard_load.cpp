@@ -6,19 +6,28 @@
 // players, and no kind at a million slower than twice its cost at a thousand. Fails when a
 // request is lost or wrong.
 //
-// usage: bench_leaderboard [--players N] [--small N] [--requests PER_CLIENT] [--stores sqlite,redis,cluster]
+// usage: bench_leaderboard [--players N] [--small N] [--requests PER_CLIENT] [--loops N]
+//                          [--stores sqlite,redis,cluster]
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,11 +48,14 @@ constexpr int kMapLength = 29016;
 constexpr int kClients = 64;
 constexpr double kRedisP99BudgetMs = 10.0;
 constexpr double kGrowthBudget = 2.0;
+constexpr int kAloneRequests = 1000;
 
 struct Options {
     int players = 1'000'000;
     int small = 1'000;
     int requestsPerClient = 300;
+    // The server's event loops.
+    int loops = 8;
     std::vector<std::string> stores{"sqlite", "redis", "cluster"};
 };
 
@@ -52,6 +64,8 @@ struct Figures {
     double p50 = 0;
     double p99 = 0;
     int failed = 0;
+    // One client alone: what a request costs without waiting for others.
+    double aloneP50 = 0;
 };
 
 enum class Kind { Upload, Top, Standing };
@@ -59,9 +73,12 @@ constexpr Kind kKinds[] = {Kind::Upload, Kind::Top, Kind::Standing};
 
 const char* nameOf(Kind kind) {
     switch (kind) {
-        case Kind::Upload: return "upload";
-        case Kind::Top: return "top 100";
-        default: return "standing";
+        case Kind::Upload:
+            return "upload";
+        case Kind::Top:
+            return "top 100";
+        default:
+            return "standing";
     }
 }
 
@@ -79,8 +96,10 @@ std::string requestFor(Kind kind, int player, int score) {
         case Kind::Upload:
             return head + ",\"name\":\"P" + std::to_string(player) + "\",\"score\":" + std::to_string(score) +
                    ",\"type\":5}";
-        case Kind::Top: return head + ",\"topNum\":100,\"type\":5}";
-        default: return head + ",\"num\":1,\"type\":5}";
+        case Kind::Top:
+            return head + ",\"topNum\":100,\"type\":5}";
+        default:
+            return head + ",\"num\":1,\"type\":5}";
     }
 }
 
@@ -91,48 +110,129 @@ void fill(leaderboard::ScoreStore& store, int from, int players) {
     for (int first = from; first < players; first += kBatch) {
         std::vector<leaderboard::ScoreRow> rows;
         for (int player = first; player < std::min(players, first + kBatch); ++player)
-            rows.push_back({uidOf(player), "P" + std::to_string(player), static_cast<int>(random() % kMapLength)});
+            rows.push_back(
+                {uidOf(player), "P" + std::to_string(player), static_cast<int>(random() % kMapLength)});
         store.submitAll({kRegion, kDepthType}, rows);
     }
 }
 
-Figures measure(int port, Kind kind, int players, int requestsPerClient) {
-    // The requests are made before the clock starts: the cipher is the client's cost, not the server's.
-    std::vector<std::vector<std::string>> paths(kClients);
-    std::mt19937 random(7);
-    for (auto& mine : paths)
-        for (int i = 0; i < requestsPerClient; ++i)
-            mine.push_back(pathOf(requestFor(kind, static_cast<int>(random() % players),
-                                             static_cast<int>(random() % kMapLength))));
-    std::mutex mutex;
-    std::vector<double> latencies;
-    std::atomic<int> failed{0};
-    const auto start = Clock::now();
-    std::vector<std::thread> clients;
-    for (int client = 0; client < kClients; ++client) {
-        clients.emplace_back([&, client] {
-            httplib::Client http("127.0.0.1", port);
-            http.set_keep_alive(true);
-            http.set_connection_timeout(5);
-            http.set_read_timeout(10);
-            std::vector<double> mine;
-            for (const std::string& path : paths[static_cast<std::size_t>(client)]) {
-                const auto sent = Clock::now();
-                const auto result = http.Get(path);
-                mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
-                if (!result || result->status != 200 || result->body.rfind("{\"code\":0,", 0) != 0) ++failed;
-            }
-            std::lock_guard lock(mutex);
-            latencies.insert(latencies.end(), mine.begin(), mine.end());
-        });
+// The 64 clients as kept-alive connections driven by one thread with epoll, each with one
+// request in flight: a thread per client would measure the scheduler more than the server on a
+// busy machine.
+class LoadClients {
+public:
+    LoadClients(int port, int clients)
+        : _epoll(epoll_create1(0)), _connections(static_cast<std::size_t>(clients)) {
+        for (std::size_t i = 0; i < _connections.size(); ++i) {
+            const int fd = socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<std::uint16_t>(port));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+                throw std::runtime_error("cannot connect to the server");
+            const int on = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            _connections[i].fd = fd;
+            epoll_event event{};
+            event.events = EPOLLIN;
+            event.data.u64 = i;
+            epoll_ctl(_epoll, EPOLL_CTL_ADD, fd, &event);
+        }
     }
-    for (auto& client : clients) client.join();
+    ~LoadClients() {
+        for (const Connection& connection : _connections) close(connection.fd);
+        close(_epoll);
+    }
+
+    // Sends every client's requests, one at a time per client; answers the latencies in ms.
+    std::vector<double> run(const std::vector<std::vector<std::string>>& requests, int& failed) {
+        std::vector<double> latencies;
+        std::size_t outstanding = 0;
+        for (std::size_t i = 0; i < _connections.size(); ++i) {
+            _connections[i].next = 0;
+            if (send(i, requests[i])) ++outstanding;
+        }
+        epoll_event events[64];
+        while (outstanding > 0) {
+            const int count = epoll_wait(_epoll, events, 64, 10'000);
+            if (count <= 0) {
+                failed += static_cast<int>(outstanding);
+                break;
+            }
+            for (int e = 0; e < count; ++e) {
+                const std::size_t i = events[e].data.u64;
+                Connection& connection = _connections[i];
+                char chunk[16384];
+                const ssize_t got = recv(connection.fd, chunk, sizeof chunk, 0);
+                if (got <= 0) {
+                    ++failed;
+                    --outstanding;
+                    continue;
+                }
+                connection.input.append(chunk, static_cast<std::size_t>(got));
+                const auto headEnd = connection.input.find("\r\n\r\n");
+                if (headEnd == std::string::npos) continue;
+                const auto lengthAt = connection.input.find("Content-Length: ");
+                const std::size_t length =
+                    std::strtoul(connection.input.c_str() + lengthAt + 16, nullptr, 10);
+                if (connection.input.size() < headEnd + 4 + length) continue;
+                latencies.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - connection.sent).count());
+                if (connection.input.rfind("HTTP/1.1 200", 0) != 0 ||
+                    connection.input.compare(headEnd + 4, 10, "{\"code\":0,") != 0)
+                    ++failed;
+                connection.input.clear();
+                if (!send(i, requests[i])) --outstanding;
+            }
+        }
+        return latencies;
+    }
+
+private:
+    struct Connection {
+        int fd = -1;
+        std::size_t next = 0;
+        std::string input;
+        Clock::time_point sent;
+    };
+
+    // False when the client has sent all its requests.
+    bool send(std::size_t i, const std::vector<std::string>& requests) {
+        Connection& connection = _connections[i];
+        if (connection.next == requests.size()) return false;
+        const std::string& request = requests[connection.next++];
+        connection.sent = Clock::now();
+        return ::send(connection.fd, request.data(), request.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(request.size());
+    }
+
+    int _epoll;
+    std::vector<Connection> _connections;
+};
+
+Figures measure(int port, Kind kind, int players, int clientCount, int requestsPerClient) {
+    // The requests are made before the clock starts: the cipher is the client's cost, not the server's.
+    std::vector<std::vector<std::string>> requests(static_cast<std::size_t>(clientCount));
+    std::mt19937 random(7);
+    for (auto& mine : requests)
+        for (int i = 0; i < requestsPerClient; ++i)
+            mine.push_back("GET " +
+                           pathOf(requestFor(kind, static_cast<int>(random() % players),
+                                             static_cast<int>(random() % kMapLength))) +
+                           " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    LoadClients clients(port, clientCount);
+    int failed = 0;
+    const auto start = Clock::now();
+    std::vector<double> latencies = clients.run(requests, failed);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::sort(latencies.begin(), latencies.end());
     auto percentile = [&](double p) {
-        return latencies[std::min(latencies.size() - 1, static_cast<std::size_t>(p * latencies.size()))];
+        return latencies.empty() ? 0.0
+                                 : latencies[std::min(latencies.size() - 1,
+                                                      static_cast<std::size_t>(p * latencies.size()))];
     };
-    return {latencies.size() / seconds, percentile(0.50), percentile(0.99), failed.load()};
+    return {latencies.size() / seconds, percentile(0.50), percentile(0.99), failed};
 }
 
 Options parse(int argc, char** argv) {
@@ -143,6 +243,7 @@ Options parse(int argc, char** argv) {
         if (name == "--players") options.players = std::stoi(value);
         if (name == "--small") options.small = std::stoi(value);
         if (name == "--requests") options.requestsPerClient = std::stoi(value);
+        if (name == "--loops") options.loops = std::stoi(value);
         if (name == "--stores") {
             options.stores.clear();
             for (std::size_t at = 0; at <= value.size();) {
@@ -164,10 +265,14 @@ int main(int argc, char** argv) {
     leaderboard::ServiceRules rules;
     rules.maxDepth = kMapLength;
     leaderboard::HttpSettings http;
-    http.limits.workers = 16;
+    http.limits.workers = options.loops;
     http.limits.maxConnectionsPerAddress = kClients * 2;
+    // The load clients keep one connection each for the whole run.
+    http.limits.maxRequestsPerConnection = 1'000'000'000;
 
-    std::printf("| store | players | kind | requests/s | p50 ms | p99 ms |\n|---|---:|---|---:|---:|---:|\n");
+    std::printf(
+        "| store | players | kind | requests/s (64 clients) | p50 ms | p99 ms | one client alone: p50 ms |\n"
+        "|---|---:|---|---:|---:|---:|---:|\n");
     std::fflush(stdout);
     // (store, kind) -> figures at the small and the large board.
     std::map<std::pair<std::string, Kind>, std::pair<Figures, Figures>> results;
@@ -200,12 +305,19 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: %d players in %.1f s\n", name.c_str(), players,
                          std::chrono::duration<double>(Clock::now() - fillStart).count());
             for (const Kind kind : kKinds) {
-                const Figures figures = measure(port, kind, players, options.requestsPerClient);
+                Figures figures = measure(port, kind, players, kClients, options.requestsPerClient);
+                // The least of three, as the machine's other work only ever adds to a cost.
+                figures.aloneP50 = 1e9;
+                for (int round = 0; round < 3; ++round) {
+                    const Figures alone = measure(port, kind, players, 1, kAloneRequests);
+                    figures.aloneP50 = std::min(figures.aloneP50, alone.p50);
+                    figures.failed += alone.failed;
+                }
                 lost = lost || figures.failed > 0;
                 auto& pair = results[{name, kind}];
                 (players == options.small ? pair.first : pair.second) = figures;
-                std::printf("| %s | %d | %s | %.0f | %.2f | %.2f |%s\n", name.c_str(), players, nameOf(kind),
-                            figures.perSecond, figures.p50, figures.p99,
+                std::printf("| %s | %d | %s | %.0f | %.2f | %.2f | %.3f |%s\n", name.c_str(), players,
+                            nameOf(kind), figures.perSecond, figures.p50, figures.p99, figures.aloneP50,
                             figures.failed ? (" " + std::to_string(figures.failed) + " failed").c_str() : "");
                 std::fflush(stdout);
             }
@@ -214,16 +326,24 @@ int main(int argc, char** argv) {
         for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(sqliteFile.string() + suffix);
     }
 
+    // The budget: p99 under 10 ms on Redis at the large board, and no request costing more than
+    // twice as much at the large board as at the small one (its cost: one client's p50, which
+    // the machine's other work disturbs least).
     bool withinBudget = true;
-    std::printf("\n| store | kind | p99 at %d / at %d | budget |\n|---|---|---:|---|\n", options.players, options.small);
+    std::printf(
+        "\n| store | kind | p99 ratio %d / %d | cost ratio %d / %d | budget |\n|---|---|---:|---:|---|\n",
+        options.players, options.small, options.players, options.small);
     for (const auto& [where, pair] : results) {
-        const double growth = pair.second.p99 / std::max(pair.first.p99, 1e-3);
-        // Sub-millisecond costs are dominated by the scheduler: growth is judged from 1 ms up.
-        const bool grows = pair.second.p99 > kGrowthBudget * std::max(pair.first.p99, 1.0);
+        const double p99Ratio = pair.second.p99 / std::max(pair.first.p99, 1e-3);
+        const double costRatio = pair.second.aloneP50 / std::max(pair.first.aloneP50, 1e-3);
+        const bool grows = costRatio > kGrowthBudget;
         const bool slow = where.first != "sqlite" && pair.second.p99 >= kRedisP99BudgetMs;
         withinBudget = withinBudget && !grows && !slow;
-        std::printf("| %s | %s | %.2f | %s |\n", where.first.c_str(), nameOf(where.second), growth,
-                    grows ? "grows too much" : slow ? "p99 over 10 ms" : "within");
+        std::printf("| %s | %s | %.2f | %.2f | %s |\n", where.first.c_str(), nameOf(where.second), p99Ratio,
+                    costRatio,
+                    grows  ? "costs more than twice"
+                    : slow ? "p99 over 10 ms"
+                           : "within");
     }
     return lost ? 1 : withinBudget ? 0 : 2;
 }

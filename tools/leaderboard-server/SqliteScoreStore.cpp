@@ -37,6 +37,8 @@ public:
         try {
             execute("PRAGMA journal_mode=WAL");
             execute("PRAGMA synchronous=NORMAL");
+            // A million-player board is a few hundred MB; its upper index pages should stay in memory.
+            execute("PRAGMA cache_size=-65536");
             // `reached` orders ties: among the players at one score, a later arrival gets a larger
             // value, so the first to a score ranks above those who reach it later.
             execute(
