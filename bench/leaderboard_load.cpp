@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,7 +49,7 @@ constexpr int kMapLength = 29016;
 constexpr int kClients = 64;
 constexpr double kRedisP99BudgetMs = 10.0;
 constexpr double kGrowthBudget = 2.0;
-constexpr int kAloneRequests = 1000;
+constexpr int kAloneRequests = 2000;
 
 struct Options {
     int players = 1'000'000;
@@ -260,6 +261,8 @@ Options parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const Options options = parse(argc, argv);
+    // hiredis writes with write(): a Redis that goes away must be an error, not the end.
+    std::signal(SIGPIPE, SIG_IGN);
     platform::des::Key key{};
     std::memcpy(key.data(), kKey, key.size());
     leaderboard::ServiceRules rules;
@@ -306,9 +309,9 @@ int main(int argc, char** argv) {
                          std::chrono::duration<double>(Clock::now() - fillStart).count());
             for (const Kind kind : kKinds) {
                 Figures figures = measure(port, kind, players, kClients, options.requestsPerClient);
-                // The least of three, as the machine's other work only ever adds to a cost.
+                // The least of five, as the machine's other work only ever adds to a cost.
                 figures.aloneP50 = 1e9;
-                for (int round = 0; round < 3; ++round) {
+                for (int round = 0; round < 5; ++round) {
                     const Figures alone = measure(port, kind, players, 1, kAloneRequests);
                     figures.aloneP50 = std::min(figures.aloneP50, alone.p50);
                     figures.failed += alone.failed;

@@ -182,7 +182,7 @@ private:
                 const int fd = events[i].data.fd;
                 if (fd == _wake) continue;
                 if (fd == _shared.listener) {
-                    if (!acceptAll(now)) {
+                    if (!acceptOne(now)) {
                         epoll_ctl(_epoll, EPOLL_CTL_DEL, _shared.listener, nullptr);
                         acceptPausedUntil = now + kAcceptPause;
                     }
@@ -201,8 +201,10 @@ private:
         for (int fd : open) close(fd);
     }
 
-    // False when the process is out of descriptors and accepting must pause.
-    bool acceptAll(Clock::time_point now) {
+    // False when the process is out of descriptors and accepting must pause. Takes one
+    // connection per wake-up: the socket stays readable while more wait, and the next wake-up
+    // goes to a loop that is idle, which spreads connections over the loops.
+    bool acceptOne(Clock::time_point now) {
         for (;;) {
             sockaddr_storage address{};
             socklen_t length = sizeof address;
@@ -232,6 +234,7 @@ private:
             connection.peer = std::move(peer);
             connection.deadline = now + _shared.limits.requestTimeout;
             watch(fd, EPOLLIN | EPOLLRDHUP, EPOLL_CTL_ADD);
+            return true;
         }
     }
 

@@ -1,5 +1,7 @@
 #include "tools/leaderboard-server/LeaderboardHttpServer.h"
 
+#include <algorithm>
+
 namespace leaderboard {
 namespace {
 
@@ -39,6 +41,17 @@ void LeaderboardHttpServer::addCors(const HttpRequest& request, HttpResponse& re
     response.headers.emplace_back("Vary", "Origin");
 }
 
+std::string LeaderboardHttpServer::clientOf(const HttpRequest& request) const {
+    const auto& proxies = _settings.trustedProxies;
+    if (std::find(proxies.begin(), proxies.end(), request.peer) == proxies.end()) return request.peer;
+    const std::string forwarded = request.header("x-forwarded-for");
+    const auto comma = forwarded.rfind(',');
+    std::string client = comma == std::string::npos ? forwarded : forwarded.substr(comma + 1);
+    client.erase(0, client.find_first_not_of(' '));
+    client.erase(client.find_last_not_of(' ') + 1);
+    return client.empty() ? request.peer : client;
+}
+
 HttpResponse LeaderboardHttpServer::answer(const HttpRequest& request) {
     HttpResponse response;
     if (request.path != "/activity/info") {
@@ -54,7 +67,7 @@ HttpResponse LeaderboardHttpServer::answer(const HttpRequest& request) {
         response = responseOf(refusal(Refusal::UnknownRequest, "only GET"));
         response.status = 405;
         response.headers.emplace_back("Allow", "GET, OPTIONS");
-    } else if (!_perAddress.allow(request.peer)) {
+    } else if (!_perAddress.allow(clientOf(request))) {
         response =
             responseOf(refusal(Refusal::TooManyRequests, "too many requests from this address, later"));
         response.headers.emplace_back("Retry-After", "1");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tools/leaderboard-server/HttpFront.h"
 #include "tools/leaderboard-server/LeaderboardService.h"
@@ -18,6 +19,9 @@ struct HttpSettings {
     double burst = 1;
     // The one origin whose pages may read the replies in a browser; empty: none.
     std::string corsOrigin;
+    // Addresses of HTTP proxies in front of the server: for their requests, the client is the
+    // last address they add to "X-Forwarded-For". Nobody else's header is believed.
+    std::vector<std::string> trustedProxies;
 };
 
 class LeaderboardHttpServer {
@@ -38,6 +42,7 @@ public:
 private:
     HttpResponse answer(const HttpRequest& request);
     void addCors(const HttpRequest& request, HttpResponse& response) const;
+    std::string clientOf(const HttpRequest& request) const;
 
     LeaderboardService& _service;
     HttpSettings _settings;

@@ -98,9 +98,7 @@ Standing standingOf(const redisReply& reply) {
 }  // namespace
 
 RedisScoreStore::RedisScoreStore(const std::string& host, int port, const RedisOptions& options)
-    : _redis(host, port, options),
-      _upload{kUploadScript, ""},
-      _standing{kStandingScript, ""} {
+    : _redis(host, port, options), _upload{kUploadScript, ""}, _standing{kStandingScript, ""} {
     for (Script* script : {&_upload, &_standing}) load(*script);
 }
 

@@ -98,8 +98,13 @@ std::optional<ServerSettings> parseSettings(const std::vector<std::string>& argu
         std::string* field;
     };
     const Text texts[] = {
-        {"address", &settings.address},       {"store", &settings.store}, {"key", &settings.key},
-        {"corsOrigin", &settings.corsOrigin}, {"map", &settings.map},     {"idSecret", &settings.idSecret},
+        {"address", &settings.address},
+        {"store", &settings.store},
+        {"key", &settings.key},
+        {"corsOrigin", &settings.corsOrigin},
+        {"trustedProxies", &settings.trustedProxies},
+        {"map", &settings.map},
+        {"idSecret", &settings.idSecret},
     };
     for (const auto& [name, value] : values) {
         if (name == "database") {
@@ -146,7 +151,8 @@ std::string usage() {
            "METRES)\n"
            "         [--address 127.0.0.1] [--port 8642] [--store sqlite:leaderboard.sqlite | "
            "redis://HOST:PORT]\n"
-           "         [--threads 16] [--corsOrigin ORIGIN] [--maxClickSpeed 30] [--idSecret TEXT]\n"
+           "         [--threads 16] [--corsOrigin ORIGIN] [--trustedProxies A,B] [--maxClickSpeed 30] "
+           "[--idSecret TEXT]\n"
            "         [--backlog N] [--maxConnections N] [--maxConnectionsPerAddress N] [--requestTimeoutMs "
            "N]\n"
            "         [--idleTimeoutMs N] [--maxRequestsPerConnection N] [--maxHeaderBytes N] "

@@ -36,6 +36,9 @@ struct ServerSettings {
     int uidUploadsPerMinute = 60;
     int uidUploadBurst = 10;
 
+    // HTTP proxies in front of the server, separated by commas or spaces: their requests are
+    // limited by the client address they forward.
+    std::string trustedProxies;
     // The web build's origin, which may call the service from a browser; empty: none.
     std::string corsOrigin = "http://127.0.0.1:8080";
 

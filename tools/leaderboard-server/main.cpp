@@ -1,8 +1,10 @@
 // quarrow-leaderboard-server: the game's leaderboard service. Any number of these may share one
 // Redis (see README.md); with SQLite, one process owns the file.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,10 @@ leaderboard::HttpSettings httpSettingsOf(const leaderboard::ServerSettings& sett
     http.requestsPerSecond = settings.addressRequestsPerSecond;
     http.burst = settings.addressBurst;
     http.corsOrigin = settings.corsOrigin;
+    std::string proxies = settings.trustedProxies;
+    std::replace(proxies.begin(), proxies.end(), ',', ' ');
+    std::istringstream list(proxies);
+    for (std::string proxy; list >> proxy;) http.trustedProxies.push_back(proxy);
     return http;
 }
 

@@ -216,6 +216,24 @@ TEST_F(HttpFrontTest, OneAddressGetsOnlyItsShareOfConnectionsAndRequests) {
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 429);
     EXPECT_EQ(parsed(refused->body)["code"].GetInt(), 8);
+
+    // Behind a trusted proxy, the client it forwards is the one limited; anyone else's
+    // "X-Forwarded-For" is ignored.
+    server.reset();
+    settings.burst = 1;
+    settings.trustedProxies = {"127.0.0.1"};
+    start(settings);
+    auto statusOf = [&](const char* from, const char* forwarded) {
+        RawClient raw(port, from);
+        raw.send("GET " + path() + " HTTP/1.0\r\nX-Forwarded-For: " + forwarded + "\r\n\r\n");
+        const std::string reply = raw.receive(1000ms);
+        return reply.size() > 12 ? std::stoi(reply.substr(9, 3)) : 0;
+    };
+    EXPECT_EQ(statusOf("127.0.0.1", "10.0.0.1, 1.1.1.1"), 200);
+    EXPECT_EQ(statusOf("127.0.0.1", "10.0.0.2, 1.1.1.1"), 429) << "the proxy's own entry is the client";
+    EXPECT_EQ(statusOf("127.0.0.1", "2.2.2.2"), 200);
+    EXPECT_EQ(statusOf("127.0.0.9", "3.3.3.3"), 200);
+    EXPECT_EQ(statusOf("127.0.0.9", "4.4.4.4"), 429) << "a forged header changes nothing";
 }
 
 TEST_F(HttpFrontTest, KeptAliveAndPipelinedRequestsAreAnsweredInOrderUpToTheLimit) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <map>
 #include <memory>
 #include <random>
@@ -355,6 +356,8 @@ TEST(StoreFailures, AStoreThatCannotBeReachedIsAClearErrorAndAFailingOneA500) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // hiredis writes with write(): a Redis that goes away must be an error, not the end.
+    std::signal(SIGPIPE, SIG_IGN);
     RedisServers::instance = new RedisServers();
     ::testing::AddGlobalTestEnvironment(RedisServers::instance);
     return RUN_ALL_TESTS();
