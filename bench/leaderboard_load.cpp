@@ -1,13 +1,14 @@
 // Load benchmark of the leaderboard server on loopback: for each store (SQLite, one Redis, a
-// three-master Redis Cluster, the Redis ones started here) and each board size (a thousand and
-// a million players), fill one board, then let 64 kept-alive clients send uploads, top-100
-// lists and standings, one kind at a time. Prints requests per second and p50/p99 latency per
-// kind as a Markdown table, and checks the budget: p99 under 10 ms on Redis at a million
-// players, and no kind at a million slower than twice its cost at a thousand. Fails when a
-// request is lost or wrong.
+// three-master Redis Cluster, the Redis ones started here) one board grows through the sizes
+// (a thousand to a million players); at each, 64 kept-alive clients send uploads, top-100 lists
+// and standings, one kind at a time, and then one client alone (a request's cost without
+// queueing). Prints requests per second and p50/p99 latency per kind as Markdown tables (and
+// CSV for bench/plot_leaderboard.py), and checks the budget: p99 under 10 ms on Redis at the
+// largest board, and no kind costing more than twice at the largest board what it costs at the
+// smallest. Exit status 1 when a request was lost or wrong, 2 when over budget.
 //
-// usage: bench_leaderboard [--players N] [--small N] [--requests PER_CLIENT] [--loops N]
-//                          [--stores sqlite,redis,cluster]
+// usage: bench_leaderboard [--sizes 1000,10000,100000,1000000] [--requests PER_CLIENT] [--loops N]
+//                          [--stores sqlite,redis,cluster] [--csv FILE]
 #include <arpa/inet.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -52,13 +53,23 @@ constexpr double kGrowthBudget = 2.0;
 constexpr int kAloneRequests = 2000;
 
 struct Options {
-    int players = 1'000'000;
-    int small = 1'000;
+    std::vector<int> sizes{1'000, 10'000, 100'000, 1'000'000};
     int requestsPerClient = 300;
     // The server's event loops.
     int loops = 8;
     std::vector<std::string> stores{"sqlite", "redis", "cluster"};
+    std::string csv;
 };
+
+std::vector<std::string> listOf(const std::string& text) {
+    std::vector<std::string> items;
+    for (std::size_t at = 0; at <= text.size();) {
+        const auto comma = std::min(text.find(',', at), text.size());
+        items.push_back(text.substr(at, comma - at));
+        at = comma + 1;
+    }
+    return items;
+}
 
 struct Figures {
     double perSecond = 0;
@@ -241,18 +252,15 @@ Options parse(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
         const std::string value = argv[i + 1];
-        if (name == "--players") options.players = std::stoi(value);
-        if (name == "--small") options.small = std::stoi(value);
+        if (name == "--sizes") {
+            options.sizes.clear();
+            for (const std::string& size : listOf(value)) options.sizes.push_back(std::stoi(size));
+            std::sort(options.sizes.begin(), options.sizes.end());
+        }
         if (name == "--requests") options.requestsPerClient = std::stoi(value);
         if (name == "--loops") options.loops = std::stoi(value);
-        if (name == "--stores") {
-            options.stores.clear();
-            for (std::size_t at = 0; at <= value.size();) {
-                const auto comma = std::min(value.find(',', at), value.size());
-                options.stores.push_back(value.substr(at, comma - at));
-                at = comma + 1;
-            }
-        }
+        if (name == "--stores") options.stores = listOf(value);
+        if (name == "--csv") options.csv = value;
     }
     return options;
 }
@@ -277,8 +285,10 @@ int main(int argc, char** argv) {
         "| store | players | kind | requests/s (64 clients) | p50 ms | p99 ms | one client alone: p50 ms |\n"
         "|---|---:|---|---:|---:|---:|---:|\n");
     std::fflush(stdout);
-    // (store, kind) -> figures at the small and the large board.
-    std::map<std::pair<std::string, Kind>, std::pair<Figures, Figures>> results;
+    // (store, kind) -> figures per board size.
+    std::map<std::pair<std::string, Kind>, std::map<int, Figures>> results;
+    std::FILE* csv = options.csv.empty() ? nullptr : std::fopen(options.csv.c_str(), "w");
+    if (csv) std::fputs("store,players,kind,requests_per_second,p50_ms,p99_ms,alone_p50_ms\n", csv);
     bool lost = false;
     for (const std::string& name : options.stores) {
         std::unique_ptr<leaderboard::testing::RedisProcesses> redis;
@@ -301,7 +311,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         int filled = 0;
-        for (const int players : {options.small, options.players}) {
+        for (const int players : options.sizes) {
             const auto fillStart = Clock::now();
             fill(*store, filled, players);
             filled = players;
@@ -317,8 +327,10 @@ int main(int argc, char** argv) {
                     figures.failed += alone.failed;
                 }
                 lost = lost || figures.failed > 0;
-                auto& pair = results[{name, kind}];
-                (players == options.small ? pair.first : pair.second) = figures;
+                results[{name, kind}][players] = figures;
+                if (csv)
+                    std::fprintf(csv, "%s,%d,%s,%.0f,%.3f,%.3f,%.4f\n", name.c_str(), players, nameOf(kind),
+                                 figures.perSecond, figures.p50, figures.p99, figures.aloneP50);
                 std::printf("| %s | %d | %s | %.0f | %.2f | %.2f | %.3f |%s\n", name.c_str(), players,
                             nameOf(kind), figures.perSecond, figures.p50, figures.p99, figures.aloneP50,
                             figures.failed ? (" " + std::to_string(figures.failed) + " failed").c_str() : "");
@@ -329,18 +341,24 @@ int main(int argc, char** argv) {
         for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(sqliteFile.string() + suffix);
     }
 
-    // The budget: p99 under 10 ms on Redis at the large board, and no request costing more than
-    // twice as much at the large board as at the small one (its cost: one client's p50, which
-    // the machine's other work disturbs least).
+    if (csv) std::fclose(csv);
+
+    // The budget: p99 under 10 ms on Redis at the largest board, and no request costing more than
+    // twice as much there as at the smallest (its cost: one client's p50, which the machine's
+    // other work disturbs least).
     bool withinBudget = true;
+    const int smallest = options.sizes.front();
+    const int largest = options.sizes.back();
     std::printf(
         "\n| store | kind | p99 ratio %d / %d | cost ratio %d / %d | budget |\n|---|---|---:|---:|---|\n",
-        options.players, options.small, options.players, options.small);
-    for (const auto& [where, pair] : results) {
-        const double p99Ratio = pair.second.p99 / std::max(pair.first.p99, 1e-3);
-        const double costRatio = pair.second.aloneP50 / std::max(pair.first.aloneP50, 1e-3);
+        largest, smallest, largest, smallest);
+    for (const auto& [where, bySize] : results) {
+        const Figures& small = bySize.at(smallest);
+        const Figures& large = bySize.at(largest);
+        const double p99Ratio = large.p99 / std::max(small.p99, 1e-3);
+        const double costRatio = large.aloneP50 / std::max(small.aloneP50, 1e-3);
         const bool grows = costRatio > kGrowthBudget;
-        const bool slow = where.first != "sqlite" && pair.second.p99 >= kRedisP99BudgetMs;
+        const bool slow = where.first != "sqlite" && large.p99 >= kRedisP99BudgetMs;
         withinBudget = withinBudget && !grows && !slow;
         std::printf("| %s | %s | %.2f | %.2f | %s |\n", where.first.c_str(), nameOf(where.second), p99Ratio,
                     costRatio,
