@@ -334,6 +334,62 @@ TEST(ClusterStore, BoardsSpreadOverTheMastersAndRedirectsAreFollowed) {
     EXPECT_EQ(reply->integer, 1);
 }
 
+// One command to one node, past the cluster client: how the test moves a slot.
+std::string onNode(int port, const std::vector<std::string>& command) {
+    redisContext* context = redisConnect("127.0.0.1", port);
+    std::vector<const char*> argv;
+    std::vector<std::size_t> lengths;
+    for (const std::string& argument : command) {
+        argv.push_back(argument.c_str());
+        lengths.push_back(argument.size());
+    }
+    auto* reply = static_cast<redisReply*>(
+        redisCommandArgv(context, static_cast<int>(argv.size()), argv.data(), lengths.data()));
+    std::string text;
+    if (reply && (reply->type == REDIS_REPLY_STRING || reply->type == REDIS_REPLY_STATUS ||
+                  reply->type == REDIS_REPLY_ERROR))
+        text.assign(reply->str, reply->len);
+    if (reply) freeReplyObject(reply);
+    redisFree(context);
+    return text;
+}
+
+TEST(ClusterStore, ABoardMovingToAnotherMasterStaysReadableAndWritableThroughAskAndMoved) {
+    const RedisServers& redis = *RedisServers::instance;
+    ASSERT_TRUE(redis.cluster) << redis.failure;
+    RedisScoreStore store("127.0.0.1", redis.cluster->ports().front());
+    const BoardKey board{"moving", kDepth};
+    store.submit(board, {"a", "Ann", 10});
+    store.submit(board, {"b", "Bo", 20});
+
+    const std::string tag = RedisScoreStore::boardTag(board);
+    const std::string slot = std::to_string(redisSlotOf(tag));
+    // The owner is the node that does not redirect a read of the board.
+    int from = 0;
+    for (int port : redis.cluster->ports())
+        if (onNode(port, {"TYPE", tag + ":rank"}) == "zset") from = port;
+    ASSERT_NE(from, 0);
+    const int to = from == redis.cluster->ports()[0] ? redis.cluster->ports()[1] : redis.cluster->ports()[0];
+    const std::string fromId = onNode(from, {"CLUSTER", "MYID"});
+    const std::string toId = onNode(to, {"CLUSTER", "MYID"});
+
+    // Mid-migration: the keys are on the new master, the old one answers ASK.
+    ASSERT_EQ(onNode(to, {"CLUSTER", "SETSLOT", slot, "IMPORTING", fromId}), "OK");
+    ASSERT_EQ(onNode(from, {"CLUSTER", "SETSLOT", slot, "MIGRATING", toId}), "OK");
+    ASSERT_EQ(onNode(from, {"MIGRATE", "127.0.0.1", std::to_string(to), "", "0", "5000", "KEYS",
+                            tag + ":rank", tag + ":players", tag + ":reached"}),
+              "OK");
+    EXPECT_EQ(store.standing(board, "b")->rank, 1);
+    EXPECT_EQ(store.submit(board, {"c", "Cy", 30}).rank, 1);
+    EXPECT_EQ(store.top(board, 10).size(), 3u);
+
+    // Done: every master learns the new owner, and the old one answers MOVED.
+    for (int port : redis.cluster->ports()) onNode(port, {"CLUSTER", "SETSLOT", slot, "NODE", toId});
+    EXPECT_EQ(store.standing(board, "a")->rank, 3);
+    EXPECT_EQ(store.submit(board, {"a", "Ann", 40}).rank, 1);
+    EXPECT_EQ(onNode(to, {"TYPE", tag + ":rank"}), "zset");
+}
+
 TEST(StoreFailures, AStoreThatCannotBeReachedIsAClearErrorAndAFailingOneA500) {
     EXPECT_THROW(openScoreStore("sqlite:/nonexistent-folder/x.sqlite"), StoreError);
     EXPECT_THROW(openScoreStore("redis://127.0.0.1:1"), StoreError);
