@@ -115,21 +115,21 @@ std::string JsonManager::savePath(const std::string& name) {
     return engine::FileUtils::getInstance()->getWritablePath() + name;
 }
 
-void JsonManager::saveJson(const std::string& name, bool pretty, bool inBackground) {
+bool JsonManager::saveJson(const std::string& name, bool pretty, bool inBackground) {
     rapidjson::Document* document = findDocument(name);
     if (document == nullptr) {
         engine::log("%s Not Exist", name.c_str());
-        return;
+        return false;
     }
-    saveJson(*document, name, pretty, inBackground);
+    return saveJson(*document, name, pretty, inBackground);
 }
 
-void JsonManager::saveJson(const rapidjson::Value& document, const std::string& name, bool pretty,
+bool JsonManager::saveJson(const rapidjson::Value& document, const std::string& name, bool pretty,
                            bool inBackground) {
     const std::optional<std::string> text = JsonText::write(document, pretty);
     if (!text) {
         engine::log("%s holds a value JSON cannot express and is not saved", name.c_str());
-        return;
+        return false;
     }
     engine::Data bytes = ScrambledStorage::scramble(name, *text);
     std::string fullPath = savePath(name);
@@ -138,13 +138,13 @@ void JsonManager::saveJson(const rapidjson::Value& document, const std::string& 
             std::thread([writer = _fileWriter, bytes = std::move(bytes), fullPath = std::move(fullPath)] {
                 writeStoredFile(writer, bytes, fullPath);
             }).detach();
-            return;
+            return true;
         } catch (const std::system_error& error) {
             engine::log("no thread for saving %s in the background (%s); saving now", name.c_str(),
                         error.what());
         }
     }
-    writeStoredFile(_fileWriter, bytes, fullPath);
+    return writeStoredFile(_fileWriter, bytes, fullPath);
 }
 
 void JsonManager::writeJson(const std::string& name) {

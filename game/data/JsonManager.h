@@ -43,8 +43,9 @@ public:
     // Writes the document in the stored form to name (an absolute path) or to the writable
     // folder followed by name. The old file is replaced only by a complete new one. In the
     // background the write runs on a detached thread that owns copies of everything it needs.
-    void saveJson(const std::string& name, bool pretty, bool inBackground);
-    void saveJson(const rapidjson::Value& document, const std::string& name, bool pretty, bool inBackground);
+    // False when the file was not written (in the background: when the write could not start).
+    bool saveJson(const std::string& name, bool pretty, bool inBackground);
+    bool saveJson(const rapidjson::Value& document, const std::string& name, bool pretty, bool inBackground);
     // Saves a placeholder document {"description": "<name> data"}, pretty and in the foreground.
     // It is not kept in the store.
     void writeJson(const std::string& name);

@@ -8,6 +8,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Scheduler.h"
 #include "engine/core/Log.h"
+#include "game/app/RapidEventManager.h"
 #include "game/data/JsonManager.h"
 #include "game/data/JsonNumbers.h"
 #include "game/data/UserDataCodec.h"
@@ -324,5 +325,11 @@ void UserData::saveData() { _dirty = true; }
 void UserData::update(float) {
     if (!_dirty) return;
     _dirty = false;
-    store()->saveJson(kFileName, true, false);
+    noteSaveResult(store()->saveJson(kFileName, true, false));
+}
+
+void UserData::noteSaveResult(bool saved) {
+    if (saved != _saveFailing) return;
+    _saveFailing = !saved;
+    sendEventByName(saved ? kSaveRecoveredEvent : kSaveFailedEvent);
 }

@@ -15,6 +15,10 @@ class UserData {
 public:
     static constexpr const char* kFileName = "QuarrowUserData.json";
     static constexpr const char* kTemplateFileName = "userData.json";
+    // Sent on the event bus when saving starts to fail, and when a save succeeds again; not for
+    // every attempt in between, so that the player is told once.
+    static constexpr const char* kSaveFailedEvent = "user data not saved";
+    static constexpr const char* kSaveRecoveredEvent = "user data saved again";
 
     // Creates and initialises the data on first use, and registers the per-frame save.
     static UserData* getInstance();
@@ -28,6 +32,8 @@ public:
 
     bool getDirty() const { return _dirty; }
     bool getMasked() const { return _masked; }
+    // Whether the last save of the file failed (the disk full, the folder read-only).
+    bool getSaveFailing() const { return _saveFailing; }
 
     rapidjson::Value& getJsonData();
     // The root member of that name when it is an object or array, else null.
@@ -79,6 +85,9 @@ public:
     void saveData();
     // The per-frame step: one save of the whole file when anything changed since the last one.
     void update(float dt);
+    // Where the outcome of every save of the file arrives, on the main thread; sends the two
+    // events above when the outcome changes.
+    void noteSaveResult(bool saved);
 
 private:
     UserData();
@@ -98,4 +107,5 @@ private:
 
     bool _dirty = false;
     bool _masked = false;
+    bool _saveFailing = false;
 };

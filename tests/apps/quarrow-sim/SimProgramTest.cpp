@@ -202,6 +202,21 @@ TEST(SimProgram, DiggingToTheBottomPlaysTheFinalScene) {
     EXPECT_EQ(end["map"]["mapPosition"].GetDouble(), 200.0);
 }
 
+TEST(SimProgram, AGameWhoseProgressCannotBeSavedPlaysToTheEndAndSaysSoOnce) {
+    // A writable folder that cannot be made: below a plain file, as on a full or read-only disk
+    // every save fails (root ignores read-only permissions, a file in the way stops everyone).
+    TemporaryFolder folder("quarrow-sim-unwritable-");
+    std::ofstream(folder.path() + "file") << "in the way";
+    const SimRun run = runSim(std::string(kOpenTheGame) + digRounds(14) + "wait 10\nstate\n",
+                              {"--writable", folder.path() + "file/writable"});
+    ASSERT_EQ(run.status, 0);
+    const auto names = run.eventNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "user data not saved"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "user data saved again"), 0);
+    EXPECT_GT(run.frameOf("show final scene"), 0);
+    EXPECT_STREQ(run.ofType("state").back()->operator[]("playState").GetString(), "final");
+}
+
 TEST(SimProgram, TheSameSeedScriptAndStartTimeGiveTheSameOutput) {
     const std::string script = "tap\nwait 0.5\n" + digRounds(3, 30) + "state\n";
     const std::vector<std::string> arguments = {"--seed", "5", "--start-time", "1800000000"};

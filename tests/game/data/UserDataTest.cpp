@@ -8,6 +8,7 @@
 
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/base/Director.h"
+#include "game/app/RapidEventManager.h"
 #include "game/data/ScrambledStorage.h"
 #include "game/data/UserData.h"
 #include "game/data/UserDataCodec.h"
@@ -204,6 +205,37 @@ TEST_F(UserDataTest, ChangesWithinOneFrameGiveOneSaveAndAPausedEngineSavesOnlyWh
     EXPECT_EQ(saves, afterStart + 2);
     EXPECT_EQ(saved()["IntByTag"]["totalTouch"], rapidjson::Value(6 ^ ('t' + 10)));
     engine::Director::getInstance()->resume();
+}
+
+TEST_F(UserDataTest, SavesThatStartToFailAreAnnouncedOnceAndSoIsTheFirstThatWorksAgain) {
+    bool diskFull = false;
+    store().setFileWriter([&](const engine::Data& bytes, const std::string& path) {
+        ++saves;
+        return !diskFull && files().writeDataToFile(bytes, path);
+    });
+    std::vector<std::string> sent;
+    const auto previous = RapidEventManager::getInstance()->setSendObserver(
+        [&sent](const RapidEvent& event) { sent.push_back(event.name); });
+    userData().setIntByTag("totalTouch", 1);
+    host.step();
+    EXPECT_TRUE(sent.empty()) << "a working save says nothing";
+
+    diskFull = true;
+    for (int touches = 2; touches <= 4; ++touches) {
+        userData().setIntByTag("totalTouch", touches);
+        host.step();
+    }
+    EXPECT_TRUE(userData().getSaveFailing());
+    EXPECT_EQ(sent, std::vector<std::string>{UserData::kSaveFailedEvent});
+    EXPECT_EQ(saved()["IntByTag"]["totalTouch"], rapidjson::Value(1 ^ ('t' + 10))) << "the old copy stays";
+
+    diskFull = false;
+    userData().setIntByTag("totalTouch", 5);
+    host.step(3);
+    EXPECT_FALSE(userData().getSaveFailing());
+    EXPECT_EQ(sent, (std::vector<std::string>{UserData::kSaveFailedEvent, UserData::kSaveRecoveredEvent}));
+    EXPECT_EQ(saved()["IntByTag"]["totalTouch"], rapidjson::Value(5 ^ ('t' + 10)));
+    RapidEventManager::getInstance()->setSendObserver(previous);
 }
 
 TEST_F(UserDataTest, TemplateMergeAddsWhatIsNewAndTouchesNothingElse) {
