@@ -145,7 +145,8 @@ Answer LeaderboardService::handle(std::string_view info) {
         if (request.HasMember("topNum")) {
             const auto topNum = intMember(request, "topNum", 1, kMaxTopNum);
             if (!topNum) return refusal(Refusal::BadMember, "\"topNum\" is an integer from 1 to 100");
-            return success(_store.top(board, *topNum), _store.standing(board, *uid), _ids);
+            const auto [rows, standing] = _store.topAndStanding(board, *topNum, *uid);
+            return success(rows, standing, _ids);
         }
         if (request.HasMember("num")) {
             if (!intMember(request, "num", 1, 1)) return refusal(Refusal::BadMember, "\"num\" is 1");

@@ -95,6 +95,38 @@ Standing standingOf(const redisReply& reply) {
     return {static_cast<int>(reply.element[0]->integer), static_cast<int>(reply.element[1]->integer)};
 }
 
+std::vector<ScoreRow> rowsOf(const redisReply& reply) {
+    expectError(reply);
+    if (reply.type != REDIS_REPLY_ARRAY || reply.elements % 2 != 0)
+        throw StoreError("redis: a top list in an unexpected form");
+    std::vector<ScoreRow> rows;
+    for (std::size_t i = 0; i < reply.elements; i += 2) {
+        const redisReply& member = *reply.element[i];
+        const redisReply& score = *reply.element[i + 1];
+        if (member.type != REDIS_REPLY_STRING || score.type != REDIS_REPLY_STRING ||
+            member.len < kOrderDigits + kLengthDigits)
+            throw StoreError("redis: a top-list row in an unexpected form");
+        const std::string_view text(member.str, member.len);
+        std::size_t uidLength = 0;
+        const auto lengthText = text.substr(kOrderDigits, kLengthDigits);
+        std::from_chars(lengthText.data(), lengthText.data() + lengthText.size(), uidLength);
+        const std::size_t uidStart = kOrderDigits + kLengthDigits;
+        if (uidStart + uidLength > text.size())
+            throw StoreError("redis: a top-list row in an unexpected form");
+        int value = 0;
+        std::from_chars(score.str, score.str + score.len, value);
+        rows.push_back({std::string(text.substr(uidStart, uidLength)),
+                        std::string(text.substr(uidStart + uidLength)), value});
+    }
+    return rows;
+}
+
+std::optional<Standing> maybeStandingOf(const redisReply& reply) {
+    expectError(reply);
+    if (reply.type == REDIS_REPLY_ARRAY && reply.elements == 0) return std::nullopt;
+    return standingOf(reply);
+}
+
 }  // namespace
 
 RedisScoreStore::RedisScoreStore(const std::string& host, int port, const RedisOptions& options)
@@ -160,45 +192,27 @@ void RedisScoreStore::submitAll(const BoardKey& board, const std::vector<ScoreRo
     }
 }
 
+std::vector<std::string> RedisScoreStore::topCommand(const BoardKey& board, int count) const {
+    return {"ZREVRANGE", boardTag(board) + ":rank", "0", std::to_string(count - 1), "WITHSCORES"};
+}
+
 std::vector<ScoreRow> RedisScoreStore::top(const BoardKey& board, int count) {
-    const std::string tag = boardTag(board);
-    const RedisReply reply =
-        _redis.run(tag, {"ZREVRANGE", tag + ":rank", "0", std::to_string(count - 1), "WITHSCORES"});
-    expectError(*reply);
-    if (reply->type != REDIS_REPLY_ARRAY || reply->elements % 2 != 0)
-        throw StoreError("redis: a top list in an unexpected form");
-    std::vector<ScoreRow> rows;
-    for (std::size_t i = 0; i < reply->elements; i += 2) {
-        const redisReply& member = *reply->element[i];
-        const redisReply& score = *reply->element[i + 1];
-        if (member.type != REDIS_REPLY_STRING || score.type != REDIS_REPLY_STRING ||
-            member.len < kOrderDigits + kLengthDigits)
-            throw StoreError("redis: a top-list row in an unexpected form");
-        const std::string_view text(member.str, member.len);
-        std::size_t uidLength = 0;
-        const auto lengthText = text.substr(kOrderDigits, kLengthDigits);
-        std::from_chars(lengthText.data(), lengthText.data() + lengthText.size(), uidLength);
-        const std::size_t uidStart = kOrderDigits + kLengthDigits;
-        if (uidStart + uidLength > text.size())
-            throw StoreError("redis: a top-list row in an unexpected form");
-        int value = 0;
-        std::from_chars(score.str, score.str + score.len, value);
-        rows.push_back({std::string(text.substr(uidStart, uidLength)),
-                        std::string(text.substr(uidStart + uidLength)), value});
-    }
-    return rows;
+    return rowsOf(*_redis.run(boardTag(board), topCommand(board, count)));
 }
 
 std::optional<Standing> RedisScoreStore::standing(const BoardKey& board, const std::string& uid) {
-    const RedisReply reply = evaluate(_standing, board, {uid});
-    expectError(*reply);
-    if (reply->type == REDIS_REPLY_ARRAY && reply->elements == 0) return std::nullopt;
-    return standingOf(*reply);
+    return maybeStandingOf(*evaluate(_standing, board, {uid}));
 }
 
-}  // namespace leaderboard
+std::pair<std::vector<ScoreRow>, std::optional<Standing>> RedisScoreStore::topAndStanding(
+    const BoardKey& board, int count, const std::string& uid) {
+    const auto replies = _redis.pipeline(
+        boardTag(board), {topCommand(board, count), evalCommand(_standing, board, {uid}, true)});
+    // A node that has not seen the script yet: the plain way teaches it.
+    if (isNoScript(*replies[1])) return {rowsOf(*replies[0]), standing(board, uid)};
+    return {rowsOf(*replies[0]), maybeStandingOf(*replies[1])};
+}
 
-namespace leaderboard {
 
 std::string RedisScoreStore::sharedSecret(const std::string& fresh) {
     expectError(*_redis.run(kSecretKey, {"SET", kSecretKey, fresh, "NX"}));

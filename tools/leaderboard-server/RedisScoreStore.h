@@ -20,6 +20,8 @@ public:
     void submitAll(const BoardKey& board, const std::vector<ScoreRow>& rows) override;
     std::vector<ScoreRow> top(const BoardKey& board, int count) override;
     std::optional<Standing> standing(const BoardKey& board, const std::string& uid) override;
+    std::pair<std::vector<ScoreRow>, std::optional<Standing>> topAndStanding(const BoardKey& board, int count,
+                                                                             const std::string& uid) override;
     std::string sharedSecret(const std::string& fresh) override;
 
     // The common part of a board's keys, with its hash tag: "lb:{<regionId>:<type>}".
@@ -35,6 +37,7 @@ private:
     std::vector<std::string> evalCommand(const Script& script, const BoardKey& board,
                                          const std::vector<std::string>& arguments, bool bySha) const;
     void load(Script& script);
+    std::vector<std::string> topCommand(const BoardKey& board, int count) const;
 
     RedisCluster _redis;
     Script _upload;

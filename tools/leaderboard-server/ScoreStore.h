@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace leaderboard {
@@ -51,6 +52,12 @@ public:
     virtual std::vector<ScoreRow> top(const BoardKey& board, int count) = 0;
     // Empty when the player has no score on the board.
     virtual std::optional<Standing> standing(const BoardKey& board, const std::string& uid) = 0;
+    // What a list request asks: both of the above, in one round trip where the store can.
+    virtual std::pair<std::vector<ScoreRow>, std::optional<Standing>> topAndStanding(const BoardKey& board,
+                                                                                     int count,
+                                                                                     const std::string& uid) {
+        return {top(board, count), standing(board, uid)};
+    }
     // The secret that every server of this store shares (the key of the ids a top list shows):
     // `fresh` becomes it unless the store keeps one already; answers the one kept.
     virtual std::string sharedSecret(const std::string& fresh) = 0;
