@@ -94,10 +94,13 @@ private:
         redisAppendCommandArgv(&context, static_cast<int>(argv.size()), argv.data(), lengths.data());
     }
 
-    std::vector<RedisReply> failed(const redisContext& context, std::string& error) const {
+    std::vector<RedisReply> failed(const redisContext& context, std::string& error) {
         error = _host + ":" + std::to_string(_port) + ": " +
                 (context.errstr[0] ? context.errstr : "connection lost");
-        // The context is dropped: a broken connection is never pooled again.
+        // The context is dropped: a broken connection is never pooled again. Its idle siblings
+        // went down with the same server, so they go too, and the next try connects afresh.
+        std::lock_guard lock(_mutex);
+        _idle.clear();
         return {};
     }
 

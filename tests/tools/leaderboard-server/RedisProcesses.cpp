@@ -109,11 +109,11 @@ RedisProcesses::RedisProcesses() {
 }
 
 RedisProcesses::~RedisProcesses() {
-    for (pid_t pid : _pids) kill(pid, SIGTERM);
-    for (pid_t pid : _pids) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }
+    // 0 stands for a node that is not running (and kill(0) would hit the whole process group).
+    for (pid_t pid : _pids)
+        if (pid > 0) kill(pid, SIGTERM);
+    for (pid_t pid : _pids)
+        if (pid > 0) waitpid(pid, nullptr, 0);
     std::error_code ignored;
     std::filesystem::remove_all(_folder, ignored);
 }
@@ -134,19 +134,35 @@ void RedisProcesses::startNode(bool clustered) {
             arguments.emplace_back(option);
         arguments[arguments.size() - 3] = "nodes-" + name + ".conf";
     }
-    const auto log = _folder / ("redis-" + name + ".log");
-    _pids.push_back(spawn(arguments, log));
+    _arguments.push_back(arguments);
     _ports.push_back(port);
+    _pids.push_back(0);
+    launch(_ports.size() - 1);
+}
+
+void RedisProcesses::launch(std::size_t node) {
+    const std::string name = std::to_string(_ports[node]);
+    const auto log = _folder / ("redis-" + name + ".log");
+    _pids[node] = spawn(_arguments[node], log);
     for (auto waited = 0ms; waited < 5000ms; waited += 20ms) {
-        if (answerOf(port, "PING") == "PONG") return;
+        if (answerOf(_ports[node], "PING") == "PONG") return;
         int status = 0;
-        if (waitpid(_pids.back(), &status, WNOHANG) == _pids.back()) {
-            _pids.pop_back();
+        if (waitpid(_pids[node], &status, WNOHANG) == _pids[node]) {
+            _pids[node] = 0;
             throw std::runtime_error("redis-server on port " + name + " stopped: " + fileText(log));
         }
         std::this_thread::sleep_for(20ms);
     }
     throw std::runtime_error("redis-server on port " + name + " does not answer: " + fileText(log));
+}
+
+void RedisProcesses::restart(std::size_t node) {
+    if (_pids[node] > 0) {
+        kill(_pids[node], SIGTERM);
+        waitpid(_pids[node], nullptr, 0);
+        _pids[node] = 0;
+    }
+    launch(node);
 }
 
 std::unique_ptr<RedisProcesses> RedisProcesses::single() {

@@ -24,16 +24,20 @@ public:
     RedisProcesses& operator=(const RedisProcesses&) = delete;
 
     const std::vector<int>& ports() const { return _ports; }
+    // Stops the node and starts it again on its port, empty (nothing is saved).
+    void restart(std::size_t node);
     // "redis://127.0.0.1:PORT" of the first node.
     std::string storeSetting() const;
 
 private:
     RedisProcesses();
     void startNode(bool clustered);
+    void launch(std::size_t node);
 
     std::filesystem::path _folder;
     std::vector<int> _ports;
     std::vector<pid_t> _pids;
+    std::vector<std::vector<std::string>> _arguments;
 };
 
 }  // namespace leaderboard::testing

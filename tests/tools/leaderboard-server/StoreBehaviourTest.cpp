@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <map>
 #include <memory>
@@ -396,14 +397,28 @@ TEST(StoreFailures, AStoreThatCannotBeReachedIsAClearErrorAndAFailingOneA500) {
     EXPECT_THROW(openScoreStore("redis://127.0.0.1"), StoreError);
     EXPECT_THROW(openScoreStore("postgres://x"), StoreError);
 
-    // The store goes away under a running service: the player gets a 500, not a crash.
+    // The store goes away under a running service: the player gets a 500, not a crash; when it
+    // is back, so is the service, although every pooled connection died with the old server.
     auto redis = RedisProcesses::single();
     auto store = openScoreStore(redis->storeSetting());
     ServiceRules rules;
     LeaderboardService service(keyOf(kTestKey), *store, rules);
+    // Many threads at once leave many connections in the pool.
+    std::vector<std::thread> many;
+    std::atomic<int> ready{0};
+    for (int t = 0; t < 16; ++t)
+        many.emplace_back([&, t] {
+            ++ready;
+            while (ready < 16) std::this_thread::yield();
+            for (int i = 0; i < 100; ++i) store->submit({"g", kDepth}, {"t" + std::to_string(t), "T", i});
+        });
+    for (auto& thread : many) thread.join();
     EXPECT_EQ(service.handle(info(uploadJson("g", "u", "U", 1, kDepth))).status, 200);
+    redis->restart(0);
+    EXPECT_EQ(service.handle(info(uploadJson("g", "u", "U", 2, kDepth))).status, 200) << "Redis is back";
+    EXPECT_EQ(store->standing({"g", kDepth}, "u")->score, 2);
     redis.reset();
-    const Answer answer = service.handle(info(uploadJson("g", "u", "U", 2, kDepth)));
+    const Answer answer = service.handle(info(uploadJson("g", "u", "U", 3, kDepth)));
     EXPECT_EQ(answer.status, 500);
     EXPECT_EQ(parsed(answer.body)["code"].GetInt(), 9);
 }
