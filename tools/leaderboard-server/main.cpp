@@ -1,5 +1,7 @@
 // quarrow-leaderboard-server: the game's leaderboard service. Any number of these may share one
 // Redis (see README.md); with SQLite, one process owns the file.
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -21,11 +23,30 @@ void stopOnSignal(int) {
     if (running) running->stop();
 }
 
+// Connections are descriptors: the process may hold as many as its hard limit allows, and never
+// more connections than that leaves room for (the store, the logs).
+int connectionsAllowed(int wanted) {
+    constexpr rlim_t kSpare = 64;
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0) return wanted;
+    if (files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+        getrlimit(RLIMIT_NOFILE, &files);
+    }
+    if (files.rlim_cur <= kSpare || static_cast<rlim_t>(wanted) + kSpare <= files.rlim_cur) return wanted;
+    const int allowed = static_cast<int>(files.rlim_cur - kSpare);
+    std::fprintf(stderr,
+                 "quarrow-leaderboard-server: %d connections at most (the descriptor limit is %llu)\n",
+                 allowed, static_cast<unsigned long long>(files.rlim_cur));
+    return allowed;
+}
+
 leaderboard::HttpSettings httpSettingsOf(const leaderboard::ServerSettings& settings) {
     leaderboard::HttpSettings http;
     http.limits.workers = settings.threads;
     http.limits.backlog = settings.backlog;
-    http.limits.maxConnections = settings.maxConnections;
+    http.limits.maxConnections = connectionsAllowed(settings.maxConnections);
     http.limits.maxConnectionsPerAddress = settings.maxConnectionsPerAddress;
     http.limits.requestTimeout = std::chrono::milliseconds(settings.requestTimeoutMs);
     http.limits.idleTimeout = std::chrono::milliseconds(settings.idleTimeoutMs);
