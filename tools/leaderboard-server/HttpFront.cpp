@@ -222,8 +222,8 @@ private:
             setNoDelay(fd);
             std::string peer = addressOf(address);
             if (!_shared.admit(peer)) {
-                static const std::string busy = serializeResponse(
-                    {503, "application/json", "{\"code\":10,\"error\":\"too many connections\"}", {}}, false);
+                const std::string busy =
+                    serializeResponse({503, "application/json", _shared.limits.busyBody, {}}, false);
                 [[maybe_unused]] const auto sent =
                     ::send(fd, busy.data(), busy.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
                 ::close(fd);
@@ -292,7 +292,7 @@ private:
             response = _shared.handler(head.request);
         } catch (const std::exception& failure) {
             std::fprintf(stderr, "leaderboard: request failed: %s\n", failure.what());
-            response = {500, "application/json", "{\"code\":9,\"error\":\"the server failed\"}", {}};
+            response = {500, "application/json", _shared.limits.failureBody, {}};
         }
         ++connection.served;
         // The last request a connection may make says so in its response.

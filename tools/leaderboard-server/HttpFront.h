@@ -28,6 +28,10 @@ struct HttpLimits {
     std::chrono::milliseconds writeTimeout{5000};
     int maxRequestsPerConnection = 1000;
     HeadLimits head;
+    // The JSON bodies of a 503 to a connection beyond the caps, and of a 500 when the handler
+    // throws.
+    std::string busyBody = "{\"error\":\"too many connections\"}";
+    std::string failureBody = "{\"error\":\"the server failed\"}";
 };
 
 using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;

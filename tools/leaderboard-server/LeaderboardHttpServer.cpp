@@ -7,13 +7,20 @@ namespace {
 
 HttpResponse responseOf(const Answer& answer) { return {answer.status, "application/json", answer.body, {}}; }
 
+HttpLimits withOurBodies(HttpLimits limits) {
+    limits.busyBody = refusal(Refusal::TooManyConnections, "too many connections").body;
+    limits.failureBody = refusal(Refusal::StoreFailed, "the server failed").body;
+    return limits;
+}
+
 }  // namespace
 
 LeaderboardHttpServer::LeaderboardHttpServer(LeaderboardService& service, const HttpSettings& settings)
     : _service(service),
       _settings(settings),
       _perAddress(settings.requestsPerSecond, settings.burst),
-      _front([this](const HttpRequest& request) { return answer(request); }, settings.limits) {}
+      _front([this](const HttpRequest& request) { return answer(request); }, withOurBodies(settings.limits)) {
+}
 
 LeaderboardHttpServer::~LeaderboardHttpServer() {
     stop();

@@ -213,7 +213,6 @@ std::pair<std::vector<ScoreRow>, std::optional<Standing>> RedisScoreStore::topAn
     return {rowsOf(*replies[0]), maybeStandingOf(*replies[1])};
 }
 
-
 std::string RedisScoreStore::sharedSecret(const std::string& fresh) {
     expectError(*_redis.run(kSecretKey, {"SET", kSecretKey, fresh, "NX"}));
     const RedisReply kept = _redis.run(kSecretKey, {"GET", kSecretKey});

@@ -199,7 +199,9 @@ TEST_F(HttpFrontTest, OneAddressGetsOnlyItsShareOfConnectionsAndRequests) {
     std::this_thread::sleep_for(100ms);
     RawClient fifth(port);
     bool closed = false;
-    EXPECT_EQ(fifth.receive(1000ms, &closed).rfind("HTTP/1.1 503", 0), 0u);
+    const std::string busy = fifth.receive(1000ms, &closed);
+    EXPECT_EQ(busy.rfind("HTTP/1.1 503", 0), 0u);
+    EXPECT_NE(busy.find("{\"code\":10,"), std::string::npos) << busy;
     EXPECT_TRUE(closed);
     open.pop_back();
     std::this_thread::sleep_for(100ms);
