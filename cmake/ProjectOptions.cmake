@@ -4,6 +4,13 @@ target_compile_options(quarrow_options INTERFACE
   -Wall -Wextra -Wpedantic -Werror
   -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wno-missing-field-initializers)
 
+if(EMSCRIPTEN)
+  # Emscripten's clang warns where gcc does not: at RapidJSON's iterator comparisons, which
+  # predate C++20's reversed operators, and at the native bridge's C functions, which hand C++
+  # strings by design (both sides are C++; C linkage only fixes the names).
+  target_compile_options(quarrow_options INTERFACE -Wno-ambiguous-reversed-operator -Wno-return-type-c-linkage)
+endif()
+
 if(QUARROW_SANITIZE)
   # float-cast-overflow is not part of "undefined" in GCC: a float beyond the integer range cast
   # to an integer is exactly what an infinite or NaN depth would do.
@@ -11,6 +18,10 @@ if(QUARROW_SANITIZE)
                                                    -fno-omit-frame-pointer
                                                    -fno-sanitize-recover=undefined,float-cast-overflow)
   target_link_options(quarrow_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
+endif()
+if(QUARROW_TSAN)
+  target_compile_options(quarrow_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(quarrow_options INTERFACE -fsanitize=thread)
 endif()
 
 # Adds every .cpp below the listed folders (relative to the current source dir) to `target`.

@@ -130,6 +130,8 @@ const std::map<std::string_view, Grammar>& grammar() {
         {"debugmenu", {CommandKind::DebugMenu, noArguments}},
         {"type", {CommandKind::Type, type}},
         {"enter", {CommandKind::Enter, noArguments}},
+        {"background", {CommandKind::Background, noArguments}},
+        {"foreground", {CommandKind::Foreground, noArguments}},
     };
     return table;
 }

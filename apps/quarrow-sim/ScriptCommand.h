@@ -26,6 +26,8 @@ enum class CommandKind {
     DebugMenu,   // debugmenu
     Type,        // type TEXT
     Enter,       // enter
+    Background,  // background
+    Foreground,  // foreground
 };
 
 // Design coordinates, y up.

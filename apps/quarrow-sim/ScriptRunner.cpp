@@ -69,6 +69,10 @@ bool ScriptRunner::run(const ScriptCommand& command) {
             if (_session.logsActivity()) _session.out().write(JsonLine("input").add("action", "enter"));
             _session.host().pressKey(engine::KeyCode::Enter);
             break;
+        case CommandKind::Background:
+        case CommandKind::Foreground:
+            moveApp(command.kind == CommandKind::Background);
+            break;
     }
     _session.flushLogLines();
     return !_session.ended();
@@ -188,6 +192,21 @@ void ScriptRunner::type(const std::string& text) {
     for (std::size_t left = field->getString().size(); left > 0 && !field->getString().empty(); --left)
         input->deleteBackward();
     input->insertText(text);
+}
+
+void ScriptRunner::moveApp(bool toBackground) {
+    if (_session.inBackground() == toBackground) {
+        writeError(toBackground ? "the app is in the background already"
+                                : "the app is in the foreground already");
+        return;
+    }
+    const char* action = toBackground ? "background" : "foreground";
+    if (_session.logsActivity()) _session.out().write(JsonLine("input").add("action", action));
+    if (toBackground) {
+        _session.enterBackground();
+    } else {
+        _session.enterForeground();
+    }
 }
 
 }  // namespace sim

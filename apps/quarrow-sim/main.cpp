@@ -15,6 +15,7 @@
 #include "apps/quarrow-sim/SimSession.h"
 #include "apps/quarrow-sim/StateSnapshot.h"
 #include "game/app/AppDelegate.h"
+#include "game/data/JsonManager.h"
 #include "game/world/MapControlor.h"
 
 namespace {
@@ -30,6 +31,15 @@ std::FILE* takeOverStandardOutput() {
 }
 
 double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+bool writeFrameTimes(const std::string& path, const std::vector<double>& milliseconds) {
+    std::ofstream file(path);
+    for (const double ms : milliseconds) file << ms << '\n';
+    file.flush();
+    if (file) return true;
+    std::fprintf(stderr, "quarrow-sim: cannot write the frame times to %s\n", path.c_str());
+    return false;
+}
 
 int play(const sim::SimOptions& options, std::FILE* out) {
     const bool interactive = !options.botRate && options.script.empty();
@@ -67,12 +77,17 @@ int play(const sim::SimOptions& options, std::FILE* out) {
         sim::ScriptRunner runner(session);
         runner.runLines(options.script.empty() ? std::cin : scriptFile);
     }
+    // The process ends without tearing the game down: what the game has saved must be on disk.
+    JsonManager::getInstance()->waitForSaves();
     const char* done = options.botRate ? "bot done" : "script done";
     writer.write(sim::JsonLine("end").add("reason", session.ended() ? session.endReason() : done));
     std::fflush(out);
     // Not on standard output: it differs from run to run.
     std::fprintf(stderr, "quarrow-sim: %.0f frames, %.2f s of CPU\n", static_cast<double>(session.frame()),
                  cpuSeconds());
+    if (!options.frameTimesFile.empty() &&
+        !writeFrameTimes(options.frameTimesFile, session.frameMilliseconds()))
+        return 1;
     return 0;
 }
 

@@ -27,8 +27,13 @@ I18N* I18N::getInstance() {
 
 void I18N::destroyInstance() { instance().reset(); }
 
-I18N::I18N()
-    : supportLangs{"zh", "en", "fr", "de", "es", "ru", "ko", "ja", "pt", "tc", "vi", "th", "id", "ms"} {
+const std::vector<std::string>& I18N::supportedLanguages() {
+    static const std::vector<std::string> languages{"zh", "en", "fr", "de", "es", "ru", "ko",
+                                                    "ja", "pt", "tc", "vi", "th", "id", "ms"};
+    return languages;
+}
+
+I18N::I18N() : supportLangs(supportedLanguages()) {
     JsonManager::getInstance()->loadJson(kFileName, true);
     languageType = UserData::getInstance()->getStringByTag(kLanguageKey, "");
     if (languageType.empty()) {

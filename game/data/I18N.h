@@ -18,6 +18,8 @@ public:
     static constexpr const char* kLanguageChangeEvent = "languageChange";
     // The language of a device, or a stored choice, that the game has no texts for.
     static constexpr const char* kFallbackLanguage = "en";
+    // Every language the texts are written in, in the order getSupportLangs gives.
+    static const std::vector<std::string>& supportedLanguages();
 
     // Made on first use: loads the table (an updated copy in the writable folder first) and
     // decides the language.

@@ -177,7 +177,7 @@ float MapControlor::getScreenBottomMapPosition() const {
 
 void MapControlor::savePosition(bool flush) {
     UserData::getInstance()->setIntByTag("position", whole_numbers::truncated(_digPosition));
-    if (flush) UserData::getInstance()->update(0.0f);
+    if (flush) UserData::getInstance()->flush();
 }
 
 // ---- Cursors -------------------------------------------------------------------------------

@@ -45,6 +45,8 @@ TEST(ScriptCommand, ParsesEveryCommandForm) {
         {"enter", {.kind = CommandKind::Enter}},
         {"type 1200", {.kind = CommandKind::Type, .name = "1200"}},
         {"type  Old Mole ", {.kind = CommandKind::Type, .name = "Old Mole"}},
+        {"background", {.kind = CommandKind::Background}},
+        {"foreground", {.kind = CommandKind::Foreground}},
         // Tabs, leading blanks and Windows line ends.
         {"\t frames\t12 \r", {.kind = CommandKind::Frames, .count = 12}},
     };
@@ -102,6 +104,8 @@ TEST(ScriptCommand, RefusesMalformedLinesWithAMessage) {
         {"debugmenu now", "nothing"},
         {"enter now", "nothing"},
         {"type", "text"},
+        {"background 5", "nothing"},
+        {"foreground now", "nothing"},
     };
     for (const BadLine& c : cases) {
         const ParsedLine parsed = parseScriptLine(c.text);

@@ -1,7 +1,9 @@
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/app/AppDelegate.h"
@@ -72,9 +74,22 @@ TEST_F(AppDelegateTest, GoingToTheBackgroundStopsTheFramesAndSavesTheDigPosition
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
     host.step(1);
+    // A slow disk: the app must not count as gone before the save is on it.
+    JsonManager::getInstance()->setFileWriter(
+        [](const engine::Data& bytes, const std::string& path, std::string& reason) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            return engine::FileUtils::getInstance()->writeDataToFile(bytes, path, reason);
+        });
     map().setDigPosition(42.6f);
     delegate.applicationDidEnterBackground();
     EXPECT_FALSE(engine::Director::getInstance()->isAnimating());
+    // Read as the next start reads it.
+    const std::string onDisk =
+        engine::FileUtils::getInstance()->getStringFromFile((writable / UserData::kFileName).string());
+    rapidjson::Document saved;
+    saved.Parse(onDisk.c_str());
+    ASSERT_TRUE(saved.IsObject());
+    EXPECT_EQ(saved["IntByTag"]["position"], rapidjson::Value(42 ^ ('p' + 8)));
     JsonManager::deleteInstance();
     UserData::destroyInstance();
     EXPECT_EQ(user().getIntByTag("position", 0), 42) << "written to the file at once";

@@ -1,5 +1,6 @@
 // A save that fails while the game runs (the disk full, the folder read-only): the player sees
 // one notice in their language, play goes on, and the notice goes once a save succeeds again.
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,11 @@ class SaveNoticeTest : public SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
-        JsonManager::getInstance()->setFileWriter([this](const engine::Data& bytes, const std::string& path) {
-            ++attempts;
-            return !diskFull && files().writeDataToFile(bytes, path);
-        });
+        JsonManager::getInstance()->setFileWriter(
+            [this](const engine::Data& bytes, const std::string& path, std::string& reason) {
+                ++attempts;
+                return !diskFull && files().writeDataToFile(bytes, path, reason);
+            });
         previousObserver = RapidEventManager::getInstance()->setSendObserver([this](const RapidEvent& event) {
             if (event.name == UserData::kSaveFailedEvent || event.name == UserData::kSaveRecoveredEvent)
                 saveEvents.push_back(event.name);
@@ -41,14 +43,21 @@ protected:
         }
         return "";
     }
-    // A change of the user data and the frame that saves it.
+    // A change of the user data, the frame that hands it to the save thread, the write, and the
+    // frame that learns how it went.
     void changeAndSave(int value) {
         user().setIntByTag("totalTouch", value);
+        savingFrames();
+    }
+    void savingFrames() {
+        host.step(1);
+        JsonManager::getInstance()->waitForSaves();
         host.step(1);
     }
 
-    bool diskFull = false;
-    int attempts = 0;
+    // Used by the save thread.
+    std::atomic<bool> diskFull = false;
+    std::atomic<int> attempts = 0;
     std::vector<std::string> saveEvents;
     RapidEventManager::SendObserver previousObserver;
 };
@@ -94,7 +103,7 @@ TEST_F(SaveNoticeTest, ASceneBuiltWhileSavesFailShowsTheNoticeInThePlayersLangua
     user().setStringByTag("language", "de");
     I18N::getInstance()->setLanguageType("de");
     diskFull = true;
-    host.step(1);
+    savingFrames();
     ASSERT_TRUE(user().getSaveFailing());
 
     startScene();
