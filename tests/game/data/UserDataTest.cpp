@@ -639,6 +639,6 @@ TEST_F(UserDataTest, AnUnusableValueIsReplacedByTheDefaultAndLoggedOnce) {
     EXPECT_EQ(userData().getIntByTag("topSpeed", 3), 3);
     EXPECT_EQ(log.lines.size(), 1u);
     EXPECT_TRUE(log.contains("topSpeed in section \"IntByTag\""));
-    host.step();
+    frames();
     EXPECT_EQ(saved()["IntByTag"]["topSpeed"], rapidjson::Value(3 ^ ('t' + 8)));
 }
