@@ -143,6 +143,21 @@ TEST_F(ProfileDialogTest, ATypedNicknameIsKeptHoweverThePlayerLeavesTheField) {
     }
 }
 
+TEST_F(ProfileDialogTest, ANameOfTheLongestKindStaysInsideItsBoxOnOneLine) {
+    const std::string longest = "挖挖挖挖挖挖挖挖挖挖挖挖挖挖挖挖";  // the field's 16 characters
+    UserData::getInstance()->setStringByTag("userName", longest);
+    ProfileDialog* dialog = openProfile();
+    auto* name = dynamic_cast<engine::TextField*>(nodeAt(dialog->getUiContainer(), "bgContainer/name"));
+    engine::Node* box = nodeAt(dialog->getUiContainer(), "bgContainer/nameBox");
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(name->getString(), longest) << "the name itself stays whole";
+    const float shown = name->getVirtualRenderer()->getContentSize().width;
+    EXPECT_LT(shown, box->getContentSize().width * box->getScaleX());
+    EXPECT_LT(name->getVirtualRenderer()->getContentSize().height,
+              box->getContentSize().height * box->getScaleY());
+}
+
 TEST_F(ProfileDialogTest, TheBackButtonClosesTheCardAndPlayGoesOn) {
     ProfileDialog* dialog = openProfile();
     host.tap(pointOf(dialog, "btn_fan_hui"));
