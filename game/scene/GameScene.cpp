@@ -32,6 +32,7 @@
 #include "game/props/Role.h"
 #include "game/props/RoleControlor.h"
 #include "game/scene/AsyncLoader.h"
+#include "game/scene/QuitQuestion.h"
 #include "game/scene/SceneNodes.h"
 #include "game/ui/ButtonBase.h"
 #include "game/ui/ButtonMaker.h"
@@ -103,6 +104,7 @@ bool GameScene::init() {
     addListenerOnNode("remove logo scene", dim, [dim] { fadeAndRemove(dim, 0.5f); });
 
     addChild(SaveFailedNotice::create(), kSaveNoticeZ);
+    addChild(QuitQuestion::create());
     addTitle();
     addStartPrompt();
     addTouchCatcher();
