@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/ShaderSources.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Texture2D.h"
 
 namespace engine {
@@ -316,6 +317,72 @@ Image GLRenderer::readPixels() const {
     }
     for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
     return image;
+}
+
+namespace {
+
+// GL_DEPTH24_STENCIL8 and GL_DEPTH_STENCIL_ATTACHMENT: desktop GL, OpenGL ES 3 and WebGL 2 have
+// them; a stencil-only buffer, which OpenGL ES 2 has, is not taken by every desktop driver.
+constexpr GLenum kDepth24Stencil8 = 0x88F0;
+constexpr GLenum kDepthStencilAttachment = 0x821A;
+
+// The names of one off-screen target, deleted with it.
+struct OffscreenTarget {
+    const GLFunctions& gl;
+    GLuint framebuffer = 0;
+    GLuint colour = 0;
+    GLuint stencil = 0;
+    GLint previous = 0;
+
+    OffscreenTarget(const GLFunctions& functions, int width, int height) : gl(functions) {
+        gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        gl.GenFramebuffers(1, &framebuffer);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        gl.GenTextures(1, &colour);
+        gl.BindTexture(GL_TEXTURE_2D, colour);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        gl.GenRenderbuffers(1, &stencil);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, stencil);
+        gl.RenderbufferStorage(GL_RENDERBUFFER, kDepth24Stencil8, width, height);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, kDepthStencilAttachment, GL_RENDERBUFFER, stencil);
+        if (complete()) return;
+        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, kDepthStencilAttachment, GL_RENDERBUFFER, 0);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
+    }
+    ~OffscreenTarget() {
+        gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+        gl.DeleteRenderbuffers(1, &stencil);
+        gl.DeleteTextures(1, &colour);
+        gl.DeleteFramebuffers(1, &framebuffer);
+    }
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+
+    bool complete() const { return gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
+};
+
+}  // namespace
+
+std::optional<Image> GLRenderer::renderOffscreen(Node& root, const FrameSetup& setup) {
+    if (!_ready || isInFrame() || setup.pixelWidth <= 0 || setup.pixelHeight <= 0) return std::nullopt;
+    FrameSetup target = setup;
+    target.windowWidth = target.windowHeight = 0;
+    const OffscreenTarget offscreen(_gl, target.pixelWidth, target.pixelHeight);
+    if (!offscreen.complete()) {
+        log("GLRenderer: no off-screen target of %d x %d can be made", target.pixelWidth, target.pixelHeight);
+        return std::nullopt;
+    }
+    beginFrame(target);
+    root.visit(*this, AffineTransform::identity());
+    endFrame();
+    Image picture = readPixels();
+    if (picture.pixels.empty()) return std::nullopt;
+    return picture;
 }
 
 }  // namespace engine

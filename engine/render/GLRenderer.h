@@ -27,6 +27,10 @@ public:
     // The whole window's pixels, margins included (top row first, opaque), read after endFrame.
     Image readPixels() const;
 
+    // Into a framebuffer object of its own, with a stencil buffer for clipping; the window's
+    // framebuffer is bound again afterwards.
+    std::optional<Image> renderOffscreen(Node& root, const FrameSetup& setup) override;
+
     // Called by releaseGpuTexture: the name is deleted at the next frame.
     void queueTextureRelease(std::uint32_t name) { _deadTextures.push_back(name); }
 

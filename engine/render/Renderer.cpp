@@ -220,4 +220,6 @@ void Renderer::popOpacity() {
     _opacities.pop_back();
 }
 
+std::optional<Image> Renderer::renderOffscreen(Node&, const FrameSetup&) { return std::nullopt; }
+
 }  // namespace engine

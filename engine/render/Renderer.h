@@ -10,8 +10,11 @@
 
 #include "engine/core/Rect.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/scene/Image.h"
 
 namespace engine {
+
+class Node;
 
 // A rectangle in window pixels (origin at the lower-left pixel).
 struct PixelRect {
@@ -67,6 +70,11 @@ public:
     // Multiplies the opacity of everything drawn until the matching pop (cross-fades).
     void pushOpacity(float factor);
     void popOpacity();
+
+    // Draws `root` and its children, at the frame's scale and offset, into a picture of the frame's
+    // size that is never shown (top row first). Nothing where this renderer cannot draw pictures
+    // (the null renderer) or while a frame is in progress.
+    virtual std::optional<Image> renderOffscreen(Node& root, const FrameSetup& setup);
 
     // Counters of the frame in progress, and of the last finished one.
     const RenderStats& stats() const { return _stats; }
