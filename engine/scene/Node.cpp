@@ -209,7 +209,7 @@ Node* Node::findDescendantByName(const std::string& name) const {
 void Node::setPosition(float x, float y) {
     if (_position.x == x && _position.y == y) return;
     _position = {x, y};
-    onTransformChanged();
+    transformChanged();
 }
 
 void Node::getPosition(float* x, float* y) const {
@@ -220,7 +220,7 @@ void Node::getPosition(float* x, float* y) const {
 
 void Node::setAnchorPoint(const Vec2& anchor) {
     _anchorPoint = anchor;
-    onTransformChanged();
+    transformChanged();
 }
 
 Vec2 Node::getAnchorPointInPoints() const {
@@ -229,12 +229,12 @@ Vec2 Node::getAnchorPointInPoints() const {
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     _ignoreAnchorPointForPosition = ignore;
-    onTransformChanged();
+    transformChanged();
 }
 
 void Node::setContentSize(const Size& size) {
     _contentSize = size;
-    onTransformChanged();
+    transformChanged();
 }
 
 void Node::setScale(float scale) { setScale(scale, scale); }
@@ -246,32 +246,46 @@ void Node::setScale(float scaleX, float scaleY) {
 
 void Node::setScaleX(float scaleX) {
     _scaleX = scaleX;
-    onTransformChanged();
+    transformChanged();
 }
 
 void Node::setScaleY(float scaleY) {
     _scaleY = scaleY;
-    onTransformChanged();
+    transformChanged();
 }
 
 void Node::setRotation(float degrees) {
     _rotation = degrees;
-    onTransformChanged();
+    transformChanged();
 }
 
 void Node::setSkewX(float degrees) {
     _skewX = degrees;
-    onTransformChanged();
+    transformChanged();
 }
 
 void Node::setSkewY(float degrees) {
     _skewY = degrees;
-    onTransformChanged();
+    transformChanged();
 }
 
 // ---- Transforms -------------------------------------------------------------------------------
 
+void Node::transformChanged() {
+    _transformDirty = true;
+    onTransformChanged();
+}
+
 AffineTransform Node::getNodeToParentTransform() const {
+    // Drawing and hit tests ask every frame; most nodes have not moved since the last time.
+    if (_transformDirty) {
+        _nodeToParent = computeNodeToParentTransform();
+        _transformDirty = false;
+    }
+    return _nodeToParent;
+}
+
+AffineTransform Node::computeNodeToParentTransform() const {
     // Order: move the anchor to the origin, scale, skew, rotate (clockwise), then translate.
     const Vec2 anchor = getAnchorPointInPoints();
     AffineTransform t = AffineTransform::translation(-anchor.x, -anchor.y);
@@ -329,7 +343,8 @@ void Node::setColor(const Color3B& color) {
 
 void Node::setOpacity(std::uint8_t opacity) {
     _realOpacity = opacity;
-    const std::uint8_t parentOpacity = (_parent && _parent->_cascadeOpacity) ? _parent->_displayedOpacity : 255;
+    const std::uint8_t parentOpacity =
+        (_parent && _parent->_cascadeOpacity) ? _parent->_displayedOpacity : 255;
     updateDisplayedOpacity(parentOpacity);
 }
 
