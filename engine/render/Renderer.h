@@ -67,6 +67,8 @@ public:
     // Multiplies the opacity of everything drawn until the matching pop (cross-fades).
     void pushOpacity(float factor);
     void popOpacity();
+    // The product of the pushed opacities (1 when none is pushed).
+    float currentOpacity() const { return _opacity; }
 
     // Counters of the frame in progress, and of the last finished one.
     const RenderStats& stats() const { return _stats; }
@@ -90,6 +92,7 @@ private:
 
     void flush();
     StencilStage contentStage() const;
+    void countFill(BlendMode blend, std::span<const Vertex> vertices, std::span<const std::uint16_t> indices);
 
     FrameSetup _frame;
     bool _inFrame = false;

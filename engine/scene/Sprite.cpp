@@ -1,5 +1,6 @@
 #include "engine/scene/Sprite.h"
 
+#include <cmath>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -189,9 +190,23 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     DrawState state;
     state.texture = _texture.get();
     state.program = _program;
-    state.blend = _blend;
+    state.blend = drawnBlend(renderer);
     renderer.drawQuad(state, quad);
     renderer.noteDrawnNode();
+}
+
+BlendMode Sprite::drawnBlend(const Renderer& renderer) const {
+    if (_blendSet || _blend != BlendMode::Premultiplied || _program != ShaderProgram::Default ||
+        getDisplayedOpacity() != 255 || renderer.currentOpacity() < 1.0f) {
+        return _blend;
+    }
+    const auto x = static_cast<int>(std::floor(_rect.origin.x));
+    const auto y = static_cast<int>(std::floor(_rect.origin.y));
+    const float w = _rotated ? _rect.size.height : _rect.size.width;
+    const float h = _rotated ? _rect.size.width : _rect.size.height;
+    const auto right = static_cast<int>(std::ceil(_rect.origin.x + w));
+    const auto bottom = static_cast<int>(std::ceil(_rect.origin.y + h));
+    return _texture->isOpaqueRegion(x, y, right - x, bottom - y) ? BlendMode::Opaque : _blend;
 }
 
 }  // namespace engine

@@ -73,6 +73,9 @@ private:
     void setPicture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
                     const Size& untrimmed);
     void updateQuad();
+    // The blending the draw needs: none for an opaque picture shown whole, at full opacity,
+    // with the default program and blending (the same pixels for less fill).
+    BlendMode drawnBlend(const Renderer& renderer) const;
 
     RefPtr<Texture2D> _texture;
     RefPtr<SpriteFrame> _frame;

@@ -2,7 +2,11 @@
 // frames, colours, batching, and empty sprites for missing pictures.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "DrawingTestSupport.h"
+#include "engine/scene/Image.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "support/LogCapture.h"
@@ -212,6 +216,73 @@ TEST_F(SpriteDrawingTest, SheetsWithoutAUsableTextureOrFramesAreRefused) {
     EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("frameless.plist"));
     EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("absent.plist"));
     EXPECT_TRUE(log.contains("absent.plist"));
+}
+
+}  // namespace
+
+namespace {
+
+// An opaque picture shown whole and at full opacity replaces what is below it: the draw needs no
+// blending. Anything that lets the background through (opacity, a fade, a transparent texel the
+// filter reaches, an explicit blend mode) keeps it.
+TEST_F(SpriteDrawingTest, OpaquePicturesShownWholeDrawWithoutBlending) {
+    Image picture(40, 20, {90, 120, 30, 255});
+    picture.setPixel(39, 0, {0, 0, 0, 0});  // One transparent texel in a corner.
+    writeFile("ground.png", toString(picture.encodePng()));
+    writeFile("ground.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>texture</key><string>ground.png</string>
+  <key>frames</key><dict>
+    <key>inner</key><dict><key>rect</key><array><integer>2</integer><integer>2</integer><integer>20</integer><integer>10</integer></array></dict>
+    <key>touching</key><dict><key>rect</key><array><integer>20</integer><integer>1</integer><integer>19</integer><integer>10</integer></array></dict>
+  </dict>
+</dict></plist>)");
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ground.plist"));
+    writePicture("solid.png", 8, 8);
+
+    struct Case {
+        const char* description;
+        std::function<Sprite*()> make;
+        BlendMode expected;
+    };
+    const std::vector<Case> cases = {
+        {"an opaque picture", [] { return Sprite::create("solid.png"); }, BlendMode::Opaque},
+        {"a frame whose texels and their ring are opaque",
+         [] { return Sprite::createWithSpriteFrameName("inner"); }, BlendMode::Opaque},
+        {"a frame next to a transparent texel", [] { return Sprite::createWithSpriteFrameName("touching"); },
+         BlendMode::Premultiplied},
+        {"a picture with a transparent texel", [] { return Sprite::create("ground.png"); },
+         BlendMode::Premultiplied},
+        {"an opaque picture shown half transparent",
+         [] {
+             Sprite* sprite = Sprite::create("solid.png");
+             sprite->setOpacity(254);
+             return sprite;
+         },
+         BlendMode::Premultiplied},
+        {"an opaque picture with a chosen blend mode",
+         [] {
+             Sprite* sprite = Sprite::create("solid.png");
+             sprite->setBlendMode(BlendMode::Premultiplied);
+             return sprite;
+         },
+         BlendMode::Premultiplied},
+        {"an opaque picture drawn grey",
+         [] {
+             Sprite* sprite = Sprite::create("solid.png");
+             sprite->setProgram(ShaderProgram::Grayscale);
+             return sprite;
+         },
+         BlendMode::Premultiplied},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        scene->removeAllChildrenWithCleanup(true);
+        scene->addChild(c.make());
+        const auto& batches = drawFrame();
+        ASSERT_EQ(batches.size(), 1u);
+        EXPECT_EQ(batches[0].state.blend, c.expected);
+    }
 }
 
 }  // namespace
