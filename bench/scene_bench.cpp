@@ -4,12 +4,16 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/SceneRendering.h"
 #include "engine/scene/Scene.h"
 #include "game/app/AppDelegate.h"
 #include "game/scene/GameScene.h"
@@ -48,6 +52,8 @@ public:
         _host.stepUntil([this] { return _game->getRunning(); }, 30.0);
         MapControlor::getInstance()->setMapPositionWithDebug(depth, true);
         _host.stepSeconds(2.0f);  // the camera settles and the views of the new window are built
+        // Drawn from here on by a renderer whose counters the benchmark reads.
+        engine::installRenderer(_renderer);
     }
     ~RunningGame() {
         std::error_code error;
@@ -58,9 +64,11 @@ public:
 
     bool ready() const { return _game && _game->getRunning(); }
     void frame() { _host.step(1); }
+    const engine::RenderStats& lastFrame() const { return _renderer->lastFrameStats(); }
 
 private:
     fs::path _writable;
+    std::shared_ptr<engine::NullRenderer> _renderer = std::make_shared<engine::NullRenderer>(false);
     engine::HeadlessHost _host;
     AppDelegate _delegate;
     GameScene* _game = nullptr;
@@ -72,7 +80,26 @@ void BM_RunningSceneFrame(benchmark::State& state) {
         state.SkipWithError("the game did not reach play");
         return;
     }
-    for (auto _ : state) game.frame();
+    const engine::FileUtils& files = *engine::FileUtils::getInstance();
+    const auto probesBefore = files.probeCounts();
+    double blended = 0.0;
+    double opaque = 0.0;
+    for (auto _ : state) {
+        game.frame();
+        blended += game.lastFrame().blendedPixels;
+        opaque += game.lastFrame().opaquePixels;
+    }
+    const engine::Size window = engine::Director::getInstance()->getFrameSize();
+    const double screen = std::max(1.0, static_cast<double>(window.width) * window.height);
+    const auto frames = static_cast<double>(state.iterations());
+    const auto probesAfter = files.probeCounts();
+    state.counters["failed_probes_per_frame"] =
+        static_cast<double>(probesAfter.failed - probesBefore.failed) / frames;
+    state.counters["probes_per_frame"] =
+        static_cast<double>(probesAfter.probes - probesBefore.probes) / frames;
+    state.counters["blended_screens"] = blended / frames / screen;
+    state.counters["opaque_screens"] = opaque / frames / screen;
+    state.counters["nodes"] = game.lastFrame().drawnNodes;
 }
 
 }  // namespace
