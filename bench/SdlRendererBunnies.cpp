@@ -128,9 +128,4 @@ void BM_BunniesSdlRenderer(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BunniesSdlRenderer)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(50000)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_BunniesSdlRenderer)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);

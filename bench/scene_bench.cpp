@@ -104,6 +104,14 @@ void BM_RunningSceneFrame(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_RunningSceneFrame)->Arg(0)->Arg(14000)->Arg(28500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunningSceneFrame)
+    ->Arg(0)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(14000)
+    ->Arg(20000)
+    ->Arg(25000)
+    ->Arg(28500)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

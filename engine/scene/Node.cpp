@@ -219,6 +219,7 @@ void Node::getPosition(float* x, float* y) const {
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
+    if (_anchorPoint == anchor) return;
     _anchorPoint = anchor;
     transformChanged();
 }
@@ -228,11 +229,13 @@ Vec2 Node::getAnchorPointInPoints() const {
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    if (_ignoreAnchorPointForPosition == ignore) return;
     _ignoreAnchorPointForPosition = ignore;
     transformChanged();
 }
 
 void Node::setContentSize(const Size& size) {
+    if (_contentSize == size) return;
     _contentSize = size;
     transformChanged();
 }
@@ -245,26 +248,31 @@ void Node::setScale(float scaleX, float scaleY) {
 }
 
 void Node::setScaleX(float scaleX) {
+    if (_scaleX == scaleX) return;
     _scaleX = scaleX;
     transformChanged();
 }
 
 void Node::setScaleY(float scaleY) {
+    if (_scaleY == scaleY) return;
     _scaleY = scaleY;
     transformChanged();
 }
 
 void Node::setRotation(float degrees) {
+    if (_rotation == degrees) return;
     _rotation = degrees;
     transformChanged();
 }
 
 void Node::setSkewX(float degrees) {
+    if (_skewX == degrees) return;
     _skewX = degrees;
     transformChanged();
 }
 
 void Node::setSkewY(float degrees) {
+    if (_skewY == degrees) return;
     _skewY = degrees;
     transformChanged();
 }
