@@ -285,4 +285,57 @@ TEST_F(SpriteDrawingTest, OpaquePicturesShownWholeDrawWithoutBlending) {
     }
 }
 
+// A picture drawn only where it shows: the clear middle of a vignette costs no fill, and what
+// shows is drawn where the whole quad would draw it.
+TEST_F(SpriteDrawingTest, SkippingClearCellsDrawsOnlyWhatShows) {
+    Image framed(64, 64, {0, 0, 0, 0});
+    for (int i = 0; i < 64; ++i) {
+        for (int edge : {0, 63}) {
+            framed.setPixel(i, edge, {0, 0, 0, 200});
+            framed.setPixel(edge, i, {0, 0, 0, 200});
+        }
+    }
+    writeFile("framed.png", toString(framed.encodePng()));
+    writeFile("clear.png", toString(Image(64, 64, {0, 0, 0, 0}).encodePng()));
+    writePicture("full.png", 64, 64, {10, 10, 10, 128});
+
+    struct Case {
+        const char* picture;
+        // Of the whole quad's fill.
+        double minShare, maxShare;
+    };
+    const std::vector<Case> cases = {
+        {"framed.png", 0.2, 0.3},  // The border cells only: 60 of 256.
+        {"clear.png", 0.0, 0.0},
+        {"full.png", 1.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        scene->removeAllChildrenWithCleanup(true);
+        Sprite* whole = Sprite::create(c.picture);
+        whole->setPosition(200, 200);
+        whole->setScale(3.0f);
+        scene->addChild(whole);
+        drawFrame();
+        const double wholeFill = renderer->lastFrameStats().blendedPixels;
+        ASSERT_GT(wholeFill, 0.0);
+        whole->setSkipsClearCells(true);
+        const auto& batches = drawFrame();
+        const double share = renderer->lastFrameStats().blendedPixels / wholeFill;
+        EXPECT_GE(share, c.minShare - 1e-6);
+        EXPECT_LE(share, c.maxShare + 1e-6);
+        if (batches.empty()) continue;
+        // Every vertex lies on the whole quad and carries the texture coordinates the whole quad
+        // has at that point.
+        const std::array<Vec2, 4>& corners = whole->getQuadPositions();
+        for (const Vertex& v : batches[0].vertices) {
+            const Vec2 local = whole->convertToNodeSpace({v.x, v.y});
+            const float s = (local.x - corners[0].x) / (corners[1].x - corners[0].x);
+            const float t = (local.y - corners[0].y) / (corners[2].y - corners[0].y);
+            EXPECT_NEAR(v.u, s, 1e-4);
+            EXPECT_NEAR(v.v, 1.0f - t, 1e-4);
+        }
+    }
+}
+
 }  // namespace
