@@ -65,6 +65,8 @@ public:
     bool ready() const { return _game && _game->getRunning(); }
     void frame() { _host.step(1); }
     const engine::RenderStats& lastFrame() const { return _renderer->lastFrameStats(); }
+    // Measuring fill costs more than a frame: it is done apart from the timed frames.
+    void countFill(bool counts) { _renderer->setCountsFill(counts); }
 
 private:
     fs::path _writable;
@@ -82,23 +84,28 @@ void BM_RunningSceneFrame(benchmark::State& state) {
     }
     const engine::FileUtils& files = *engine::FileUtils::getInstance();
     const auto probesBefore = files.probeCounts();
+    for (auto _ : state) game.frame();
+    const auto frames = static_cast<double>(state.iterations());
+    const auto probesAfter = files.probeCounts();
+
+    constexpr int kFillFrames = 120;
     double blended = 0.0;
     double opaque = 0.0;
-    for (auto _ : state) {
+    game.countFill(true);
+    for (int i = 0; i < kFillFrames; ++i) {
         game.frame();
         blended += game.lastFrame().blendedPixels;
         opaque += game.lastFrame().opaquePixels;
     }
+    game.countFill(false);
     const engine::Size window = engine::Director::getInstance()->getFrameSize();
     const double screen = std::max(1.0, static_cast<double>(window.width) * window.height);
-    const auto frames = static_cast<double>(state.iterations());
-    const auto probesAfter = files.probeCounts();
     state.counters["failed_probes_per_frame"] =
         static_cast<double>(probesAfter.failed - probesBefore.failed) / frames;
     state.counters["probes_per_frame"] =
         static_cast<double>(probesAfter.probes - probesBefore.probes) / frames;
-    state.counters["blended_screens"] = blended / frames / screen;
-    state.counters["opaque_screens"] = opaque / frames / screen;
+    state.counters["blended_screens"] = blended / kFillFrames / screen;
+    state.counters["opaque_screens"] = opaque / kFillFrames / screen;
     state.counters["nodes"] = game.lastFrame().drawnNodes;
 }
 

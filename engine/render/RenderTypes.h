@@ -79,7 +79,8 @@ struct RenderStats {
     int vertices = 0;
     int stencilLayers = 0;  // clipping masks drawn
     // Window pixels covered by the frame's colour draws (inside the window, before scissor and
-    // stencil tests), blended or not: what the GPU's fill costs follow.
+    // stencil tests), blended or not: what the GPU's fill costs follow. Measured only when the
+    // renderer is asked to (Renderer::setCountsFill).
     double blendedPixels = 0.0;
     double opaquePixels = 0.0;
 };

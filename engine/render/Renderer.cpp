@@ -123,7 +123,7 @@ void Renderer::drawTriangles(const DrawState& state, std::span<const Vertex> ver
 
     ++_stats.drawCalls;
     _stats.vertices += static_cast<int>(vertices.size());
-    if (!_maskPhase) countFill(state.blend, vertices, indices);
+    if (_countsFill && !_maskPhase) countFill(state.blend, vertices, indices);
     if (!(state == _batchState) || _vertices.size() + vertices.size() > kMaxBatchVertices) {
         flush();
         _batchState = state;

@@ -70,6 +70,10 @@ public:
     // The product of the pushed opacities (1 when none is pushed).
     float currentOpacity() const { return _opacity; }
 
+    // Whether the frame's fill (RenderStats' pixels) is measured: it clips every triangle to the
+    // window, which costs more than the drawing itself in a headless run. Off by default.
+    void setCountsFill(bool counts) { _countsFill = counts; }
+
     // Counters of the frame in progress, and of the last finished one.
     const RenderStats& stats() const { return _stats; }
     const RenderStats& lastFrameStats() const { return _lastFrame; }
@@ -108,6 +112,7 @@ private:
     bool _maskPhase = false;
     std::vector<float> _opacities;
     float _opacity = 1.0f;
+    bool _countsFill = false;
 };
 
 }  // namespace engine

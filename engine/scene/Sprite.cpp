@@ -105,6 +105,7 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
 void Sprite::setPicture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
                         const Size& untrimmed) {
     _texture = texture;
+    _opaqueVersion = 0;
     _frame.reset();
     _rect = texture ? rect : Rect();
     _rotated = texture && rotated;
@@ -292,13 +293,16 @@ BlendMode Sprite::drawnBlend(const Renderer& renderer) const {
         getDisplayedOpacity() != 255 || renderer.currentOpacity() < 1.0f) {
         return _blend;
     }
+    if (_opaqueVersion == _texture->getVersion()) return _opaque ? BlendMode::Opaque : _blend;
     const auto x = static_cast<int>(std::floor(_rect.origin.x));
     const auto y = static_cast<int>(std::floor(_rect.origin.y));
     const float w = _rotated ? _rect.size.height : _rect.size.width;
     const float h = _rotated ? _rect.size.width : _rect.size.height;
     const auto right = static_cast<int>(std::ceil(_rect.origin.x + w));
     const auto bottom = static_cast<int>(std::ceil(_rect.origin.y + h));
-    return _texture->isOpaqueRegion(x, y, right - x, bottom - y) ? BlendMode::Opaque : _blend;
+    _opaque = _texture->isOpaqueRegion(x, y, right - x, bottom - y);
+    _opaqueVersion = _texture->getVersion();
+    return _opaque ? BlendMode::Opaque : _blend;
 }
 
 }  // namespace engine

@@ -103,6 +103,10 @@ private:
     ShaderProgram _program = ShaderProgram::Default;
     std::array<Vec2, 4> _positions{};
     std::array<Vec2, 4> _texCoords{};
+    // Whether the picture's region is opaque, for the texture version it was found for (0: not
+    // known yet).
+    mutable std::uint64_t _opaqueVersion = 0;
+    mutable bool _opaque = false;
     bool _skipsClearCells = false;
     // For the texture version and texture coordinates they were found for.
     std::vector<CellRun> _cellRuns;

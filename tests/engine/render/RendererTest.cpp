@@ -209,6 +209,7 @@ TEST_F(RendererTest, FillCountsTheWindowPixelsEachBlendModeCovers) {
     const auto rectangle = [](float x0, float y0, float x1, float y1) {
         return std::array<Vertex, 4>{Vertex{x0, y0}, Vertex{x1, y0}, Vertex{x0, y1}, Vertex{x1, y1}};
     };
+    renderer.setCountsFill(true);
     DrawState blended;
     DrawState opaque;
     opaque.blend = BlendMode::Opaque;

@@ -309,6 +309,7 @@ TEST_F(SpriteDrawingTest, SkippingClearCellsDrawsOnlyWhatShows) {
         {"clear.png", 0.0, 0.0},
         {"full.png", 1.0, 1.0},
     };
+    renderer->setCountsFill(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
         scene->removeAllChildrenWithCleanup(true);
