@@ -70,6 +70,12 @@ public:
     // Multiplies the opacity of everything drawn until the matching pop (cross-fades).
     void pushOpacity(float factor);
     void popOpacity();
+    // The product of the pushed opacities (1 when none is pushed).
+    float currentOpacity() const { return _opacity; }
+
+    // Whether the frame's fill (RenderStats' pixels) is measured: it clips every triangle to the
+    // window, which costs more than the drawing itself in a headless run. Off by default.
+    void setCountsFill(bool counts) { _countsFill = counts; }
 
     // Draws `root` and its children, at the frame's scale and offset, into a picture of the frame's
     // size that is never shown (top row first). Nothing where this renderer cannot draw pictures
@@ -98,6 +104,7 @@ private:
 
     void flush();
     StencilStage contentStage() const;
+    void countFill(BlendMode blend, std::span<const Vertex> vertices, std::span<const std::uint16_t> indices);
 
     FrameSetup _frame;
     bool _inFrame = false;
@@ -113,6 +120,7 @@ private:
     bool _maskPhase = false;
     std::vector<float> _opacities;
     float _opacity = 1.0f;
+    bool _countsFill = false;
 };
 
 }  // namespace engine

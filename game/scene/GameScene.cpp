@@ -405,6 +405,8 @@ void GameScene::initGameItems() {
     const engine::Size size = mask->getContentSize();
     if (size.width > 0 && size.height > 0) mask->setScale(win.width / size.width, win.height / size.height);
     mask->setOpacity(204);
+    // A vignette: its middle is clear, and stays undrawn.
+    mask->setSkipsClearCells(true);
     mask->setPosition(WinPos::byAnchor(0.5f, 0.5f));
     addChild(mask, kMaskZ);
 
