@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "engine/base/FileUtils.h"
@@ -17,6 +19,27 @@ Image::Image(int w, int h, Color4B fill) : width(w), height(h) {
         pixels[i + 2] = fill.b;
         pixels[i + 3] = fill.a;
     }
+}
+
+namespace {
+
+// 0 until a renderer reports its GPU; then the GPU's largest texture side.
+std::atomic<int> g_gpuMaxTextureSide{0};
+
+}  // namespace
+
+void Image::setGpuMaxTextureSide(int side) { g_gpuMaxTextureSide = std::max(0, side); }
+
+int Image::maxSide() {
+    const int gpu = g_gpuMaxTextureSide.load();
+    // Without a GPU (headless runs, tools) a picture may be long and thin within the budget.
+    return gpu > 0 ? gpu : kMaxBudgetSide * 4;
+}
+
+std::int64_t Image::pixelBudget() {
+    const int gpu = g_gpuMaxTextureSide.load();
+    const std::int64_t side = gpu > 0 ? std::min(gpu, kMaxBudgetSide) : kMaxBudgetSide;
+    return side * side;
 }
 
 Color4B Image::pixel(int x, int y) const {
@@ -43,10 +66,14 @@ std::optional<Image> Image::decodePng(std::span<const std::uint8_t> bytes, std::
         png_image_free(&png);
         return std::nullopt;
     }
-    // Pictures beyond this are not ours (and would take gigabytes).
-    constexpr png_uint_32 kMaxSide = 16384;
-    if (png.width == 0 || png.height == 0 || png.width > kMaxSide || png.height > kMaxSide) {
-        error = "unsupported size " + std::to_string(png.width) + "x" + std::to_string(png.height);
+    // A few bytes of header can ask for gigabytes; what the GPU cannot hold is not decoded either.
+    const auto side = static_cast<png_uint_32>(maxSide());
+    const std::uint64_t pixels = std::uint64_t{png.width} * png.height;
+    if (png.width == 0 || png.height == 0 || png.width > side || png.height > side ||
+        pixels > static_cast<std::uint64_t>(pixelBudget())) {
+        error = "unsupported size " + std::to_string(png.width) + "x" + std::to_string(png.height) +
+                " (at most " + std::to_string(side) + " a side and " + std::to_string(pixelBudget()) +
+                " pixels)";
         png_image_free(&png);
         return std::nullopt;
     }

@@ -26,8 +26,17 @@ struct Image {
     Color4B pixel(int x, int y) const;
     void setPixel(int x, int y, Color4B color);
 
-    // Bytes of a PNG file; nothing (and the reason in `error`) when they are not one.
+    // Bytes of a PNG file; nothing (and the reason in `error`) when they are not one, or when the
+    // picture is wider or taller than the GPU takes or has more pixels than the budget (both
+    // read from the header, before anything is decoded).
     static std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, std::string& error);
+
+    // The pixel budget is kMaxBudgetSide squared, or the GPU's largest texture side squared when
+    // that is smaller. The renderer tells the GPU's side once it has a context; safe on any thread.
+    static constexpr int kMaxBudgetSide = 4096;
+    static void setGpuMaxTextureSide(int side);
+    static int maxSide();
+    static std::int64_t pixelBudget();
     // Reads `name` through FileUtils; logs one line naming the file when it cannot.
     static std::optional<Image> load(const std::string& name);
     // A PNG file of the image; empty on failure.
