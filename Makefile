@@ -5,7 +5,7 @@ PRESET ?= default
 JOBS ?= $(shell nproc)
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: deps configure build play test asan clean format
+.PHONY: deps configure build play test asan clean format fuzz
 
 deps:
 	@scripts/install-deps
@@ -24,6 +24,11 @@ test: build
 
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan
+
+# Fuzzing: every reader of outside data under libFuzzer, FUZZ_SECONDS each (scripts/fuzz).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@scripts/fuzz --seconds $(FUZZ_SECONDS)
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

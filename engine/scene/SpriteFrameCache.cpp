@@ -76,6 +76,17 @@ bool SpriteFrameCache::addFrames(const std::string& plist, const std::string& te
         log("SpriteFrameCache: cannot find or read the sheet '%s'", plist.c_str());
         return false;
     }
+    return addFramesFromText(text, plist, textureFile, texture);
+}
+
+bool SpriteFrameCache::addSpriteFramesWithText(const std::string& text, const std::string& plist,
+                                               Texture2D* texture) {
+    if (_sheets.contains(plist)) return true;
+    return addFramesFromText(text, plist, "", texture);
+}
+
+bool SpriteFrameCache::addFramesFromText(const std::string& text, const std::string& plist,
+                                         const std::string& textureFile, Texture2D* texture) {
     std::string error;
     const auto root = parsePropertyList(text, error);
     if (!root) {

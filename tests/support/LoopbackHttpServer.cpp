@@ -41,9 +41,12 @@ void sendAll(int connection, const std::string& bytes) {
     }
 }
 
-std::string header(int status, std::size_t contentLength) {
+std::string header(int status, std::size_t contentLength, const std::vector<std::string>& extra = {}) {
+    std::string lines;
+    for (const std::string& line : extra) lines += line + "\r\n";
     return "HTTP/1.1 " + std::to_string(status) + " " + reasonOf(status) +
-           "\r\nContent-Length: " + std::to_string(contentLength) + "\r\nConnection: close\r\n\r\n";
+           "\r\nContent-Length: " + std::to_string(contentLength) + "\r\nConnection: close\r\n" + lines +
+           "\r\n";
 }
 
 // The path of a "GET /path HTTP/1.1" request, or "" when none came in time.
@@ -170,7 +173,14 @@ void LoopbackHttpServer::handle(int connection) {
         return;
     }
     if (failure == Failure::Truncated) {
-        sendAll(connection, header(200, reply.body.size()) + reply.body.substr(0, reply.body.size() / 2));
+        sendAll(connection,
+                header(200, reply.body.size(), reply.headers) + reply.body.substr(0, reply.body.size() / 2));
+        return;
+    }
+    if (failure == Failure::Garbage) {
+        std::string noise(2048, '\0');
+        for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 131 + 7) % 251);
+        sendAll(connection, "\x16\x03\x01 not HTTP \r\n\r\n" + noise);
         return;
     }
     if (failure == Failure::Hold) {
@@ -188,7 +198,7 @@ void LoopbackHttpServer::handle(int connection) {
         }
         if (!_releasedFlag) return;
     }
-    sendAll(connection, header(reply.status, reply.body.size()) + reply.body);
+    sendAll(connection, header(reply.status, reply.body.size(), reply.headers) + reply.body);
 }
 
 }  // namespace engine::testing

@@ -17,11 +17,14 @@ public:
     struct Reply {
         int status = 200;
         std::string body;
+        // Extra header lines ("Content-Encoding: gzip"), sent as given.
+        std::vector<std::string> headers = {};
     };
     enum class Failure {
         Status500,  // a complete answer with status 500
         Truncated,  // status 200, but the connection closes halfway through the body
         Hold,       // no answer until release() or the client gives up
+        Garbage,    // bytes that are no HTTP answer at all, then the connection closes
     };
 
     LoopbackHttpServer();
