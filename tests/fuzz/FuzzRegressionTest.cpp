@@ -7,10 +7,18 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "fuzz/targets/FuzzTargets.h"
+
+namespace quarrow_fuzz {
+
+// Test names and failures name the target, not its bytes.
+inline void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }
+
+}  // namespace quarrow_fuzz
 
 namespace {
 
