@@ -106,6 +106,16 @@ void LoopbackHttpServer::failNext(const std::string& path, int times, Failure fa
     for (int i = 0; i < times; ++i) _failures[path].push_back(failure);
 }
 
+void LoopbackHttpServer::serveEveryOtherPath(Reply reply) {
+    std::lock_guard lock(_mutex);
+    _otherPaths = std::move(reply);
+}
+
+void LoopbackHttpServer::failEveryRequest(std::optional<Failure> failure) {
+    std::lock_guard lock(_mutex);
+    _everyRequest = failure;
+}
+
 void LoopbackHttpServer::release() {
     {
         std::lock_guard lock(_mutex);
@@ -118,6 +128,13 @@ int LoopbackHttpServer::hits(const std::string& path) const {
     std::lock_guard lock(_mutex);
     const auto found = _hits.find(path);
     return found == _hits.end() ? 0 : found->second;
+}
+
+int LoopbackHttpServer::totalHits() const {
+    std::lock_guard lock(_mutex);
+    int total = 0;
+    for (const auto& [path, count] : _hits) total += count;
+    return total;
 }
 
 std::string LoopbackHttpServer::url(const std::string& path) const {
@@ -161,7 +178,12 @@ void LoopbackHttpServer::handle(int connection) {
     {
         std::lock_guard lock(_mutex);
         ++_hits[path];
-        if (const auto found = _replies.find(path); found != _replies.end()) reply = found->second;
+        if (const auto found = _replies.find(path); found != _replies.end()) {
+            reply = found->second;
+        } else if (_otherPaths) {
+            reply = *_otherPaths;
+        }
+        failure = _everyRequest;
         if (auto found = _failures.find(path); found != _failures.end() && !found->second.empty()) {
             failure = found->second.front();
             found->second.erase(found->second.begin());
