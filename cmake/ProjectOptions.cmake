@@ -9,6 +9,10 @@ if(QUARROW_SANITIZE)
                                                    -fno-sanitize-recover=undefined)
   target_link_options(quarrow_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(QUARROW_TSAN)
+  target_compile_options(quarrow_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(quarrow_options INTERFACE -fsanitize=thread)
+endif()
 
 # Adds every .cpp below the listed folders (relative to the current source dir) to `target`.
 function(quarrow_glob_sources target)

@@ -129,6 +129,8 @@ const std::map<std::string_view, Grammar>& grammar() {
         {"screenshot", {CommandKind::Screenshot, screenshot}},
         {"debugmenu", {CommandKind::DebugMenu, noArguments}},
         {"type", {CommandKind::Type, type}},
+        {"background", {CommandKind::Background, noArguments}},
+        {"foreground", {CommandKind::Foreground, noArguments}},
     };
     return table;
 }

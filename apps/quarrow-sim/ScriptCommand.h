@@ -9,22 +9,24 @@
 namespace sim {
 
 enum class CommandKind {
-    Frames,    // frames N
-    Wait,      // wait SECONDS
-    Tap,       // tap [X Y]
-    Down,      // down X Y
-    Move,      // move X Y
-    Up,        // up X Y
-    Taps,      // taps N RATE
-    Hold,      // hold SECONDS
-    Back,      // back
-    Button,    // button NAME
-    Callback,  // callback NAME [DATA]
+    Frames,      // frames N
+    Wait,        // wait SECONDS
+    Tap,         // tap [X Y]
+    Down,        // down X Y
+    Move,        // move X Y
+    Up,          // up X Y
+    Taps,        // taps N RATE
+    Hold,        // hold SECONDS
+    Back,        // back
+    Button,      // button NAME
+    Callback,    // callback NAME [DATA]
     State,       // state
     Quit,        // quit
     Screenshot,  // screenshot FILE
     DebugMenu,   // debugmenu
     Type,        // type TEXT
+    Background,  // background
+    Foreground,  // foreground
 };
 
 // Design coordinates, y up.

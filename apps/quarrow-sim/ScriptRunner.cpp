@@ -64,6 +64,10 @@ bool ScriptRunner::run(const ScriptCommand& command) {
         case CommandKind::Type:
             type(command.name);
             break;
+        case CommandKind::Background:
+        case CommandKind::Foreground:
+            moveApp(command.kind == CommandKind::Background);
+            break;
     }
     _session.flushLogLines();
     return !_session.ended();
@@ -177,11 +181,27 @@ void ScriptRunner::type(const std::string& text) {
         writeError("type needs a text field with the keyboard on it (tap the field first)");
         return;
     }
-    if (_session.logsActivity()) _session.out().write(JsonLine("input").add("action", "type").add("name", text));
+    if (_session.logsActivity())
+        _session.out().write(JsonLine("input").add("action", "type").add("name", text));
     // The field's old text goes first, one backspace a character at most, as a player would.
     for (std::size_t left = field->getString().size(); left > 0 && !field->getString().empty(); --left)
         input->deleteBackward();
     input->insertText(text);
+}
+
+void ScriptRunner::moveApp(bool toBackground) {
+    if (_session.inBackground() == toBackground) {
+        writeError(toBackground ? "the app is in the background already"
+                                : "the app is in the foreground already");
+        return;
+    }
+    const char* action = toBackground ? "background" : "foreground";
+    if (_session.logsActivity()) _session.out().write(JsonLine("input").add("action", action));
+    if (toBackground) {
+        _session.enterBackground();
+    } else {
+        _session.enterForeground();
+    }
 }
 
 }  // namespace sim

@@ -34,6 +34,7 @@ private:
     void screenshot(const std::string& path);
     void toggleDebugMenu();
     void type(const std::string& text);
+    void moveApp(bool toBackground);
     void writeError(const std::string& message);
     void writeInput(const char* action, const engine::Vec2& point);
 

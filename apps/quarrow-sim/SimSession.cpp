@@ -9,6 +9,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/scene/TextureCache.h"
+#include "game/app/AppDelegate.h"
 #include "game/app/RapidEventManager.h"
 #include "game/app/SdkBridge.h"
 #include "game/props/PropControlor.h"
@@ -142,6 +143,8 @@ void SimSession::step(std::int64_t frames) {
     for (std::int64_t i = 0; i < frames && !ended(); ++i) {
         _host->step(1);
         ++_frame;
+        // The director runs no frame in the background, but the world's clock goes on.
+        if (_inBackground) _clock.advance(_options.frameTime);
         // A picture asked for in this frame is ready for the next one, however fast the machine.
         engine::TextureCache::getInstance()->waitForAsyncDecodes();
         flushLogLines();
@@ -171,6 +174,26 @@ engine::Vec2 SimSession::centre() const {
 void SimSession::callBack(const std::string& name, const std::string& data) {
     if (_printEvents) _out.write(JsonLine("callback").add("name", name).add("data", data));
     javaCallBack(name, data);
+}
+
+void SimSession::enterBackground() {
+    _inBackground = true;
+    if (AppDelegate* app = AppDelegate::getInstance()) {
+        app->applicationDidEnterBackground();
+    } else {
+        engine::Director::getInstance()->stopAnimation();
+    }
+    flushLogLines();
+}
+
+void SimSession::enterForeground() {
+    _inBackground = false;
+    if (AppDelegate* app = AppDelegate::getInstance()) {
+        app->applicationWillEnterForeground();
+    } else {
+        engine::Director::getInstance()->startAnimation();
+    }
+    flushLogLines();
 }
 
 void SimSession::endRun(const std::string& reason) {

@@ -71,6 +71,13 @@ public:
     // A callback from the platform side: logged, then handed to the bridge.
     void callBack(const std::string& name, const std::string& data);
 
+    // The app leaves the screen and comes back, as on a phone: the application delegate's
+    // handling when there is one (the frames stop, the game saves and waits for the disk), else
+    // just the frames. Frames stepped in the background run nothing but the wall clock.
+    void enterBackground();
+    void enterForeground();
+    bool inBackground() const { return _inBackground; }
+
     // The run is over: the app quit, asked for a restart, or the script said so.
     bool ended() const { return _endReason.has_value(); }
     std::string endReason() const { return _endReason.value_or(""); }
@@ -115,6 +122,7 @@ private:
     std::set<std::string> _muted;
     bool _printEvents = true;
     std::int64_t _frame = 0;
+    bool _inBackground = false;
     std::optional<std::string> _endReason;
     FrameObserver _frameObserver;
     StateWriter _stateWriter;

@@ -15,6 +15,7 @@
 #include "apps/quarrow-sim/SimSession.h"
 #include "apps/quarrow-sim/StateSnapshot.h"
 #include "game/app/AppDelegate.h"
+#include "game/data/JsonManager.h"
 #include "game/world/MapControlor.h"
 
 namespace {
@@ -67,6 +68,8 @@ int play(const sim::SimOptions& options, std::FILE* out) {
         sim::ScriptRunner runner(session);
         runner.runLines(options.script.empty() ? std::cin : scriptFile);
     }
+    // The process ends without tearing the game down: what the game has saved must be on disk.
+    JsonManager::getInstance()->waitForSaves();
     const char* done = options.botRate ? "bot done" : "script done";
     writer.write(sim::JsonLine("end").add("reason", session.ended() ? session.endReason() : done));
     std::fflush(out);

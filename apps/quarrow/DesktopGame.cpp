@@ -73,7 +73,12 @@ int runInteractive(engine::SdlHost& host) {
 
 int runDesktopGame(engine::SdlHost& host, AppDelegate& delegate) {
     SDL_AddEventWatch(watchWindow, &delegate);
-    const int code = host.options().screenshotFile.empty() ? runInteractive(host) : runScreenshot(host);
+    const bool interactive = host.options().screenshotFile.empty();
+    const int code = interactive ? runInteractive(host) : runScreenshot(host);
     SDL_DelEventWatch(watchWindow, &delegate);
+    // Closing the window ends the app as a phone ends one in the background: the game saves
+    // and waits for the disk first. (Still in the background, it has saved already.)
+    if (interactive && engine::Director::getInstance()->isAnimating())
+        delegate.applicationDidEnterBackground();
     return code;
 }

@@ -1,6 +1,6 @@
 // The desktop game's frame loop around the SDL host: the window's minimising and restoring
-// reach the application delegate as going to the background and coming back, and screenshot
-// runs advance a fixed step before capturing.
+// reach the application delegate as going to the background and coming back, closing the window
+// saves the game first, and screenshot runs advance a fixed step before capturing.
 #pragma once
 
 class AppDelegate;

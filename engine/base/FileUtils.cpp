@@ -253,17 +253,40 @@ void FileUtils::setAppName(const std::string& name) {
 }
 
 bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) {
+    if (std::string reason; !writeDataToFile(data, fullPath, reason)) {
+        if (fullPath.empty()) {
+            log("FileUtils: cannot write a file without a path");
+        } else {
+            log("FileUtils: cannot write '%s': %s", fullPath.c_str(), reason.c_str());
+        }
+        return false;
+    }
+    return true;
+}
+
+bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath, std::string& reason) {
     if (fullPath.empty()) {
-        log("FileUtils: cannot write a file without a path");
+        reason = "no path";
         return false;
     }
-    if (std::string reason; !file_platform::writeFileAtomically(fullPath, data, reason)) {
-        log("FileUtils: cannot write '%s': %s", fullPath.c_str(), reason.c_str());
-        return false;
-    }
+    if (!file_platform::writeFileAtomically(fullPath, data, reason)) return false;
     // A new file can shadow a cached one from a later search path.
     purgeCachedEntries();
     return true;
+}
+
+int FileUtils::removeLeftoverTemporaries(const std::string& folder) {
+    int removed = 0;
+    for (const std::string& path : file_platform::leftoverTemporaries(folder)) {
+        std::error_code error;
+        if (fs::remove(path, error)) {
+            log("FileUtils: removed '%s', left by a write that was cut short", path.c_str());
+            ++removed;
+        } else if (error) {
+            log("FileUtils: cannot remove the leftover '%s': %s", path.c_str(), error.message().c_str());
+        }
+    }
+    return removed;
 }
 
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& fullPath) {

@@ -80,6 +80,12 @@ public:
     // and the old file is untouched.
     bool writeDataToFile(const Data& data, const std::string& fullPath);
     bool writeStringToFile(const std::string& text, const std::string& fullPath);
+    // The same write without the log line; on failure `reason` says why. For writers that try
+    // again and report a run of failures once.
+    bool writeDataToFile(const Data& data, const std::string& fullPath, std::string& reason);
+    // Removes the temporary files that writes into `folder` left when their process ended
+    // mid-write; a running process's are left alone. How many went (each is logged).
+    int removeLeftoverTemporaries(const std::string& folder);
 
     // False (with a log line when something went wrong) unless a file was removed.
     bool removeFile(const std::string& path);

@@ -1,6 +1,7 @@
 #include "engine/base/FileUtilsPlatform.h"
 
 #include <fcntl.h>     // Required for: open()
+#include <signal.h>    // Required for: kill()
 #include <sys/stat.h>  // Required for: fstat()
 #include <unistd.h>    // Required for: read(), write(), fsync(), close(), getpid()
 
@@ -10,6 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
+
+#include "engine/base/FileSync.h"
 
 namespace engine::file_platform {
 namespace {
@@ -54,18 +58,38 @@ bool writeAll(int fd, const std::uint8_t* bytes, std::size_t size) {
     return true;
 }
 
+constexpr std::string_view kTemporaryMark = ".tmp-";
+
 // Unique among threads and processes, so that concurrent writers of one target never share a
-// temporary file.
+// temporary file: ".<target>.tmp-<process>-<counter>".
 std::string temporaryNameFor(const fs::path& target) {
     static std::atomic<unsigned long> counter{0};
-    return "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+    return "." + target.filename().string() + std::string(kTemporaryMark) + std::to_string(::getpid()) + "-" +
            std::to_string(counter.fetch_add(1));
 }
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The process that made a temporary file of temporaryNameFor's form; 0 for any other name.
+pid_t writerOfTemporary(std::string_view name) {
+    const auto mark = name.rfind(kTemporaryMark);
+    if (name.size() < 2 || name.front() != '.' || mark == std::string_view::npos || mark < 2) return 0;
+    const std::string_view numbers = name.substr(mark + kTemporaryMark.size());
+    const auto dash = numbers.find('-');
+    if (dash == std::string_view::npos || !allDigits(numbers.substr(0, dash)) ||
+        !allDigits(numbers.substr(dash + 1)) || dash > 9)
+        return 0;
+    return static_cast<pid_t>(std::stol(std::string(numbers.substr(0, dash))));
+}
+
+bool processIsRunning(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
 
 // Makes the rename itself durable; a folder that cannot be synced costs only durability.
 void syncFolder(const fs::path& folder) {
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid()) ::fsync(fd.get());
+    if (fd.valid()) file_sync::syncDescriptor(fd.get());
 }
 
 const char* environment(const char* name) {
@@ -113,7 +137,8 @@ bool writeFileAtomically(const std::string& path, const Data& data, std::string&
         reason = "cannot create a temporary file in the folder: " + errnoText();
         return false;
     }
-    const bool written = writeAll(fd.get(), data.data(), data.size()) && ::fsync(fd.get()) == 0;
+    const bool written =
+        writeAll(fd.get(), data.data(), data.size()) && file_sync::syncDescriptor(fd.get()) == 0;
     if (!written) reason = errnoText();
     const bool closed = fd.close();
     if (written && !closed) reason = errnoText();
@@ -126,8 +151,21 @@ bool writeFileAtomically(const std::string& path, const Data& data, std::string&
         std::remove(temporary.c_str());
         return false;
     }
+    file_sync::countReplacement();
     syncFolder(folder);
     return true;
+}
+
+std::vector<std::string> leftoverTemporaries(const std::string& folder) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const pid_t writer = writerOfTemporary(it->path().filename().string());
+        std::error_code ignored;
+        if (writer <= 0 || processIsRunning(writer)) continue;
+        if (it->is_regular_file(ignored)) found.push_back(it->path().string());
+    }
+    return found;
 }
 
 std::string defaultDataFolder(const std::string& appName, std::string& note) {

@@ -1,8 +1,10 @@
 #include "engine/network/AssetsManager.h"
 
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <utility>
 
 #include "engine/base/Director.h"
@@ -37,18 +39,52 @@ std::string md5OfFile(const std::string& path) {
     return in.bad() ? std::string() : Md5::toHex(md5.finish());
 }
 
-bool storageHolds(const std::string& path, const ManifestAsset& asset) {
+bool fileHolds(const std::string& path, const ManifestAsset& asset) {
     const auto size = FileUtils::getInstance()->getFileSize(path);
     return size && *size == asset.size && md5OfFile(path) == asset.md5;
 }
 
-std::optional<Manifest> readManifest(const std::string& path, const char* what) {
-    const std::string text = FileUtils::getInstance()->getStringFromFile(path);
-    if (text.empty()) return std::nullopt;
-    std::string error;
-    std::optional<Manifest> manifest = Manifest::parse(text, error);
-    if (!manifest) log("AssetsManager: %s '%s' is unusable: %s", what, path.c_str(), error.c_str());
-    return manifest;
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Compared without case too: on a phone's or a desktop's case-blind storage "Project.Manifest"
+// is the stored manifest.
+bool isManagersOwnFile(const std::string& normalPath) {
+    const std::string lower = lowerCase(normalPath);
+    return lower == AssetsManager::kStoredManifestName || lower.ends_with(kDownloadSuffix);
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, error);
+}
+
+// A hard link where the storage allows it (no copy of a large picture), a copy otherwise.
+bool carryOver(const std::string& from, const std::string& to) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::create_directories(fs::path(to).parent_path(), error);
+    fs::remove(to, error);
+    fs::create_hard_link(from, to, error);
+    if (!error) return true;
+    return fs::copy_file(from, to, fs::copy_options::overwrite_existing, error) && !error;
+}
+
+// Files of other versions or of interrupted writes must not slip into the switched set.
+void removeStrays(const std::string& folder, const std::set<std::string>& wanted) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> strays;
+    std::error_code error;
+    for (auto entry = fs::recursive_directory_iterator(folder, error); !error && entry != fs::end(entry);
+         entry.increment(error)) {
+        if (entry->is_directory(error)) continue;
+        if (!wanted.contains(entry->path().lexically_relative(folder).generic_string())) {
+            strays.push_back(entry->path());
+        }
+    }
+    for (const fs::path& stray : strays) fs::remove(stray, error);
 }
 
 float percentOf(std::uint64_t part, std::uint64_t whole) {
@@ -64,8 +100,28 @@ AssetsManager* AssetsManager::create(const std::string& manifestPath, const std:
     return manager;
 }
 
+bool AssetsManager::useStoredUpdate(const std::string& storagePath, const std::string& bundledManifestPath) {
+    if (storagePath.empty()) return false;
+    const UpdateFolders folders(storagePath);
+    folders.recover();
+    const std::optional<Manifest> stored = folders.readLiveManifest();
+    if (!stored) return false;
+    FileUtils* files = FileUtils::getInstance();
+    const std::string storedPath = folders.live() + kStoredManifestName;
+    const std::string bundledPath = files->fullPathForFilename(bundledManifestPath);
+    if (!sameFile(bundledPath, storedPath)) {
+        const std::optional<Manifest> bundled = readManifestFile(bundledPath, "manifest");
+        if (bundled && compareVersions(stored->getVersion(), bundled->getVersion()) < 0) {
+            folders.setLiveAside("it is older than the manifest shipped with the app");
+            return false;
+        }
+    }
+    files->addSearchPath(folders.live(), true);
+    return true;
+}
+
 AssetsManager::AssetsManager(const std::string& manifestPath, const std::string& storagePath)
-    : _storagePath(withTrailingSlash(storagePath)) {
+    : _storagePath(withTrailingSlash(storagePath)), _folders(_storagePath) {
     static std::atomic<std::uint64_t> serial{0};
     _eventName = "engine.assets_manager." + std::to_string(++serial);
     // Without its folder the manager could only write where it must not: it stays unloaded.
@@ -87,19 +143,13 @@ AssetsManager::~AssetsManager() {
 }
 
 void AssetsManager::loadLocalManifest(const std::string& manifestPath) {
-    FileUtils* files = FileUtils::getInstance();
-    const std::string given = files->fullPathForFilename(manifestPath);
-    const std::string stored = _storagePath + kStoredManifestName;
-    std::error_code error;
-    const bool givenIsStored = !given.empty() && std::filesystem::equivalent(given, stored, error);
-
-    std::optional<Manifest> fromGiven = given.empty() ? std::nullopt : readManifest(given, "manifest");
-    std::optional<Manifest> fromStorage;
-    if (givenIsStored) {
-        fromStorage = std::exchange(fromGiven, std::nullopt);
-    } else if (files->isFileExist(stored)) {
-        fromStorage = readManifest(stored, "stored manifest");
-    }
+    _folders.recover();
+    const std::string given = FileUtils::getInstance()->fullPathForFilename(manifestPath);
+    const bool givenIsStored = sameFile(given, _storagePath + kStoredManifestName);
+    // An unreadable stored manifest sets its whole set aside here, so the next update starts afresh.
+    std::optional<Manifest> fromStorage = _folders.readLiveManifest();
+    std::optional<Manifest> fromGiven =
+        given.empty() || givenIsStored ? std::nullopt : readManifestFile(given, "manifest");
 
     if (fromStorage &&
         (!fromGiven || compareVersions(fromStorage->getVersion(), fromGiven->getVersion()) >= 0)) {
@@ -250,6 +300,7 @@ void AssetsManager::onRemoteManifest(const HttpResponse& response) {
         return;
     }
     _state = State::NeedsUpdate;
+    _staged.clear();
     dispatch(EventCode::NewVersionFound, {kManifestFileId, _remote->getVersion()});
     if (_updateAfterCheck && _state == State::NeedsUpdate) startUpdate();
 }
@@ -275,6 +326,13 @@ void AssetsManager::downloadFailedAssets() {
 
 void AssetsManager::startRun(std::vector<ManifestAsset> assets) {
     _state = State::Updating;
+    // The staged set is complete only once its manifest is written, at the very end; one left by
+    // a switch that never happened must not make a half-filled folder look complete.
+    FileUtils* files = FileUtils::getInstance();
+    files->createDirectory(_folders.staging());
+    if (const std::string manifest = _folders.staging() + kStoredManifestName; files->isFileExist(manifest)) {
+        files->removeFile(manifest);
+    }
     _queue.assign(std::make_move_iterator(assets.begin()), std::make_move_iterator(assets.end()));
     _failed.clear();
     _filesTotal = _queue.size();
@@ -295,16 +353,25 @@ void AssetsManager::processQueue() {
     finishRun();
 }
 
+std::optional<std::string> AssetsManager::fileOf(const ManifestAsset& asset, std::string& why) {
+    std::optional<std::string> file = normalisedAssetPath(asset.path, why);
+    if (file && isManagersOwnFile(*file)) {
+        why = "the name is the manager's own";
+        return std::nullopt;
+    }
+    return file;
+}
+
 bool AssetsManager::startAsset(const ManifestAsset& asset) {
     std::string why;
-    const std::optional<std::string> target = pathInsideStorage(_storagePath, asset.path, why);
-    if (!target || asset.path == kStoredManifestName || asset.path.ends_with(kDownloadSuffix)) {
-        if (target) why = "the name is the manager's own";
+    const std::optional<std::string> file = fileOf(asset, why);
+    if (!file) {
         settleAsset(asset, std::pair{EventCode::ErrorUpdating, "refused path '" + asset.path + "': " + why});
         return true;
     }
-    // A file already in place from an earlier, interrupted run needs no download.
-    if (storageHolds(*target, asset)) {
+    // A file staged by an earlier run, or by an update that was interrupted, needs no download.
+    if (_staged.contains(*file) || fileHolds(_folders.staging() + *file, asset)) {
+        _staged.insert(*file);
         settleAsset(asset, std::nullopt);
         return true;
     }
@@ -332,7 +399,8 @@ void AssetsManager::onAssetDownloaded(const HttpResponse& response) {
 std::optional<std::pair<AssetsManager::EventCode, std::string>> AssetsManager::install(
     const ManifestAsset& asset, const Data& download) {
     std::string why;
-    const std::string target = *pathInsideStorage(_storagePath, asset.path, why);
+    const std::string file = *fileOf(asset, why);
+    const std::string target = _folders.staging() + file;
     Data unpacked;
     const Data* bytes = &download;
     if (asset.compression == ManifestAsset::Compression::Gzip) {
@@ -361,6 +429,7 @@ std::optional<std::pair<AssetsManager::EventCode, std::string>> AssetsManager::i
         files->removeFile(temporary);
         return std::pair{EventCode::ErrorUpdating, "cannot put '" + target + "' in place"};
     }
+    _staged.insert(file);
     return std::nullopt;
 }
 
@@ -386,26 +455,47 @@ void AssetsManager::finishRun() {
         dispatch(EventCode::UpdateFailed, {{}, std::to_string(_failed.size()) + " assets failed"});
         return;
     }
-    FileUtils* files = FileUtils::getInstance();
-    // Files the new version no longer lists must not shadow anything once the folder is first.
-    for (const auto& [path, asset] : _local->getAssets()) {
-        if (_remote->findAsset(path)) continue;
-        std::string why;
-        if (const auto target = pathInsideStorage(_storagePath, path, why);
-            target && files->isFileExist(*target)) {
-            files->removeFile(*target);
-        }
-    }
-    if (!files->writeStringToFile(_remote->toJson(), _storagePath + kStoredManifestName)) {
+    if (const std::optional<std::string> why = switchInStagedSet()) {
+        // Nothing failed to download: trying again (downloadFailedAssets) tries the switch again.
+        log("AssetsManager: %s", why->c_str());
         _state = State::FailedToUpdate;
-        dispatch(EventCode::UpdateFailed, {{}, "the new manifest cannot be stored"});
+        dispatch(EventCode::UpdateFailed, {{}, *why});
         return;
     }
     _local = std::move(_remote);
     _remote.reset();
+    _staged.clear();
     _state = State::UpToDate;
     putStorageFirst();
     dispatch(EventCode::UpdateFinished, {{}, {}, 100.0f, 100.0f});
+}
+
+std::optional<std::string> AssetsManager::switchInStagedSet() {
+    FileUtils* files = FileUtils::getInstance();
+    const std::string& staging = _folders.staging();
+    std::set<std::string> wanted;
+    for (const auto& [path, asset] : _remote->getAssets()) {
+        std::string why;
+        const std::optional<std::string> file = fileOf(asset, why);
+        if (!file) return "refused path '" + path + "': " + why;
+        wanted.insert(*file);
+        if (_staged.contains(*file)) continue;
+        // Unchanged since the set in use: its file comes along (when the set in use has one; the
+        // others are the app's own resources). A file of that name left in staging is stale.
+        const std::string stagedFile = staging + *file;
+        if (files->isFileExist(stagedFile)) files->removeFile(stagedFile);
+        const std::string inUse = _folders.live() + *file;
+        if (files->isFileExist(inUse) && !carryOver(inUse, stagedFile)) {
+            return "cannot carry '" + *file + "' over into '" + staging + "'";
+        }
+    }
+    removeStrays(staging, wanted);
+    // Last: from here on the staged folder is a complete set, even if the process dies now.
+    if (!files->writeStringToFile(_remote->toJson(), staging + kStoredManifestName)) {
+        return "the new manifest cannot be stored";
+    }
+    if (!_folders.switchIn()) return "the staged update cannot be switched in";
+    return std::nullopt;
 }
 
 void AssetsManager::putStorageFirst() { FileUtils::getInstance()->addSearchPath(_storagePath, true); }

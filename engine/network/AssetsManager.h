@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/network/EventAssetsManager.h"
 #include "engine/network/HttpClient.h"
 #include "engine/network/Manifest.h"
+#include "engine/network/UpdateFolders.h"
 
 namespace engine {
 
@@ -24,9 +26,14 @@ namespace engine {
 // stored in the storage folder (kStoredManifestName). When the stored one is used, the storage
 // folder goes first in the search paths at once, as it does after every finished update.
 //
-// Each asset is downloaded, checked against its size and MD5 (after unpacking), written to a
-// temporary file beside its place and renamed over the old file: a bad download never replaces
-// a good file. Asset paths that are absolute or leave the storage folder are refused.
+// An update is all or nothing (see UpdateFolders): each asset is downloaded, checked against its
+// size and MD5 (after unpacking) and written into a staging folder beside the storage folder,
+// which nothing reads. Only when every asset of the new version is there, the unchanged files of
+// the set in use are carried over, the new manifest is written last and the staged set replaces
+// the one in use in one switch. A failed or interrupted update leaves the set in use exactly as it
+// was; its verified files wait in the staging folder for the next try. Asset paths are compared
+// in their normal form: one that leaves the storage folder or names the manager's own files
+// (however spelled) is refused.
 class AssetsManager : public Ref {
 public:
     enum class State { Unchecked, Checking, NeedsUpdate, UpToDate, Updating, FailedToUpdate };
@@ -35,10 +42,16 @@ public:
     static constexpr const char* kVersionFileId = "@version";
     static constexpr const char* kManifestFileId = "@manifest";
     // The manifest a finished update leaves in the storage folder.
-    static constexpr const char* kStoredManifestName = "project.manifest";
+    static constexpr const char* kStoredManifestName = UpdateFolders::kManifestName;
 
     // Autoreleased. `manifestPath` is found through FileUtils; the storage folder is created.
     static AssetsManager* create(const std::string& manifestPath, const std::string& storagePath);
+
+    // For the launch, before any resource is read: puts right what an interrupted update left,
+    // sets aside a stored set whose manifest cannot be read or is older than the one at
+    // `bundledManifestPath` (an app upgraded since), and puts the storage folder first in the
+    // search paths when its stored manifest is valid. True then: the last finished update is in use.
+    static bool useStoredUpdate(const std::string& storagePath, const std::string& bundledManifestPath);
     ~AssetsManager() override;
 
     // Fetches the version file (if the manifest names one) and, when it is newer or cannot be
@@ -92,10 +105,16 @@ private:
                                                              const Data& download);
     void settleAsset(const ManifestAsset& asset, std::optional<std::pair<EventCode, std::string>> failure);
     void finishRun();
+    // Carries the unchanged files over, clears out strays, writes the manifest, switches. The
+    // reason when the set in use stays.
+    std::optional<std::string> switchInStagedSet();
+    // The normal spelling of the asset's path; nothing (with `why`) when it is refused.
+    static std::optional<std::string> fileOf(const ManifestAsset& asset, std::string& why);
     void putStorageFirst();
 
     std::string _eventName;
     std::string _storagePath;
+    UpdateFolders _folders;
     std::optional<Manifest> _local;
     std::optional<Manifest> _remote;
     State _state = State::Unchecked;
@@ -108,6 +127,8 @@ private:
     std::deque<ManifestAsset> _queue;
     std::optional<ManifestAsset> _downloading;
     std::vector<ManifestAsset> _failed;
+    // Normal paths of the assets of _remote verified in the staging folder, over all its runs.
+    std::set<std::string> _staged;
     std::size_t _filesTotal = 0;
     std::size_t _filesDone = 0;
     std::uint64_t _bytesTotal = 0;

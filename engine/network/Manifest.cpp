@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <set>
 #include <vector>
+
+#include "engine/network/StoragePath.h"
 
 namespace engine {
 namespace {
@@ -16,6 +19,40 @@ namespace {
 namespace json = rapidjson;
 
 constexpr const char* kCompressionGzip = "gzip";
+
+// RapidJSON's parser recurses once per level: a manifest from the network nested a few hundred
+// thousand levels deep would overflow the stack instead of failing. Ours nest three levels.
+constexpr int kMaxNesting = 512;
+
+bool nestsDeeperThan(std::string_view text, int maxNesting) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inString) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxNesting) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// A version is compared, stored and shown: a NUL would cut it short when it is written back
+// (leaving a manifest that no longer reads), and other control characters have no place in it.
+bool isPrintable(std::string_view text) {
+    return std::none_of(text.begin(), text.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+}
 
 bool isMd5Text(const std::string& text) {
     return text.size() == 32 &&
@@ -85,6 +122,10 @@ std::optional<Manifest> Manifest::parseVersion(std::string_view text, std::strin
 }
 
 std::optional<Manifest> Manifest::parseDocument(std::string_view text, bool versionOnly, std::string& error) {
+    if (nestsDeeperThan(text, kMaxNesting)) {
+        error = "nested deeper than " + std::to_string(kMaxNesting) + " levels";
+        return std::nullopt;
+    }
     json::Document document;
     document.Parse(text.data(), text.size());
     if (document.HasParseError()) {
@@ -103,7 +144,11 @@ std::optional<Manifest> Manifest::parseDocument(std::string_view text, bool vers
         error = "\"version\" must be a non-empty string";
         return std::nullopt;
     }
-    manifest._version = version->value.GetString();
+    manifest._version.assign(version->value.GetString(), version->value.GetStringLength());
+    if (!isPrintable(manifest._version)) {
+        error = "\"version\" holds a control character";
+        return std::nullopt;
+    }
     if (!readString(document, "packageUrl", manifest._packageUrl, error) ||
         !readString(document, "remoteManifestUrl", manifest._remoteManifestUrl, error) ||
         !readString(document, "remoteVersionUrl", manifest._remoteVersionUrl, error)) {
@@ -119,9 +164,13 @@ std::optional<Manifest> Manifest::parseDocument(std::string_view text, bool vers
         error = "\"assets\" must be an object";
         return std::nullopt;
     }
+    // Two spellings of one file ("a" and "./a") would each pass their check and then overwrite
+    // each other; paths that are refused anyway are left to the update to report.
+    std::set<std::string> files;
     for (const auto& member : assets->value.GetObject()) {
         const std::string path(member.name.GetString(), member.name.GetStringLength());
-        if (manifest._assets.contains(path)) {
+        std::string why;
+        if (!files.insert(normalisedAssetPath(path, why).value_or(path)).second) {
             error = "asset \"" + path + "\" is listed twice";
             return std::nullopt;
         }

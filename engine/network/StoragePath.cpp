@@ -4,8 +4,7 @@
 
 namespace engine {
 
-std::optional<std::string> pathInsideStorage(const std::string& storageFolder, const std::string& assetPath,
-                                             std::string& why) {
+std::optional<std::string> normalisedAssetPath(const std::string& assetPath, std::string& why) {
     namespace fs = std::filesystem;
     if (assetPath.empty()) {
         why = "the path is empty";
@@ -29,7 +28,14 @@ std::optional<std::string> pathInsideStorage(const std::string& storageFolder, c
         why = "the path names a folder";
         return std::nullopt;
     }
-    return (fs::path(storageFolder) / normal).generic_string();
+    return normal.generic_string();
+}
+
+std::optional<std::string> pathInsideStorage(const std::string& storageFolder, const std::string& assetPath,
+                                             std::string& why) {
+    const std::optional<std::string> normal = normalisedAssetPath(assetPath, why);
+    if (!normal) return std::nullopt;
+    return (std::filesystem::path(storageFolder) / *normal).generic_string();
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #include "game/app/SdkBridge.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
+#include "game/online/UpdateManager.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/LoadingUtil.h"
 #include "game/world/MapControlor.h"
@@ -25,8 +26,8 @@ AppDelegate*& instanceSlot() {
 }
 
 const std::vector<std::string>& searchPaths() {
-    static const std::vector<std::string> paths{"dm", "ui", "fonts", "images", "animation", "configs",
-                                                "sounds/mp3", "sounds/ogg"};
+    static const std::vector<std::string> paths{"dm",        "ui",      "fonts",      "images",
+                                                "animation", "configs", "sounds/mp3", "sounds/ogg"};
     return paths;
 }
 
@@ -54,6 +55,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     SDK_Call("authGameCenter", "");
     SDK_Call("UnityAdsInit", "");
     engine::FileUtils::getInstance()->setSearchPaths(searchPaths());
+    // What a finished hot update brought must be what every later step reads.
+    UpdateManager::useStoredResources();
 
     engine::Director* director = engine::Director::getInstance();
     if (!director->hasView()) {
@@ -98,7 +101,8 @@ void AppDelegate::settlePlayerIdentity() {
 }
 
 void AppDelegate::loadConfiguration() {
-    for (const char* name : {"playerNames.json", "prop.json", "map.json", "overStepAI.json", "fontStyle.json", kSoundList}) {
+    for (const char* name :
+         {"playerNames.json", "prop.json", "map.json", "overStepAI.json", "fontStyle.json", kSoundList}) {
         JsonManager::getInstance()->loadJson(name, true);
     }
 }

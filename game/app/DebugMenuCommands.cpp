@@ -1,7 +1,6 @@
 #include "game/app/DebugMenuCommands.h"
 
 #include "engine/base/Director.h"
-#include "engine/base/FileUtils.h"
 #include "engine/base/MessageBox.h"
 #include "game/app/DebugMenu.h"
 #include "game/app/DebugMenuJumpPanel.h"
@@ -19,8 +18,7 @@ void toggleStatistics() {
 }
 
 void cleanProcess() {
-    auto* files = engine::FileUtils::getInstance();
-    files->removeFile(files->getWritablePath() + UserData::kFileName);
+    UserData::getInstance()->deleteSavedData();
     SDK_Call("reboot", "");
 }
 

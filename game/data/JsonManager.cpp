@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -18,20 +16,18 @@ namespace {
 
 JsonManager* s_instance = nullptr;
 
-bool writeWithEngine(const engine::Data& bytes, const std::string& fullPath) {
-    return engine::FileUtils::getInstance()->writeDataToFile(bytes, fullPath);
+bool writeWithEngine(const engine::Data& bytes, const std::string& fullPath, std::string& reason) {
+    return engine::FileUtils::getInstance()->writeDataToFile(bytes, fullPath, reason);
 }
 
 // Runs on whichever thread saves; touches nothing but its arguments and the thread-safe
 // FileUtils. A document of a subfolder ("sounds/sounds.json") may be the first file there.
 bool writeStoredFile(const JsonManager::FileWriter& writer, const engine::Data& bytes,
-                     const std::string& fullPath) {
+                     const std::string& fullPath, std::string& reason) {
     const std::string folder = std::filesystem::path(fullPath).parent_path().string();
     auto* files = engine::FileUtils::getInstance();
     if (!folder.empty() && !files->isDirectoryExist(folder)) files->createDirectory(folder);
-    if (writer(bytes, fullPath)) return true;
-    engine::log("%s not saved, the previous copy is kept", fullPath.c_str());
-    return false;
+    return writer(bytes, fullPath, reason);
 }
 
 std::vector<std::string> splitKeys(const std::string& keys) {
@@ -115,36 +111,45 @@ std::string JsonManager::savePath(const std::string& name) {
     return engine::FileUtils::getInstance()->getWritablePath() + name;
 }
 
-void JsonManager::saveJson(const std::string& name, bool pretty, bool inBackground) {
+bool JsonManager::saveJson(const std::string& name, bool pretty, bool inBackground) {
     rapidjson::Document* document = findDocument(name);
     if (document == nullptr) {
         engine::log("%s Not Exist", name.c_str());
-        return;
+        return false;
     }
-    saveJson(*document, name, pretty, inBackground);
+    return saveJson(*document, name, pretty, inBackground);
 }
 
-void JsonManager::saveJson(const rapidjson::Value& document, const std::string& name, bool pretty,
+bool JsonManager::saveJson(const rapidjson::Value& document, const std::string& name, bool pretty,
                            bool inBackground) {
-    const std::optional<std::string> text = JsonText::write(document, pretty);
+    std::optional<std::string> text = JsonText::write(document, pretty);
     if (!text) {
         engine::log("%s holds a value JSON cannot express and is not saved", name.c_str());
-        return;
+        return false;
     }
-    engine::Data bytes = ScrambledStorage::scramble(name, *text);
     std::string fullPath = savePath(name);
+    SaveWriter::Job job = writeJob(fullPath, std::move(*text), [name](const std::string& plain) {
+        return ScrambledStorage::scramble(name, plain);
+    });
     if (inBackground) {
-        try {
-            std::thread([writer = _fileWriter, bytes = std::move(bytes), fullPath = std::move(fullPath)] {
-                writeStoredFile(writer, bytes, fullPath);
-            }).detach();
-            return;
-        } catch (const std::system_error& error) {
-            engine::log("no thread for saving %s in the background (%s); saving now", name.c_str(),
-                        error.what());
-        }
+        _saveWriter.submit(fullPath, std::move(job));
+        return true;
     }
-    writeStoredFile(_fileWriter, bytes, fullPath);
+    return _saveWriter.writeNow(fullPath, job);
+}
+
+SaveWriter::Job JsonManager::writeJob(std::string fullPath, std::string text,
+                                      std::function<engine::Data(const std::string&)> encode) const {
+    return [writer = _fileWriter, fullPath = std::move(fullPath), text = std::move(text),
+            encode = std::move(encode)](std::string& reason) {
+        return writeStoredFile(writer, encode(text), fullPath, reason);
+    };
+}
+
+void JsonManager::waitForSaves() { _saveWriter.flush(); }
+
+std::optional<bool> JsonManager::lastSaveOutcome(const std::string& name) {
+    return _saveWriter.outcome(savePath(name));
 }
 
 void JsonManager::writeJson(const std::string& name) {
@@ -159,8 +164,10 @@ void JsonManager::checkAndSaveJsonFromString(const std::string& name, const std:
     rapidjson::Document check;
     if (!JsonText::parse(check, text) || !(check.IsObject() || check.IsArray())) return;
     const std::string fullPath = engine::FileUtils::getInstance()->getWritablePath() + name;
+    const SaveWriter::Job job =
+        writeJob(fullPath, text, [](const std::string& plain) { return engine::toData(plain); });
     // On a failed write the document in memory stays: it may hold changes the old file lacks.
-    if (!writeStoredFile(_fileWriter, engine::toData(text), fullPath)) return;
+    if (!_saveWriter.writeNow(fullPath, job)) return;
     unloadJson(name);
     loadJson(name, true);
 }

@@ -8,17 +8,21 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Data.h"
 #include "engine/core/Ref.h"
+#include "game/data/SaveWriter.h"
 
 // Belongs to the main thread. Failures are never thrown: they answer a default and log a line.
 class JsonManager : public engine::Ref {
 public:
-    // Puts bytes at a full path, replacing the file as one step; false (after logging why) when
-    // the old file had to be kept. The engine's atomic writer unless replaced.
-    using FileWriter = std::function<bool(const engine::Data& bytes, const std::string& fullPath)>;
+    // Puts bytes at a full path, replacing the file as one step; false when the old file had to
+    // be kept, and then `reason` says why. The engine's atomic writer unless replaced. Runs on
+    // the save thread for background saves.
+    using FileWriter =
+        std::function<bool(const engine::Data& bytes, const std::string& fullPath, std::string& reason)>;
 
     // Also installs the file-reading layer, so the store can always read what it saved.
     static JsonManager* getInstance();
@@ -42,9 +46,17 @@ public:
 
     // Writes the document in the stored form to name (an absolute path) or to the writable
     // folder followed by name. The old file is replaced only by a complete new one. In the
-    // background the write runs on a detached thread that owns copies of everything it needs.
-    void saveJson(const std::string& name, bool pretty, bool inBackground);
-    void saveJson(const rapidjson::Value& document, const std::string& name, bool pretty, bool inBackground);
+    // background only the text is made here; the store's save thread writes it, in the order
+    // asked, a newer text of a file replacing one that still waits. In the foreground the write
+    // happens before the call returns, after every background save asked for earlier. False when
+    // the file was not written (in the background: when there was nothing to hand over).
+    bool saveJson(const std::string& name, bool pretty, bool inBackground);
+    bool saveJson(const rapidjson::Value& document, const std::string& name, bool pretty, bool inBackground);
+    // Returns when every background save asked for so far is on disk or has failed.
+    void waitForSaves();
+    // Whether the newest save of name reached the disk; empty while it is waiting or being
+    // written, and before the first.
+    std::optional<bool> lastSaveOutcome(const std::string& name);
     // Saves a placeholder document {"description": "<name> data"}, pretty and in the foreground.
     // It is not kept in the store.
     void writeJson(const std::string& name);
@@ -80,8 +92,13 @@ private:
     rapidjson::Document& nullDocument();
     // Where a save of name goes.
     static std::string savePath(const std::string& name);
+    // A write of bytes made from `text` by `encode`, to run on whichever thread saves.
+    SaveWriter::Job writeJob(std::string fullPath, std::string text,
+                             std::function<engine::Data(const std::string&)> encode) const;
 
     std::map<std::string, std::unique_ptr<rapidjson::Document>> _documents;
     rapidjson::Document _nullDocument;
     FileWriter _fileWriter;
+    // Last: it finishes the waiting saves before anything else of the store goes.
+    SaveWriter _saveWriter;
 };

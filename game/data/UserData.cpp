@@ -3,11 +3,14 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Scheduler.h"
 #include "engine/core/Log.h"
+#include "game/app/RapidEventManager.h"
 #include "game/data/JsonManager.h"
 #include "game/data/JsonNumbers.h"
 #include "game/data/UserDataCodec.h"
@@ -53,6 +56,9 @@ void UserData::initialise() {
     _masked = true;
     engine::Director::getInstance()->getScheduler()->scheduleUpdate(this, 0, false,
                                                                     [this](float dt) { update(dt); });
+    // A save cut short by a crash leaves its temporary file; the saved copy itself is whole.
+    auto* files = engine::FileUtils::getInstance();
+    files->removeLeftoverTemporaries(files->getWritablePath());
     store()->loadJson(kFileName, true);
     store()->loadJson(kTemplateFileName, false);
     recoverUnreadableData();
@@ -192,8 +198,11 @@ bool UserData::getBool(const std::string& sectionName, const std::string& key) {
 
 void UserData::setInt(const std::string& sectionName, const std::string& key, std::int32_t value) {
     if (section(sectionName) == nullptr) return;
-    valueForWriting(sectionName, key).SetInt(_masked ? UserDataCodec::applyMask(key, value) : value);
-    saveData();
+    rapidjson::Value& slot = valueForWriting(sectionName, key);
+    const std::int32_t stored = _masked ? UserDataCodec::applyMask(key, value) : value;
+    const bool unchanged = slot.IsInt() && slot.GetInt() == stored;
+    slot.SetInt(stored);
+    if (!unchanged) saveData();
 }
 
 void UserData::setFloat(const std::string& sectionName, const std::string& key, float value) {
@@ -203,22 +212,34 @@ void UserData::setFloat(const std::string& sectionName, const std::string& key, 
         return;
     }
     if (section(sectionName) == nullptr) return;
-    valueForWriting(sectionName, key).SetDouble(value);
-    saveData();
+    rapidjson::Value& slot = valueForWriting(sectionName, key);
+    const bool unchanged = slot.IsDouble() && slot.GetDouble() == static_cast<double>(value);
+    slot.SetDouble(value);
+    if (!unchanged) saveData();
 }
 
 void UserData::setString(const std::string& sectionName, const std::string& key, const std::string& value) {
     if (section(sectionName) == nullptr) return;
-    valueForWriting(sectionName, key)
-        .SetString(value.data(), static_cast<rapidjson::SizeType>(value.size()), allocator());
+    rapidjson::Value& slot = valueForWriting(sectionName, key);
+    const bool unchanged =
+        slot.IsString() && std::string_view(slot.GetString(), slot.GetStringLength()) == value;
+    if (unchanged) return;
+    slot.SetString(value.data(), static_cast<rapidjson::SizeType>(value.size()), allocator());
     saveData();
 }
 
 void UserData::setBool(const std::string& sectionName, const std::string& key, bool value) {
     if (section(sectionName) == nullptr) return;
+    rapidjson::Value& slot = valueForWriting(sectionName, key);
+    const auto decoded = [&](std::int32_t stored) {
+        return UserDataCodec::decodeBool(_masked ? UserDataCodec::applyMask(key, stored) : stored);
+    };
+    const bool unchanged = slot.IsInt() && decoded(slot.GetInt()) == value;
+    // Encoded afresh even when unchanged, so that the stored number keeps varying; only a new
+    // value needs a save.
     const std::int32_t encoded = UserDataCodec::encodeBool(value);
-    valueForWriting(sectionName, key).SetInt(_masked ? UserDataCodec::applyMask(key, encoded) : encoded);
-    saveData();
+    slot.SetInt(_masked ? UserDataCodec::applyMask(key, encoded) : encoded);
+    if (!unchanged) saveData();
 }
 
 void UserData::addInt(const std::string& sectionName, const std::string& key, std::int32_t delta) {
@@ -248,6 +269,8 @@ void UserData::addValueIfNotExist(const std::string& key, const rapidjson::Value
     rapidjson::Value* target = section(sectionName);
     if (target == nullptr || findMember(*target, key) != nullptr) return;
     rapidjson::Value copy(value, allocator());
+    // RapidJSON's copy keeps a mere reference to a constant string, here the caller's default.
+    if (copy.IsString()) copy.SetString(value.GetString(), value.GetStringLength(), allocator());
     if (_masked && copy.IsInt()) copy.SetInt(UserDataCodec::applyMask(key, copy.GetInt()));
     target->AddMember(rapidjson::Value(key, allocator()), copy, allocator());
     saveData();
@@ -319,10 +342,54 @@ bool UserData::getBoolByTag(const std::string& key, bool defaultValue) {
 
 void UserData::setBoolByTag(const std::string& key, bool value) { setBoolAutoAdd(kBoolSection, key, value); }
 
+bool UserData::getDirty() const {
+    return _dirty || (_awaitingSave && !store()->lastSaveOutcome(kFileName).value_or(false));
+}
+
 void UserData::saveData() { _dirty = true; }
 
 void UserData::update(float) {
+    collectSaveOutcome();
     if (!_dirty) return;
     _dirty = false;
-    store()->saveJson(kFileName, true, false);
+    _awaitingSave = store()->saveJson(kFileName, true, true);
+    if (!_awaitingSave) {
+        // Nothing could be handed over (the store said why); trying again would not help
+        // before the data change again.
+        noteSaveOutcome(false);
+        return;
+    }
+    // A store without its own thread has written already.
+    collectSaveOutcome();
+}
+
+void UserData::flush() {
+    update(0.0f);
+    store()->waitForSaves();
+    collectSaveOutcome();
+}
+
+void UserData::deleteSavedData() {
+    store()->waitForSaves();
+    _dirty = false;
+    _awaitingSave = false;
+    auto* files = engine::FileUtils::getInstance();
+    files->removeFile(files->getWritablePath() + kFileName);
+}
+
+void UserData::collectSaveOutcome() {
+    if (!_awaitingSave) return;
+    const std::optional<bool> written = store()->lastSaveOutcome(kFileName);
+    if (!written) return;
+    _awaitingSave = false;
+    // The data in memory are still the newest: the next update tries again.
+    if (!*written) _dirty = true;
+    noteSaveOutcome(*written);
+}
+
+void UserData::noteSaveOutcome(bool written) {
+    // The store logs the first failure of a run; the player is told once too.
+    if (written == !_saveFailing) return;
+    _saveFailing = !written;
+    sendEventByName(written ? kSaveRecoveredEvent : kSaveFailedEvent);
 }

@@ -1,5 +1,6 @@
 // Everything the game remembers between runs, by section and key, in the JSON document
-// "QuarrowUserData.json". Integers and booleans are stored masked; changes are saved next frame.
+// "QuarrowUserData.json". Integers and booleans are stored masked; changes are saved next frame,
+// written by the store's save thread so that the frame does not wait for the disk.
 #pragma once
 
 #include <rapidjson/document.h>
@@ -15,6 +16,10 @@ class UserData {
 public:
     static constexpr const char* kFileName = "QuarrowUserData.json";
     static constexpr const char* kTemplateFileName = "userData.json";
+    // Sent on the event bus when a save fails after saves that worked (or the first one fails),
+    // and when one works again; the saves keep being tried every frame in between.
+    static constexpr const char* kSaveFailedEvent = "saveFailed";
+    static constexpr const char* kSaveRecoveredEvent = "saveRecovered";
 
     // Creates and initialises the data on first use, and registers the per-frame save.
     static UserData* getInstance();
@@ -26,8 +31,11 @@ public:
     UserData& operator=(const UserData&) = delete;
     ~UserData();
 
-    bool getDirty() const { return _dirty; }
+    // Changes that are not known to be on disk yet: unsaved, being written, or whose write failed.
+    bool getDirty() const;
     bool getMasked() const { return _masked; }
+    // Whether the newest save of the file failed (the disk full, the folder read-only).
+    bool getSaveFailing() const { return _saveFailing; }
 
     rapidjson::Value& getJsonData();
     // The root member of that name when it is an object or array, else null.
@@ -40,7 +48,8 @@ public:
     std::string getString(const std::string& section, const std::string& key);
     bool getBool(const std::string& section, const std::string& key);
 
-    // Replace the value (an integer masked, a boolean freshly encoded), then saveData().
+    // Replace the value (an integer masked, a boolean freshly encoded), then saveData() unless
+    // the value stays what it was: setting a flag again must not cost a save.
     void setInt(const std::string& section, const std::string& key, std::int32_t value);
     // A value JSON cannot express (NaN, infinity) is refused with a log line.
     void setFloat(const std::string& section, const std::string& key, float value);
@@ -77,8 +86,15 @@ public:
 
     // Marks the data changed; the next update writes them.
     void saveData();
-    // The per-frame step: one save of the whole file when anything changed since the last one.
+    // The per-frame step: when anything changed since the last save, or the last save failed,
+    // a snapshot of the whole file goes to the save thread.
     void update(float dt);
+    // Saves what changed and waits until it is on disk (or has failed): for the moments after
+    // which the process may end without warning (the background, quitting).
+    void flush();
+    // Deletes the saved file for a fresh start (the app restarts next), after any save still
+    // on its way, which would otherwise bring the file back. What is in memory stays.
+    void deleteSavedData();
 
 private:
     UserData();
@@ -86,6 +102,10 @@ private:
     // Replaces a saved copy that is not a JSON object by an empty one, keeping the bytes aside.
     void recoverUnreadableData();
     void mergeTemplate();
+    // Takes in what became of the save that was handed over last.
+    void collectSaveOutcome();
+    // Sends the failure or recovery event when the outcome differs from the last one.
+    void noteSaveOutcome(bool written);
 
     rapidjson::Document::AllocatorType& allocator();
     // The section's object (the root for ""), created when missing; null only if the root
@@ -98,4 +118,7 @@ private:
 
     bool _dirty = false;
     bool _masked = false;
+    // A save was handed to the save thread and its outcome is not in yet.
+    bool _awaitingSave = false;
+    bool _saveFailing = false;
 };

@@ -35,6 +35,14 @@ bool isFinalCheckEvent(Code code) {
 
 }  // namespace
 
+bool UpdateManager::useStoredResources() {
+    // The stored manifest is kept in the store's scrambled form, which reads restore only once
+    // the store has installed its reader.
+    JsonManager::getInstance();
+    const std::string storage = engine::FileUtils::getInstance()->getWritablePath() + kStorageFolder;
+    return engine::AssetsManager::useStoredUpdate(storage, kManifestName);
+}
+
 UpdateManager* UpdateManager::getInstance() {
     if (s_instance == nullptr) s_instance = new UpdateManager();
     return s_instance;
@@ -51,6 +59,8 @@ UpdateManager::UpdateManager() {
     const std::string writable = files->getWritablePath();
     const std::string storage = writable + kStorageFolder;
     if (!files->isDirectoryExist(storage)) files->createDirectory(storage);
+    // Before the copy below: a stored set that is set aside must not keep its manifest.
+    useStoredResources();
     copyManifestToStorage();
     _assetManager = engine::AssetsManager::create(writable + kManifestName, storage);
 }

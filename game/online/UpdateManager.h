@@ -32,8 +32,15 @@ public:
     // A failing update asks for the failed files again this many times, then reports failure.
     static constexpr int kMaxRetries = 4;
 
-    // On first use: creates the storage folder, copies the manifest into it (an earlier copy
-    // there wins over the one among the resources) and creates the asset manager.
+    // At launch, right after the search paths are set and before anything is read: the last
+    // finished update goes in front of the app's own resources when its stored manifest is
+    // valid; an interrupted one is put right, an unreadable or outdated one set aside (see
+    // engine::AssetsManager::useStoredUpdate). True when an update is in use.
+    static bool useStoredResources();
+
+    // On first use: creates the storage folder, settles it as the launch does, copies the
+    // manifest into it (an earlier copy there wins over the one among the resources) and
+    // creates the asset manager.
     static UpdateManager* getInstance();
     // Releases the asset manager and the listeners and forgets the manager; the next
     // getInstance builds a new one. Safe from inside either handler.

@@ -35,6 +35,7 @@
 #include "game/scene/SceneNodes.h"
 #include "game/ui/ButtonBase.h"
 #include "game/ui/ButtonMaker.h"
+#include "game/ui/SaveFailedNotice.h"
 #include "game/ui/WinPos.h"
 #include "game/views/CustomActions.h"
 #include "game/views/MapViews.h"
@@ -53,6 +54,8 @@ constexpr int kMaskZ = 11;
 constexpr int kTitleZ = 20;
 constexpr int kButtonZ = 30;
 constexpr int kLoadingZ = 32;
+// Above the dialogs too: an unsaved game matters more than any of them.
+constexpr int kSaveNoticeZ = 40;
 
 const char* soundIcon() { return Sound::getEnable() ? "btn_02.png" : "btn_01.png"; }
 
@@ -99,6 +102,7 @@ bool GameScene::init() {
     addChild(dim, kTitleZ);
     addListenerOnNode("remove logo scene", dim, [dim] { fadeAndRemove(dim, 0.5f); });
 
+    addChild(SaveFailedNotice::create(), kSaveNoticeZ);
     addTitle();
     addStartPrompt();
     addTouchCatcher();

@@ -6,7 +6,6 @@
 #include "engine/action/Actions.h"
 #include "engine/armature/Armature.h"
 #include "engine/base/Director.h"
-#include "engine/base/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "game/app/RapidEventManager.h"
 #include "game/app/SdkBridge.h"
@@ -96,6 +95,8 @@ void GameScene::showFinalScene() {
         user->setBoolByTag("mission completed", true);
         TraceMsgSender::gotProp("mission completed");
     }
+    // The end of the map is the player's goal: on disk before anything else can go wrong.
+    MapControlor::getInstance()->savePosition(true);
 }
 
 void GameScene::addEndButtons() {
@@ -125,7 +126,6 @@ void GameScene::addEndButtons() {
 
 void GameScene::onReplayAnswer(const std::string& answer) {
     if (answer != "confirm") return;
-    engine::FileUtils* files = engine::FileUtils::getInstance();
-    files->removeFile(files->getWritablePath() + UserData::kFileName);
+    UserData::getInstance()->deleteSavedData();
     SDK_Call("reboot", "");
 }

@@ -166,7 +166,7 @@ float MapControlor::getScreenBottomMapPosition() const {
 
 void MapControlor::savePosition(bool flush) {
     UserData::getInstance()->setIntByTag("position", static_cast<int>(_digPosition));
-    if (flush) UserData::getInstance()->update(0.0f);
+    if (flush) UserData::getInstance()->flush();
 }
 
 // ---- Cursors -------------------------------------------------------------------------------

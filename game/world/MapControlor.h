@@ -72,7 +72,8 @@ public:
     std::pair<float, float> getNearestGiftDistance();
     // Position of the competitor minus the map position.
     float getDistanceToNPC();
-    // Stores the dig position in whole metres; `flush` writes the user data file now.
+    // Stores the dig position in whole metres; `flush` writes the user data file now and waits
+    // until it is on disk.
     void savePosition(bool flush);
 
     // A dig stroke of the given strength.

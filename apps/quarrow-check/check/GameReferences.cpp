@@ -67,6 +67,8 @@ References gameReferences() {
     addArmature(refs, "bomb ready", "ani_zha_dan", {}, 2);
     addNames(refs.textKeys, "HUD", {"bombCd", "bombopen"});
     addNames(refs.fontStyles, "HUD", {"BombOpen"});
+    addNames(refs.textKeys, "unsaved-progress notice", {"saveFailed"});
+    addNames(refs.fontStyles, "unsaved-progress notice", {"saveNotice"});
     addSounds(refs, "HUD", {"itemAppear", "otherAppear"}, true);
 
     // The prop HUD above the diggers.

@@ -44,6 +44,8 @@ TEST(ScriptCommand, ParsesEveryCommandForm) {
         {"debugmenu", {.kind = CommandKind::DebugMenu}},
         {"type 1200", {.kind = CommandKind::Type, .name = "1200"}},
         {"type  Old Mole ", {.kind = CommandKind::Type, .name = "Old Mole"}},
+        {"background", {.kind = CommandKind::Background}},
+        {"foreground", {.kind = CommandKind::Foreground}},
         // Tabs, leading blanks and Windows line ends.
         {"\t frames\t12 \r", {.kind = CommandKind::Frames, .count = 12}},
     };
@@ -100,6 +102,8 @@ TEST(ScriptCommand, RefusesMalformedLinesWithAMessage) {
         {"screenshot \t ", "file"},
         {"debugmenu now", "nothing"},
         {"type", "text"},
+        {"background 5", "nothing"},
+        {"foreground now", "nothing"},
     };
     for (const BadLine& c : cases) {
         const ParsedLine parsed = parseScriptLine(c.text);

@@ -3,13 +3,16 @@
 #include <rapidjson/document.h>
 #include <stdlib.h>  // Required for: lrand48()
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "apps/quarrow-sim/ScriptRunner.h"
 #include "apps/quarrow-sim/SimSession.h"
+#include "engine/base/Clock.h"
 #include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerKeyboard.h"
 #include "engine/event/EventListenerTouchOneByOne.h"
@@ -70,12 +73,13 @@ void runPlainScene() {
     });
 }
 
-std::vector<rapidjson::Document> runScript(const std::string& script, SimOptions options = {}) {
+std::vector<rapidjson::Document> runScript(const std::string& script, SimOptions options = {},
+                                           const std::function<void()>& start = runPlainScene) {
     std::string text;
     {
         JsonLinesWriter writer([&text](std::string_view line) { text += line; });
         SimSession session(options, writer);
-        session.launch(runPlainScene);
+        session.launch(start);
         ScriptRunner runner(session);
         std::istringstream input(script);
         runner.runLines(input);
@@ -210,6 +214,40 @@ TEST(ScriptRunner, TheSameSeedAndScriptGiveTheSameLog) {
     SimOptions other;
     other.seed = 8;
     EXPECT_NE(textOf(runScript(script, other)), first);
+}
+
+// The plain scene, and every frame that runs sends "frame" with the wall clock's seconds since
+// the start.
+void runTickingScene() {
+    runPlainScene();
+    static int target;
+    const double start = engine::Clock::wallSeconds();
+    engine::Director::getInstance()->getScheduler()->scheduleUpdate(&target, 0, false, [start](float) {
+        RapidEventManager::getInstance()->sendEvent(
+            RapidEvent::create("frame", static_cast<float>(engine::Clock::wallSeconds() - start)));
+    });
+}
+
+TEST(ScriptRunner, InTheBackgroundNoFrameRunsButTheClockGoesOn) {
+    const auto lines = runScript(
+        "frames 2\n"
+        "background\n"
+        "frames 60\n"
+        "background\n"
+        "foreground\n"
+        "frames 1\n"
+        "foreground\n",
+        {}, runTickingScene);
+    EXPECT_EQ(summary(lines, "input"), (std::vector<std::string>{"background@2", "foreground@62"}));
+    EXPECT_EQ(summary(lines, "error"), (std::vector<std::string>{"the app is in the background already@62",
+                                                                 "the app is in the foreground already@63"}));
+    EXPECT_EQ(summary(lines, "event"), (std::vector<std::string>{"frame@0", "frame@1", "frame@62"}));
+    std::vector<double> clock;
+    for (const auto& line : lines) {
+        if (typeOf(line) == "event") clock.push_back(line["data"][0].GetDouble());
+    }
+    ASSERT_EQ(clock.size(), 3u);
+    EXPECT_NEAR(clock[2] - clock[1], 61.0 / 60.0, 1e-3) << "the second in the background counts";
 }
 
 }  // namespace

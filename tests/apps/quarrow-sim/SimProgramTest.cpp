@@ -1,18 +1,26 @@
 // Whole games through the quarrow-sim program on a small fixture game: the map of the world
 // tests (gifts at 30-60 m, rocks at 50 and 128 m, water at 133 m, the end at 200 m) with the
 // dialog layouts of the dialog tests.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "apps/quarrow-sim/JsonLines.h"
 #include "apps/quarrow-sim/TemporaryFolder.h"
+#include "engine/core/Data.h"
+#include "game/data/ScrambledStorage.h"
+#include "game/data/UserData.h"
+#include "game/data/UserDataCodec.h"
 
 namespace sim {
 namespace {
@@ -202,6 +210,21 @@ TEST(SimProgram, DiggingToTheBottomPlaysTheFinalScene) {
     EXPECT_EQ(end["map"]["mapPosition"].GetDouble(), 200.0);
 }
 
+TEST(SimProgram, AGameWhoseProgressCannotBeSavedPlaysToTheEndAndSaysSoOnce) {
+    // A writable folder that cannot be made: below a plain file, as on a full or read-only disk
+    // every save fails (root ignores read-only permissions, a file in the way stops everyone).
+    TemporaryFolder folder("quarrow-sim-unwritable-");
+    std::ofstream(folder.path() + "file") << "in the way";
+    const SimRun run = runSim(std::string(kOpenTheGame) + digRounds(14) + "wait 10\nstate\n",
+                              {"--writable", folder.path() + "file/writable"});
+    ASSERT_EQ(run.status, 0);
+    const auto names = run.eventNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "saveFailed"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "saveRecovered"), 0);
+    EXPECT_GT(run.frameOf("show final scene"), 0);
+    EXPECT_STREQ(run.ofType("state").back()->operator[]("playState").GetString(), "final");
+}
+
 TEST(SimProgram, TheSameSeedScriptAndStartTimeGiveTheSameOutput) {
     const std::string script = "tap\nwait 0.5\n" + digRounds(3, 30) + "state\n";
     const std::vector<std::string> arguments = {"--seed", "5", "--start-time", "1800000000"};
@@ -212,6 +235,58 @@ TEST(SimProgram, TheSameSeedScriptAndStartTimeGiveTheSameOutput) {
     // Another seed names another player.
     const SimRun other = runSim(script, {"--seed", "6", "--start-time", "1800000000"});
     EXPECT_NE(first.text(), other.text());
+}
+
+// A phone may end an app in the background without a word: what the app wrote on its way
+// there is all that is left. The program is fed its script live and killed once it is there.
+TEST(SimProgram, GoingToTheBackgroundSavesBeforeTheAppCanBeKilled) {
+    TemporaryFolder writable("quarrow-sim-writable-");
+    int toSim[2];
+    int fromSim[2];
+    ASSERT_EQ(::pipe(toSim), 0);
+    ASSERT_EQ(::pipe(fromSim), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(toSim[0], STDIN_FILENO);
+        ::dup2(fromSim[1], STDOUT_FILENO);
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDERR_FILENO);
+        for (const int fd : {toSim[0], toSim[1], fromSim[0], fromSim[1], quiet}) ::close(fd);
+        ::execl(QUARROW_SIM_BINARY, "quarrow-sim", "--resources", QUARROW_SIM_FIXTURES, "--writable",
+                writable.path().c_str(), "--mute", "update view", "--no-events", nullptr);
+        std::_Exit(127);
+    }
+    ::close(toSim[0]);
+    ::close(fromSim[1]);
+    const std::string script = std::string(kOpenTheGame) + "taps 25 10\nwait 1\nbackground\nstate\n";
+    ASSERT_EQ(::write(toSim[1], script.data(), script.size()), static_cast<ssize_t>(script.size()));
+
+    // Read until the state line that follows the background; the script's input stays open, so
+    // the program waits there for more.
+    std::FILE* output = ::fdopen(fromSim[0], "r");
+    ASSERT_NE(output, nullptr);
+    rapidjson::Document state;
+    char buffer[1 << 16];
+    while (std::fgets(buffer, sizeof buffer, output) != nullptr) {
+        state.Parse(buffer);
+        if (!state.HasParseError() && std::string(state["type"].GetString()) == "state") break;
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    std::fclose(output);
+    ::close(toSim[1]);
+    ASSERT_TRUE(state.IsObject() && state.HasMember("map")) << "no state line came";
+    const double dug = state["map"]["digPosition"].GetDouble();
+    ASSERT_GT(dug, 10.0);
+
+    std::ifstream file(writable.path() + UserData::kFileName, std::ios::binary);
+    const engine::Data bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    rapidjson::Document saved;
+    saved.Parse(engine::toString(ScrambledStorage::restore(UserData::kFileName, bytes)).c_str());
+    ASSERT_TRUE(saved.IsObject()) << "no readable save";
+    const std::int32_t stored = saved["IntByTag"]["position"].GetInt();
+    EXPECT_EQ(UserDataCodec::applyMask("position", stored), static_cast<std::int32_t>(dug));
 }
 
 TEST(SimProgram, RefusesABadCommandLine) {

@@ -42,8 +42,9 @@ TEST_F(AudioEngineTest, UnplayableFilesCostOneLineNamingThemAndPlayNothing) {
         const char* file;
         const char* reason;
     };
-    for (const auto& c :
-         std::vector<Case>{{"missing.ogg", "no such file"}, {"not-vorbis.ogg", "not an Ogg stream"}}) {
+    for (const auto& c : std::vector<Case>{{"missing.ogg", "no such file"},
+                                           {"not-vorbis.ogg", "not an Ogg Vorbis stream"},
+                                           {"damaged-huge-rate.ogg", "sample rate"}}) {
         SCOPED_TRACE(c.file);
         AudioEngine::EffectId id = 0;
         const std::vector<std::function<void()>> calls = {

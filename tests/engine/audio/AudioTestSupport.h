@@ -18,7 +18,8 @@
 namespace engine::testing {
 
 // tone-441hz-mono.ogg: 0.5 s at 22050 Hz; tone-441hz-stereo.ogg: 0.25 s at 44100 Hz;
-// not-vorbis.ogg: text. Rebuilt by data/make-fixtures.sh.
+// not-vorbis.ogg: text; damaged-huge-rate.ogg: the mono tone with a header claiming 4294967295
+// samples a second. Rebuilt by data/make-fixtures.sh.
 inline std::string audioDataFolder() {
     return (std::filesystem::path(__FILE__).parent_path() / "data").generic_string();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -103,11 +104,32 @@ protected:
     }
     std::vector<std::string> leftoverDownloads() const {
         std::vector<std::string> found;
-        if (!fs::exists(root / "storage")) return found;
-        for (const auto& entry : fs::recursive_directory_iterator(root / "storage")) {
-            if (entry.path().extension() == ".download") found.push_back(entry.path().string());
+        for (const char* folder : {"storage", "storage.staging"}) {
+            if (!fs::exists(root / folder)) continue;
+            for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+                if (entry.path().extension() == ".download") found.push_back(entry.path().string());
+            }
         }
         return found;
+    }
+    // Every file below `folder` with its bytes: what "exactly as it was" compares.
+    std::map<std::string, std::string> snapshot(const fs::path& folder) const {
+        std::map<std::string, std::string> files;
+        if (!fs::exists(folder)) return files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+            if (entry.is_regular_file()) {
+                files[entry.path().lexically_relative(folder).generic_string()] = readFile(entry.path());
+            }
+        }
+        return files;
+    }
+    // Runs an update of the local manifest to `version` with `files` to its end.
+    void finishUpdateTo(const std::string& version, const std::vector<PublishedFile>& files) {
+        events.clear();
+        publish(manifestOf(version, files), files);
+        makeManager(storage() + "project.manifest")->update();
+        ASSERT_TRUE(runToEnd());
+        ASSERT_EQ(events.back().code, Code::UpdateFinished);
     }
 
     void writeLocal(const Manifest& manifest) const { writeFile(bundleManifest(), manifest.toJson()); }
@@ -421,12 +443,8 @@ TEST_F(AssetsManagerTest, BadDownloadsNeverReplaceAGoodFile) {
 TEST_F(AssetsManagerTest, PathsThatLeaveTheStorageFolderAreRefused) {
     writeLocal(manifestOf("1.0", {}));
     const std::string outside = (root / "outside.txt").generic_string();
-    const std::vector<PublishedFile> two = {
-        {"../escaped.txt", "x"}, {outside, "y"}, {"ok.txt", "ok"}, {"project.manifest", "{}"}};
-    const Manifest remote = manifestOf("2.0", two);
-    publish(remote, two);
-    // The asset named like the manifest must not shadow the manifest on the server either.
-    server.serve("/res/project.manifest", {200, remote.toJson()});
+    const std::vector<PublishedFile> two = {{"../escaped.txt", "x"}, {outside, "y"}, {"ok.txt", "ok"}};
+    publish(manifestOf("2.0", two), two);
 
     makeManager()->update();
     ASSERT_TRUE(runToEnd());
@@ -439,14 +457,60 @@ TEST_F(AssetsManagerTest, PathsThatLeaveTheStorageFolderAreRefused) {
         }
     }
     std::sort(refused.begin(), refused.end());
-    std::vector<std::string> expected = {"../escaped.txt", outside, "project.manifest"};
+    std::vector<std::string> expected = {"../escaped.txt", outside};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(refused, expected);
     EXPECT_EQ(events.back().code, Code::UpdateFailed);
     EXPECT_FALSE(fs::exists(root / "escaped.txt"));
     EXPECT_FALSE(fs::exists(outside));
     EXPECT_FALSE(fs::exists(root / "storage/project.manifest"));
-    EXPECT_EQ(readFile(root / "storage/ok.txt"), "ok");
+    // What passed its checks waits in staging; the failed update puts nothing in use.
+    EXPECT_FALSE(fs::exists(root / "storage/ok.txt"));
+    EXPECT_EQ(readFile(root / "storage.staging/ok.txt"), "ok");
+}
+
+TEST_F(AssetsManagerTest, NoSpellingOfTheStoredManifestGetsPastTheGuard) {
+    // A finished update leaves its manifest; an asset spelled like it would overwrite it and
+    // every later update would fail for good.
+    const std::vector<std::string> spellings = {
+        "project.manifest", "./project.manifest",      "a/../project.manifest", ".//project.manifest",
+        "Project.Manifest", "x/./../PROJECT.MANIFEST", "a.txt.download",        "sub/b.download",
+    };
+    for (const std::string& spelling : spellings) {
+        SCOPED_TRACE(spelling);
+        events.clear();
+        FileUtils::getInstance()->reset();
+        fs::remove_all(root / "storage");
+        fs::remove_all(root / "storage.staging");
+        writeLocal(manifestOf("1.0", {}));
+        const std::vector<PublishedFile> two = {{spelling, "{\"version\": \"9\"}"}, {"ok.txt", "ok"}};
+        const Manifest remote = manifestOf("2.0", two);
+        publish(remote, two);
+        // The asset named like the manifest must not shadow the manifest on the server either.
+        server.serve("/res/project.manifest", {200, remote.toJson()});
+
+        makeManager()->update();
+        ASSERT_TRUE(runToEnd());
+        const auto refusal = std::find_if(events.begin(), events.end(),
+                                          [](const auto& e) { return e.code == Code::ErrorUpdating; });
+        ASSERT_NE(refusal, events.end());
+        EXPECT_EQ(refusal->assetId, spelling);
+        EXPECT_NE(refusal->message.find("the manager's own"), std::string::npos) << refusal->message;
+        EXPECT_EQ(events.back().code, Code::UpdateFailed);
+        EXPECT_FALSE(fs::exists(root / "storage/project.manifest"));
+
+        // Not stuck: once the server lists sane names, the update goes through.
+        events.clear();
+        const std::vector<PublishedFile> three = {{"ok.txt", "ok"}};
+        publish(manifestOf("3.0", three), three);
+        makeManager()->update();
+        ASSERT_TRUE(runToEnd());
+        EXPECT_EQ(events.back().code, Code::UpdateFinished);
+        std::string error;
+        const auto stored = Manifest::parse(readFile(root / "storage/project.manifest"), error);
+        ASSERT_TRUE(stored) << error;
+        EXPECT_EQ(stored->getVersion(), "3.0");
+    }
 }
 
 TEST_F(AssetsManagerTest, FailedDownloadsAreTriedAgainFromTheFailureEvent) {
@@ -497,8 +561,9 @@ TEST_F(AssetsManagerTest, GzipAssetsAreUnpackedAndCheckedAfterUnpacking) {
     makeManager()->update();
     ASSERT_TRUE(runToEnd());
 
-    EXPECT_EQ(readFile(root / "storage/configs/big.json"), config);
-    EXPECT_FALSE(fs::exists(root / "storage/configs/broken.json"));
+    EXPECT_EQ(readFile(root / "storage.staging/configs/big.json"), config);
+    EXPECT_FALSE(fs::exists(root / "storage.staging/configs/broken.json"));
+    EXPECT_FALSE(fs::exists(root / "storage/configs"));
     const auto steps = this->steps();
     EXPECT_NE(std::find(steps.begin(), steps.end(),
                         std::make_pair(Code::AssetUpdated, std::string("configs/big.json"))),
@@ -553,6 +618,170 @@ TEST_F(AssetsManagerTest, TheStoredManifestCanBeTheLocalOne) {
     EXPECT_EQ(events.back().code, Code::UpdateFinished);
     std::string error;
     EXPECT_EQ(Manifest::parse(readFile(root / "storage/project.manifest"), error)->getVersion(), "2.0");
+}
+
+TEST_F(AssetsManagerTest, AFailedUpdateLeavesTheSetInUseExactlyAsItWas) {
+    writeFile(root / "storage/project.manifest", manifestOf("1.0", {}).toJson());
+    const std::vector<PublishedFile> two = {{"a.txt", "a2"}, {"b.txt", "b2"}, {"images/c.txt", "c2"}};
+    finishUpdateTo("2.0", two);
+    const auto inUse = snapshot(root / "storage");
+    ASSERT_EQ(inUse.size(), 4u);
+
+    // Version 3 changes a and b; b cannot be had this time.
+    const std::vector<PublishedFile> three = {{"a.txt", "a3"}, {"b.txt", "b3"}, {"images/c.txt", "c2"}};
+    publish(manifestOf("3.0", three), three);
+    server.failNext("/res/b.txt", 1, LoopbackHttpServer::Failure::Status500);
+    events.clear();
+    makeManager(storage() + "project.manifest")->update();
+    ASSERT_TRUE(runToEnd());
+    ASSERT_EQ(events.back().code, Code::UpdateFailed);
+
+    // Not a byte of the set in use changed, and the game reads version 2 as a whole.
+    EXPECT_EQ(snapshot(root / "storage"), inUse);
+    EXPECT_EQ(manager->getLocalManifest()->getVersion(), "2.0");
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("a.txt"), "a2");
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("b.txt"), "b2");
+
+    // The retry fetches only what failed, then version 3 goes in whole: the unchanged picture
+    // comes along, nothing else is left over.
+    events.clear();
+    manager->downloadFailedAssets();
+    ASSERT_TRUE(runToEnd());
+    ASSERT_EQ(events.back().code, Code::UpdateFinished);
+    EXPECT_EQ(server.hits("/res/a.txt"), 2);  // once for version 2, once for version 3
+    EXPECT_EQ(server.hits("/res/images/c.txt"), 1);
+    const auto now = snapshot(root / "storage");
+    EXPECT_EQ(now.at("a.txt"), "a3");
+    EXPECT_EQ(now.at("b.txt"), "b3");
+    EXPECT_EQ(now.at("images/c.txt"), "c2");
+    EXPECT_EQ(now.size(), 4u);
+    EXPECT_FALSE(fs::exists(root / "storage.staging"));
+    EXPECT_FALSE(fs::exists(root / "storage.previous"));
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("b.txt"), "b3");
+}
+
+TEST_F(AssetsManagerTest, AnUpdateInterruptedWhileDownloadingChangesNothingAndResumes) {
+    writeFile(root / "storage/project.manifest", manifestOf("1.0", {}).toJson());
+    const std::vector<PublishedFile> two = {{"a.txt", "a2"}, {"b.txt", "b2"}};
+    finishUpdateTo("2.0", two);
+    const auto inUse = snapshot(root / "storage");
+
+    // The app dies while b is on its way: a is staged, b never arrives.
+    const std::vector<PublishedFile> three = {{"a.txt", "a3"}, {"b.txt", "b3"}};
+    publish(manifestOf("3.0", three), three);
+    server.failNext("/res/b.txt", 1, LoopbackHttpServer::Failure::Hold);
+    events.clear();
+    makeManager(storage() + "project.manifest")->update();
+    ASSERT_TRUE(testing::stepUntil(host, [&] { return server.hits("/res/b.txt") == 1; }));
+    manager.reset();
+    server.release();
+    host.step(5);
+    EXPECT_EQ(snapshot(root / "storage"), inUse);
+
+    // The next start uses version 2 and picks up where the download stopped.
+    FileUtils::getInstance()->reset();
+    EXPECT_TRUE(AssetsManager::useStoredUpdate(storage(), bundleManifest()));
+    EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("a.txt"), "a2");
+    finishUpdateTo("3.0", three);
+    EXPECT_EQ(server.hits("/res/a.txt"), 2);
+    EXPECT_EQ(snapshot(root / "storage").at("a.txt"), "a3");
+    EXPECT_EQ(snapshot(root / "storage").at("b.txt"), "b3");
+}
+
+TEST_F(AssetsManagerTest, ASwitchCutShortIsCompletedOrUndoneAtTheNextStart) {
+    const std::string oldManifest = manifestOf("1.0", {{"a.txt", "a1"}}).toJson();
+    const std::string newManifest = manifestOf("2.0", {{"a.txt", "a2"}}).toJson();
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> files;  // below root
+        const char* expectedVersion;
+        const char* expectedA;
+    };
+    const std::vector<Case> cases = {
+        {"died after moving the old set out: the complete staged set goes in",
+         {{"storage.previous/project.manifest", oldManifest},
+          {"storage.previous/a.txt", "a1"},
+          {"storage.staging/project.manifest", newManifest},
+          {"storage.staging/a.txt", "a2"}},
+         "2.0",
+         "a2"},
+        {"died before the staged manifest was written: the old set comes back",
+         {{"storage.previous/project.manifest", oldManifest},
+          {"storage.previous/a.txt", "a1"},
+          {"storage.staging/a.txt", "a2"}},
+         "1.0",
+         "a1"},
+        {"died before removing the old set: it goes",
+         {{"storage/project.manifest", newManifest},
+          {"storage/a.txt", "a2"},
+          {"storage.previous/project.manifest", oldManifest},
+          {"storage.previous/a.txt", "a1"}},
+         "2.0",
+         "a2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* folder : {"storage", "storage.staging", "storage.previous"})
+            fs::remove_all(root / folder);
+        for (const auto& [path, content] : c.files) writeFile(root / path, content);
+        FileUtils::getInstance()->reset();
+
+        EXPECT_TRUE(AssetsManager::useStoredUpdate(storage(), bundleManifest()));
+        EXPECT_EQ(FileUtils::getInstance()->getStringFromFile("a.txt"), c.expectedA);
+        std::string error;
+        const auto stored = Manifest::parse(readFile(root / "storage/project.manifest"), error);
+        ASSERT_TRUE(stored) << error;
+        EXPECT_EQ(stored->getVersion(), c.expectedVersion);
+        EXPECT_FALSE(fs::exists(root / "storage.previous"));
+    }
+}
+
+TEST_F(AssetsManagerTest, TheLaunchUsesAStoredSetOnlyWhenItsManifestIsValidAndCurrent) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> stored;
+        bool used;
+        bool setAside;
+    };
+    const std::vector<Case> cases = {
+        {"a finished update", manifestOf("2.0", {}).toJson(), true, false},
+        {"as new as the app's", manifestOf("1.5", {}).toJson(), true, false},
+        {"no update yet", std::nullopt, false, false},
+        {"a torn manifest", std::string("{\"version\": \"2."), false, true},
+        {"a version with a NUL", std::string(R"({"version": "2\u0000", "assets": {}})"), false, true},
+        {"nested too deep", std::string(100'000, '['), false, true},
+        {"older than the app's own", manifestOf("1.0", {}).toJson(), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* folder : {"storage", "storage.set-aside"}) fs::remove_all(root / folder);
+        FileUtils::getInstance()->reset();
+        writeLocal(manifestOf("1.5", {}));
+        fs::create_directories(root / "storage");
+        writeFile(root / "storage/a.txt", "from the update");
+        if (c.stored) writeFile(root / "storage/project.manifest", *c.stored);
+
+        EXPECT_EQ(AssetsManager::useStoredUpdate(storage(), bundleManifest()), c.used);
+        const auto paths = FileUtils::getInstance()->getSearchPaths();
+        EXPECT_EQ(!paths.empty() && paths.front() == storage(), c.used);
+        EXPECT_EQ(fs::exists(root / "storage.set-aside/a.txt"), c.setAside);
+        EXPECT_EQ(fs::exists(root / "storage/a.txt"), !c.setAside);
+        EXPECT_TRUE(fs::is_directory(root / "storage"));
+    }
+}
+
+TEST_F(AssetsManagerTest, AnUnreadableStoredManifestIsSetAsideAndUpdatesStartAfresh) {
+    writeLocal(manifestOf("1.0", {}));
+    writeFile(root / "storage/project.manifest", std::string("{\"version\": \"\u0000\"}"));
+    writeFile(root / "storage/stale.txt", "of an unknown version");
+    const std::vector<PublishedFile> two = {{"a.txt", "a2"}};
+    publish(manifestOf("2.0", two), two);
+
+    makeManager()->update();
+    ASSERT_TRUE(runToEnd());
+    EXPECT_EQ(events.back().code, Code::UpdateFinished);
+    EXPECT_EQ(readFile(root / "storage.set-aside/stale.txt"), "of an unknown version");
+    EXPECT_EQ(snapshot(root / "storage").size(), 2u);  // a.txt and the manifest
 }
 
 TEST_F(AssetsManagerTest, AListenerMayReleaseTheManagerWhenItFinishes) {

@@ -82,6 +82,16 @@ TEST(ManifestTest, BrokenManifestsSayWhatIsWrong) {
         {R"({"version": "1", "assets": {"a": {"md5": "900150983cd24fb0d6963f7d28e17f72", "size": 1},
                                         "a": {"md5": "900150983cd24fb0d6963f7d28e17f72", "size": 1}}})",
          "twice"},
+        {R"({"version": "1", "assets": {"a": {"md5": "900150983cd24fb0d6963f7d28e17f72", "size": 1},
+                                        "./b/../a": {"md5": "900150983cd24fb0d6963f7d28e17f72", "size": 2}}})",
+         "twice"},
+        {R"({"version": "1\u0000", "assets": {}})", "control character"},
+        {R"({"version": "\u0000", "assets": {}})", "control character"},
+        {R"({"version": "1.0\n", "assets": {}})", "control character"},
+        {R"({"version": "1.\u007f", "assets": {}})", "control character"},
+        {std::string(100'000, '[') + std::string(100'000, ']'), "nested deeper"},
+        {"{\"version\": \"1\", \"assets\": {}, \"x\": " + std::string(600, '[') + std::string(600, ']') + "}",
+         "nested deeper"},
     };
     for (const auto& c : cases) {
         std::string error;

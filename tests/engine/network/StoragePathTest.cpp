@@ -34,5 +34,18 @@ TEST(StoragePathTest, PathsThatLeaveTheFolderAreRefused) {
     }
 }
 
+TEST(StoragePathTest, EverySpellingOfAFileHasOneNormalForm) {
+    const std::vector<std::string> spellings = {"project.manifest", "./project.manifest",
+                                                "a/../project.manifest", ".//project.manifest",
+                                                "x/./y/../../project.manifest"};
+    for (const auto& spelling : spellings) {
+        std::string why;
+        EXPECT_EQ(normalisedAssetPath(spelling, why), "project.manifest") << spelling << ": " << why;
+    }
+    std::string why;
+    EXPECT_EQ(normalisedAssetPath("images//./a.png", why), "images/a.png");
+    EXPECT_FALSE(normalisedAssetPath("../project.manifest", why));
+}
+
 }  // namespace
 }  // namespace engine

@@ -231,12 +231,16 @@ TEST_F(JsonStoreTest, FailedWriteKeepsTheOldFileAndSaysSo) {
     store().parseJson("QuarrowUserData.json", R"({"coin": 1})");
     store().saveJson("QuarrowUserData.json", true, false);
     store().getRootNode("QuarrowUserData.json")["coin"].SetInt(2);
-    store().setFileWriter([](const engine::Data&, const std::string&) { return false; });
+    store().setFileWriter([](const engine::Data&, const std::string&, std::string& reason) {
+        reason = "the disk is full";
+        return false;
+    });
 
     LogCapture log;
     store().saveJson("QuarrowUserData.json", true, false);
-    EXPECT_TRUE(log.contains("QuarrowUserData.json not saved, the previous copy is kept"));
+    EXPECT_TRUE(log.contains("QuarrowUserData.json not saved, the previous copy is kept: the disk is full"));
     EXPECT_EQ(parse(readSaved("QuarrowUserData.json")), parse(R"({"coin": 1})"));
+    EXPECT_EQ(store().lastSaveOutcome("QuarrowUserData.json"), false);
 
     // A document JSON cannot express is not written at all (a truncated text would be worse).
     store().setFileWriter({});
@@ -249,13 +253,43 @@ TEST_F(JsonStoreTest, FailedWriteKeepsTheOldFileAndSaysSo) {
 TEST_F(JsonStoreTest, BackgroundSaveWritesFromItsOwnCopies) {
     store().parseJson("stats.json", R"({"topSpeed": 9})");
     store().saveJson("stats.json", false, true);
-    // The thread owns copies: the document may change or go at once.
+    // The save thread owns copies: the document may change or go at once.
     store().unloadJson("stats.json");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!data_test::fs::exists(writable() / "stats.json") && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    store().waitForSaves();
     EXPECT_EQ(parse(readSaved("stats.json")), parse(R"({"topSpeed": 9})"));
+    EXPECT_EQ(store().lastSaveOutcome("stats.json"), true);
+}
+
+TEST_F(JsonStoreTest, BackgroundSavesEndWithTheNewestTextAndAForegroundSaveComesAfterThem) {
+    // A writer slow enough that the saves pile up behind the first one.
+    std::vector<std::string> written;
+    store().setFileWriter(
+        [&written](const engine::Data& bytes, const std::string& path, std::string& reason) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            written.push_back(engine::toString(ScrambledStorage::restore("counter.json", bytes)));
+            return engine::FileUtils::getInstance()->writeDataToFile(bytes, path, reason);
+        });
+    for (int i = 1; i <= 50; ++i) {
+        store().parseJson("counter.json", "[" + std::to_string(i) + "]");
+        store().saveJson("counter.json", false, true);
+    }
+    store().waitForSaves();
+    ASSERT_FALSE(written.empty());
+    EXPECT_LT(written.size(), 50u) << "texts that waited behind a newer one are not written";
+    EXPECT_EQ(written.back(), "[50]");
+    EXPECT_TRUE(std::is_sorted(written.begin(), written.end(),
+                               [](const std::string& a, const std::string& b) {
+                                   return std::stoi(a.substr(1)) < std::stoi(b.substr(1));
+                               }))
+        << "never an older text after a newer one";
+    EXPECT_EQ(parse(readSaved("counter.json")), parse("[50]"));
+
+    store().parseJson("counter.json", "[51]");
+    store().saveJson("counter.json", false, true);
+    store().parseJson("counter.json", "[52]");
+    store().saveJson("counter.json", false, false);
+    EXPECT_EQ(written.back(), "[52]") << "the foreground save waited for the background one";
+    EXPECT_EQ(parse(readSaved("counter.json")), parse("[52]"));
 }
 
 std::vector<data_test::fs::path> suiteCases(char kind) {

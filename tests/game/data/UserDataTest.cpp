@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/base/Director.h"
+#include "game/app/RapidEventManager.h"
 #include "game/data/ScrambledStorage.h"
 #include "game/data/UserData.h"
 #include "game/data/UserDataCodec.h"
@@ -93,10 +101,16 @@ protected:
 
     // Saves go to disk as usual and are counted.
     void countSaves() {
-        store().setFileWriter([this](const engine::Data& bytes, const std::string& path) {
-            ++saves;
-            return files().writeDataToFile(bytes, path);
-        });
+        store().setFileWriter(
+            [this](const engine::Data& bytes, const std::string& path, std::string& reason) {
+                ++saves;
+                return files().writeDataToFile(bytes, path, reason);
+            });
+    }
+    // Frames, and then whatever they handed to the save thread is written.
+    void frames(int count = 1) {
+        host.step(count);
+        store().waitForSaves();
     }
     // What the next start of the app sees.
     void restart() {
@@ -112,7 +126,8 @@ protected:
     rapidjson::Document saved() const { return parse(readSaved(UserData::kFileName)); }
 
     engine::HeadlessHost host;
-    int saves = 0;
+    // Counted on the save thread.
+    std::atomic<int> saves = 0;
 };
 
 TEST_F(UserDataTest, ReadingAMissingKeyAddsItsDefaultMaskedAndSavesNextFrame) {
@@ -121,18 +136,18 @@ TEST_F(UserDataTest, ReadingAMissingKeyAddsItsDefaultMaskedAndSavesNextFrame) {
     EXPECT_TRUE(userData().getDirty());
     EXPECT_EQ(saves, 0);
 
-    host.step();
+    frames();
     EXPECT_EQ(saves, 1);
     EXPECT_FALSE(userData().getDirty());
     EXPECT_EQ(saved()["IntByTag"]["position"], rapidjson::Value('p' + 8));
-    host.step(3);
+    frames(3);
     EXPECT_EQ(saves, 1);
 }
 
 TEST_F(UserDataTest, IntegersAreStoredMasked) {
     userData().setIntByTag("bombUseNum", 3);
     EXPECT_EQ(userData().getIntByTag("bombUseNum", 0), 3);
-    host.step();
+    frames();
     EXPECT_EQ(saved()["IntByTag"]["bombUseNum"], rapidjson::Value(3 ^ ('b' + 10)));
 }
 
@@ -164,7 +179,7 @@ TEST_F(UserDataTest, ValuesOfEveryKindSurviveARestart) {
         SCOPED_TRACE(testCase.key);
         testCase.set(userData());
         testCase.check(userData());
-        host.step();
+        frames();
         restart();
         testCase.check(userData());
     }
@@ -185,25 +200,56 @@ TEST_F(UserDataTest, TheSameBooleanIsStoredAsDifferentNumbers) {
 
 TEST_F(UserDataTest, ChangesWithinOneFrameGiveOneSaveAndAPausedEngineSavesOnlyWhenAsked) {
     userData();
-    host.step();
+    frames();
     const int afterStart = saves;
 
     userData().setIntByTag("totalTouch", 5);
     userData().setBoolByTag("firstNPC", true);
     userData().setStringByTag("language", "de");
-    host.step();
+    frames();
     EXPECT_EQ(saves, afterStart + 1);
-    host.step(2);
+    frames(2);
     EXPECT_EQ(saves, afterStart + 1);
 
     engine::Director::getInstance()->pause();
     userData().setIntByTag("totalTouch", 6);
-    host.step(2);
+    frames(2);
     EXPECT_EQ(saves, afterStart + 1);
-    userData().update(0.0f);
+    userData().flush();
     EXPECT_EQ(saves, afterStart + 2);
     EXPECT_EQ(saved()["IntByTag"]["totalTouch"], rapidjson::Value(6 ^ ('t' + 10)));
     engine::Director::getInstance()->resume();
+}
+
+TEST_F(UserDataTest, SavesThatStartToFailAreAnnouncedOnceAndSoIsTheFirstThatWorksAgain) {
+    std::atomic<bool> diskFull = false;
+    store().setFileWriter([&](const engine::Data& bytes, const std::string& path, std::string& reason) {
+        ++saves;
+        return !diskFull && files().writeDataToFile(bytes, path, reason);
+    });
+    std::vector<std::string> sent;
+    const auto previous = RapidEventManager::getInstance()->setSendObserver(
+        [&sent](const RapidEvent& event) { sent.push_back(event.name); });
+    userData().setIntByTag("totalTouch", 1);
+    frames();
+    EXPECT_TRUE(sent.empty()) << "a working save says nothing";
+
+    diskFull = true;
+    for (int touches = 2; touches <= 4; ++touches) {
+        userData().setIntByTag("totalTouch", touches);
+        frames();
+    }
+    EXPECT_TRUE(userData().getSaveFailing());
+    EXPECT_EQ(sent, std::vector<std::string>{UserData::kSaveFailedEvent});
+    EXPECT_EQ(saved()["IntByTag"]["totalTouch"], rapidjson::Value(1 ^ ('t' + 10))) << "the old copy stays";
+
+    diskFull = false;
+    userData().setIntByTag("totalTouch", 5);
+    for (int frame = 0; frame < 3; ++frame) frames();
+    EXPECT_FALSE(userData().getSaveFailing());
+    EXPECT_EQ(sent, (std::vector<std::string>{UserData::kSaveFailedEvent, UserData::kSaveRecoveredEvent}));
+    EXPECT_EQ(saved()["IntByTag"]["totalTouch"], rapidjson::Value(5 ^ ('t' + 10)));
+    RapidEventManager::getInstance()->setSendObserver(previous);
 }
 
 TEST_F(UserDataTest, TemplateMergeAddsWhatIsNewAndTouchesNothingElse) {
@@ -225,7 +271,7 @@ TEST_F(UserDataTest, TemplateMergeAddsWhatIsNewAndTouchesNothingElse) {
     EXPECT_EQ(userData().getInt("", "coin"), 10);
     EXPECT_EQ(userData().getInt("extra", "deep"), 1);
 
-    host.step();
+    frames();
     const rapidjson::Document file = saved();
     EXPECT_EQ(file["IntByTag"]["newKey"], rapidjson::Value(5 ^ ('n' + 6)));
     EXPECT_EQ(file["coin"], rapidjson::Value(10 ^ ('c' + 4)));
@@ -241,7 +287,7 @@ TEST_F(UserDataTest, ACompleteFileStartsCleanAndIsNotRewritten) {
     writeSavedCopy(R"({"coin": 109, "stringByTag": {"originName": "Digger", "language": "fr"},
                        "IntByTag": {}, "BoolByTag": {}})");
     EXPECT_FALSE(userData().getDirty());
-    host.step(2);
+    frames(2);
     EXPECT_EQ(saves, 0);
 }
 
@@ -284,7 +330,7 @@ TEST_F(UserDataTest, AnUnreadableSavedCopyIsKeptAsideAndTheGameStarts) {
         EXPECT_EQ(data_test::readBytes(backups[0]), testCase.onDisk);
         EXPECT_NE(log.lines[0].find(backups[0].string()), std::string::npos);
 
-        host.step();
+        frames();
         EXPECT_EQ(saved()["IntByTag"]["position"], rapidjson::Value(3 ^ ('p' + 8)));
     }
 }
@@ -294,7 +340,7 @@ TEST_F(UserDataTest, WithoutTemplateOrShippedCopyTheGameStillStarts) {
     data_test::fs::remove(resources() / UserData::kFileName);
     EXPECT_EQ(userData().getIntByTag("position", 4), 4);
     EXPECT_FALSE(userData().getBoolByTag("first touch", false));
-    host.step();
+    frames();
     EXPECT_EQ(saved()["IntByTag"]["position"], rapidjson::Value(4 ^ ('p' + 8)));
 }
 
@@ -334,6 +380,195 @@ TEST_F(UserDataTest, PlainAccessorsOnMissingKeysAnswerDefaultsAndSayWhy) {
     userData().addInt("IntByTag", "playTime", 0);
     userData().addInt("IntByTag", "playTime", 30);
     EXPECT_EQ(userData().getInt("IntByTag", "playTime"), 30);
+}
+
+TEST_F(UserDataTest, AStringDefaultIsKeptAsACopyOfItsOwn) {
+    {
+        const std::string passing(40, 'd');  // too long for a string's inner buffer
+        EXPECT_EQ(userData().getStringByTag("motto", passing), passing);
+        userData().setStringByTag("title", std::string(40, 't'));
+    }
+    // The callers' strings are gone; overwrite their memory before reading again.
+    const std::vector<std::string> scribble(16, std::string(40, 'x'));
+    EXPECT_EQ(userData().getStringByTag("motto", ""), std::string(40, 'd'));
+    EXPECT_EQ(userData().getStringByTag("title", ""), std::string(40, 't'));
+    frames();
+    EXPECT_EQ(saved()["stringByTag"]["title"], rapidjson::Value(std::string(40, 't').c_str(), 40));
+}
+
+TEST_F(UserDataTest, SettingAValueItAlreadyHasCostsNoSave) {
+    struct Case {
+        const char* title;
+        std::function<void(UserData&)> setSame;
+        std::function<void(UserData&)> setOther;
+    };
+    const std::vector<Case> cases = {
+        {"integer", [](UserData& u) { u.setIntByTag("totalTouch", 12); },
+         [](UserData& u) { u.setIntByTag("totalTouch", 13); }},
+        {"boolean", [](UserData& u) { u.setBoolByTag("first touch", true); },
+         [](UserData& u) { u.setBoolByTag("first touch", false); }},
+        {"string", [](UserData& u) { u.setStringByTag("language", "de"); },
+         [](UserData& u) { u.setStringByTag("language", "fr"); }},
+        {"float", [](UserData& u) { u.setFloatAutoAdd("", "ratio", 0.25f); },
+         [](UserData& u) { u.setFloatAutoAdd("", "ratio", 0.5f); }},
+        {"integer by sum", [](UserData& u) { u.addInt("IntByTag", "totalTouch", 0); },
+         [](UserData& u) { u.addInt("IntByTag", "totalTouch", 1); }},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.title);
+        testCase.setSame(userData());
+        frames();
+        const int before = saves;
+        // As the touch tip's listener does on every tap.
+        for (int tap = 0; tap < 30; ++tap) {
+            testCase.setSame(userData());
+            EXPECT_FALSE(userData().getDirty());
+            frames();
+        }
+        EXPECT_EQ(saves, before);
+        testCase.setOther(userData());
+        EXPECT_TRUE(userData().getDirty());
+        frames(3);
+        EXPECT_EQ(saves, before + 1);
+    }
+    restart();
+    EXPECT_FALSE(userData().getBoolByTag("first touch", true));
+    EXPECT_EQ(userData().getIntByTag("totalTouch", 0), 14);
+}
+
+TEST_F(UserDataTest, AFailedSaveIsTriedEveryFrameUntilItWorksAndEachRunIsToldOnce) {
+    std::atomic<bool> diskFull = false;
+    store().setFileWriter([&](const engine::Data& bytes, const std::string& path, std::string& reason) {
+        ++saves;
+        if (diskFull) {
+            reason = "No space left on device";
+            return false;
+        }
+        return files().writeDataToFile(bytes, path, reason);
+    });
+    std::vector<std::string> told;
+    const auto previous = RapidEventManager::getInstance()->setSendObserver([&told](const RapidEvent& event) {
+        if (event.name == UserData::kSaveFailedEvent || event.name == UserData::kSaveRecoveredEvent)
+            told.push_back(event.name);
+    });
+    userData().setIntByTag("position", 5);
+    frames();
+    const int before = saves;
+
+    LogCapture log;
+    diskFull = true;
+    userData().setIntByTag("position", 6);
+    for (int frame = 0; frame < 5; ++frame) frames();
+    EXPECT_EQ(saves, before + 5) << "one attempt a frame";
+    EXPECT_TRUE(userData().getDirty());
+    EXPECT_TRUE(userData().getSaveFailing());
+    EXPECT_EQ(told, std::vector<std::string>{"saveFailed"});
+    ASSERT_EQ(log.lines.size(), 1u) << "the run of failures is logged once";
+    EXPECT_NE(log.lines[0].find("QuarrowUserData.json not saved, the previous copy is kept: No space left"),
+              std::string::npos)
+        << log.lines[0];
+    EXPECT_EQ(saved()["IntByTag"]["position"], rapidjson::Value(5 ^ ('p' + 8)));
+
+    diskFull = false;
+    for (int frame = 0; frame < 3; ++frame) frames();
+    EXPECT_EQ(saves, before + 6);
+    EXPECT_FALSE(userData().getDirty());
+    EXPECT_FALSE(userData().getSaveFailing());
+    EXPECT_EQ(told, (std::vector<std::string>{"saveFailed", "saveRecovered"}));
+    EXPECT_TRUE(log.contains("QuarrowUserData.json saved again after 5 failed attempts"));
+    EXPECT_EQ(saved()["IntByTag"]["position"], rapidjson::Value(6 ^ ('p' + 8)));
+
+    // A new run is a new message.
+    diskFull = true;
+    userData().setIntByTag("position", 7);
+    for (int frame = 0; frame < 2; ++frame) frames();
+    EXPECT_EQ(told, (std::vector<std::string>{"saveFailed", "saveRecovered", "saveFailed"}));
+    RapidEventManager::getInstance()->setSendObserver(previous);
+}
+
+TEST_F(UserDataTest, TheFrameDoesNotWaitForTheDiskButAFlushDoes) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool release = false;
+    std::vector<std::int32_t> written;
+    store().setFileWriter([&](const engine::Data& bytes, const std::string& path, std::string& reason) {
+        {
+            std::unique_lock lock(mutex);
+            held = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return release; });
+        }
+        const auto text = ScrambledStorage::restore(UserData::kFileName, bytes);
+        written.push_back(parse(engine::toString(text))["IntByTag"]["totalTouch"].GetInt() ^ ('t' + 10));
+        return files().writeDataToFile(bytes, path, reason);
+    });
+    userData().setIntByTag("totalTouch", 1);
+    host.step();
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return held; });
+    }
+    // The disk is stuck in the first save; play goes on, and each frame's change is one more
+    // snapshot that replaces the waiting one.
+    for (std::int32_t touches = 2; touches <= 20; ++touches) {
+        userData().setIntByTag("totalTouch", touches);
+        host.step();
+    }
+    EXPECT_TRUE(userData().getDirty());
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+        changed.notify_all();
+    }
+    userData().setIntByTag("totalTouch", 21);
+    userData().flush();
+    EXPECT_FALSE(userData().getDirty());
+    EXPECT_EQ(written, (std::vector<std::int32_t>{1, 21})) << "only the newest waiting snapshot is written";
+    EXPECT_EQ(saved()["IntByTag"]["totalTouch"], rapidjson::Value(21 ^ ('t' + 10)));
+}
+
+TEST_F(UserDataTest, DeletingTheSaveWaitsForTheSaveOnItsWay) {
+    userData().setIntByTag("position", 3);
+    frames();
+    ASSERT_TRUE(data_test::fs::exists(writable() / UserData::kFileName));
+    // A slow disk: the next save is still being written when the player wipes the progress.
+    store().setFileWriter([this](const engine::Data& bytes, const std::string& path, std::string& reason) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        ++saves;
+        return files().writeDataToFile(bytes, path, reason);
+    });
+    userData().setIntByTag("position", 4);
+    host.step();
+    userData().deleteSavedData();
+    EXPECT_FALSE(userData().getDirty());
+    frames(2);
+    EXPECT_FALSE(data_test::fs::exists(writable() / UserData::kFileName)) << "no late save brought it back";
+}
+
+TEST_F(UserDataTest, TemporaryFilesOfCutShortSavesAreRemovedAtStart) {
+    // A process that has ended: its writes can never finish.
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) std::_Exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const std::string cutShort = ".QuarrowUserData.json.tmp-" + std::to_string(ended) + "-4";
+    const std::string stillWriting = ".QuarrowUserData.json.tmp-" + std::to_string(::getpid()) + "-0";
+    for (const std::string& name : {cutShort, stillWriting, std::string(".QuarrowUserData.json.tmp-notes"),
+                                    std::string("analytics.jsonl")}) {
+        data_test::writeBytes(writable() / name, std::string("half a save"));
+    }
+    writeSavedCopy(R"({"IntByTag": {"position": 124}})");
+
+    LogCapture log;
+    EXPECT_EQ(userData().getIntByTag("position", 0), 124 ^ ('p' + 8));
+    EXPECT_FALSE(data_test::fs::exists(writable() / cutShort));
+    EXPECT_TRUE(log.contains(cutShort)) << "the removal is logged";
+    for (const char* kept : {".QuarrowUserData.json.tmp-notes", "analytics.jsonl", UserData::kFileName}) {
+        EXPECT_TRUE(data_test::fs::exists(writable() / kept)) << kept;
+    }
+    EXPECT_TRUE(data_test::fs::exists(writable() / stillWriting))
+        << "a running process's write is left alone";
 }
 
 }  // namespace

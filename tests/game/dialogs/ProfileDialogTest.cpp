@@ -92,6 +92,7 @@ TEST_F(ProfileDialogTest, TheNicknameIsStoredWhenTheKeyboardGoesAndOnlyWhenItCha
     auto* name = dynamic_cast<engine::TextField*>(nodeAt(dialog->getUiContainer(), "bgContainer/name"));
     ASSERT_NE(name, nullptr);
     host.step(1);
+    UserData::getInstance()->flush();
     name->attachWithIME();
     name->detachWithIME();
     EXPECT_FALSE(UserData::getInstance()->getDirty()) << "no change, nothing written";

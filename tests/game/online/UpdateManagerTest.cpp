@@ -56,10 +56,11 @@ protected:
         UpdateManager::destoryInstance();
         JsonManager::deleteInstance();
     }
-    // The search paths and writable folder the app sets at launch.
+    // The search paths and writable folder the app sets at launch, then the update in use.
     void launch() {
         files().setSearchPaths({(root / "bundle").string()});
         files().setWritablePath((root / "writable").string());
+        UpdateManager::useStoredResources();
     }
     // What a new process of the app starts from: empty singletons, launch-time search paths.
     void restartApp() {
@@ -236,6 +237,30 @@ TEST_F(UpdateManagerTest, AnUpdateIsWhatTheGameLoadsAndTheNextRunIsUpToDate) {
     EXPECT_EQ(server.hits("/res/playerNames.json"), 1);
 }
 
+TEST_F(UpdateManagerTest, AfterARestartTheLaunchAloneUsesTheLastFinishedUpdateWhole) {
+    const PublishedFile oldNames{"playerNames.json", R"({"names": "old"})"};
+    const PublishedFile oldTips{"tips.json", R"({"tip": "old"})"};
+    bundle("1.0", {oldNames, oldTips});
+    publish("1.1", {{"playerNames.json", R"({"names": "1.1"})"}, {"tips.json", R"({"tip": "1.1"})"}});
+    destroyOnResult = true;
+    manager().update();
+    runToResult();
+    ASSERT_EQ(results, std::vector<int>{UpdateManager::kResultFinished});
+
+    // Version 1.2 changes both files, and one of them never comes.
+    publish("1.2", {{"playerNames.json", R"({"names": "1.2"})"}, {"tips.json", R"({"tip": "1.2"})"}});
+    server.failNext("/res/tips.json", 100, LoopbackHttpServer::Failure::Status500);
+    results.clear();
+    manager().update();
+    runToResult();
+    ASSERT_EQ(results, std::vector<int>{UpdateManager::kResultFailed});
+
+    // No manager is made after the restart: the launch puts version 1.1 in use, all of it.
+    restartApp();
+    EXPECT_EQ(loadedPlayerNames(), "1.1");
+    EXPECT_EQ(files().getStringFromFile("tips.json"), R"({"tip": "1.1"})");
+}
+
 TEST_F(UpdateManagerTest, ADamagedCopyInStorageGivesWayToTheShippedManifest) {
     bundle("1.0", {});
     publish("1.0", {});
@@ -245,6 +270,26 @@ TEST_F(UpdateManagerTest, ADamagedCopyInStorageGivesWayToTheShippedManifest) {
     manager().update();
     runToResult();
     EXPECT_EQ(results, std::vector<int>{UpdateManager::kResultUpToDate});
+}
+
+TEST_F(UpdateManagerTest, AnUpdateWhoseManifestWasDamagedIsSetAsideAndStartedAfresh) {
+    bundle("1.0", {{"playerNames.json", R"({"names": "old"})"}});
+    publish("1.1", {{"playerNames.json", R"({"names": "new"})"}});
+    destroyOnResult = true;
+    manager().update();
+    runToResult();
+    ASSERT_EQ(results, std::vector<int>{UpdateManager::kResultFinished});
+    // The stored manifest is torn after the update; its files must not stay in use unverified.
+    std::ofstream(storage() / "project.manifest", std::ios::trunc) << "{ torn";
+
+    restartApp();
+    EXPECT_EQ(loadedPlayerNames(), "old");
+    EXPECT_TRUE(fs::exists(root / "writable" / "QuarrowResources.set-aside" / "playerNames.json"));
+    results.clear();
+    manager().update();
+    runToResult();
+    EXPECT_EQ(results, std::vector<int>{UpdateManager::kResultFinished});
+    EXPECT_EQ(loadedPlayerNames(), "new");
 }
 
 TEST_F(UpdateManagerTest, ACheckReportsNothingAndLeavesTheNextUpdateOneResult) {

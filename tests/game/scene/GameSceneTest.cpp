@@ -1,9 +1,13 @@
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/armature/Armature.h"
 #include "engine/scene/Label.h"
 #include "game/app/SdkBridge.h"
+#include "game/data/UserDataCodec.h"
+#include "game/ui/ButtonBase.h"
 #include "tests/game/scene/SceneTestSupport.h"
 
 namespace scene_test {
@@ -188,7 +192,7 @@ TEST_F(GameSceneTest, OnlyTheExactConfirmAnswerWipesTheProgressAndReboots) {
     });
     startScene();
     user().setIntByTag("position", 7);
-    user().update(0);
+    user().flush();
     const fs::path saved = writable / UserData::kFileName;
     ASSERT_TRUE(fs::exists(saved));
 
@@ -201,6 +205,35 @@ TEST_F(GameSceneTest, OnlyTheExactConfirmAnswerWipesTheProgressAndReboots) {
     EXPECT_FALSE(fs::exists(saved));
     EXPECT_EQ(std::count(commands.begin(), commands.end(), "reboot"), 1);
     sdk::setBackend({});
+}
+
+TEST_F(GameSceneTest, TheFinalSceneAndItsQuitButtonWaitUntilTheSaveIsOnDisk) {
+    startPlaying();
+    // A slow disk: the frames would not wait for it, the end of the game must.
+    JsonManager::getInstance()->setFileWriter(
+        [](const engine::Data& bytes, const std::string& path, std::string& reason) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            return engine::FileUtils::getInstance()->writeDataToFile(bytes, path, reason);
+        });
+    const auto onDisk = [this] {
+        rapidjson::Document saved;
+        saved.Parse(files().getStringFromFile((writable / UserData::kFileName).string()).c_str());
+        return saved;
+    };
+    map().setDigPosition(190.4f);
+    sendEventByName("show final scene");
+    rapidjson::Document saved = onDisk();
+    ASSERT_TRUE(saved.IsObject());
+    EXPECT_EQ(saved["IntByTag"]["position"], rapidjson::Value(190 ^ ('p' + 8)));
+    EXPECT_TRUE(UserDataCodec::decodeBool(saved["BoolByTag"]["mission completed"].GetInt() ^ ('m' + 17)));
+
+    host.stepSeconds(7.5f);
+    auto* quit = dynamic_cast<ButtonBase*>(game->getChildByName("quit"));
+    ASSERT_NE(quit, nullptr);
+    map().setDigPosition(200.0f);
+    quit->getCallBack()(quit);
+    EXPECT_TRUE(engine::Director::getInstance()->isEnded());
+    EXPECT_EQ(onDisk()["IntByTag"]["position"], rapidjson::Value(200 ^ ('p' + 8)));
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(HudTest, RevealsAreRememberedAcrossARestart) {
     sendEventByName("show bomb");
     EXPECT_EQ(soundCount("itemAppear"), 1u);
     EXPECT_NE(game->getChildByName("bomb reveal"), nullptr);
-    user().update(0);
+    user().flush();
 
     // A new start from the saved data: both are built visible and nothing reveals them again.
     engine::Director::getInstance()->reset();

@@ -38,6 +38,7 @@ STYLES = {
     "dialTitle": {"default": _style(36, CREAM, maxWidth=360, maxHeight=56, **_outlined(BROWN, 3))},
     "CurrentBomb": {"default": _style(24, GREEN, maxWidth=168, maxHeight=36)},
     "bombUpdateTip": {"default": _style(24, BROWN, maxWidth=440, maxHeight=80)},
+    "saveNotice": {"default": _style(24, BROWN, maxWidth=520, maxHeight=80)},
 }
 
 

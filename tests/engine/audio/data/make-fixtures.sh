@@ -25,3 +25,25 @@ encode() {  # OUTPUT RATE CHANNELS (raw samples on standard input)
 tone 441 0.5 22050 1 | encode tone-441hz-mono.ogg 22050 1
 tone 441 0.25 44100 2 | encode tone-441hz-stereo.ogg 44100 2
 printf 'this is not an ogg vorbis stream\n' > not-vorbis.ogg
+
+# The mono tone with an identification header that asks for 4294967295 samples a second, its
+# page checksum made right again so that the decoder reads the hostile value.
+python3 - <<'PY'
+import struct
+
+def ogg_crc(page):
+    crc = 0
+    for byte in page:
+        crc ^= byte << 24
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x04C11DB7) & 0xFFFFFFFF if crc & 0x80000000 else (crc << 1) & 0xFFFFFFFF
+    return crc
+
+data = bytearray(open('tone-441hz-mono.ogg', 'rb').read())
+first_page = 27 + data[26] + sum(data[27:27 + data[26]])
+packet = 27 + data[26]
+struct.pack_into('<I', data, packet + 12, 0xFFFFFFFF)
+struct.pack_into('<I', data, 22, 0)
+struct.pack_into('<I', data, 22, ogg_crc(bytes(data[:first_page])))
+open('damaged-huge-rate.ogg', 'wb').write(bytes(data))
+PY

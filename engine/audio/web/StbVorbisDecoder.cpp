@@ -1,8 +1,10 @@
-#include "engine/audio/VorbisDecoder.h"
-
+// The web build's decoder (stb_vorbis, compiled by web/StbVorbis.c) until the browser's own
+// decoder takes its place.
 #include <algorithm>
 #include <climits>
 #include <memory>
+
+#include "engine/audio/VorbisDecoder.h"
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
