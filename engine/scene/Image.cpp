@@ -57,7 +57,36 @@ void Image::setPixel(int x, int y, Color4B color) {
     p[3] = color.a;
 }
 
+namespace {
+
+// libpng allocates a chunk's declared length before it reads it: 45 bytes claiming a 256 MiB
+// text chunk cost 256 MiB. A chunk of a real file lies inside the file, so each is checked
+// against what is there before libpng sees the bytes. Empty when they fit; the reason otherwise.
+std::string chunkThatDoesNotFit(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kSignature = 8, kFraming = 12;  // length, type, CRC
+    if (bytes.size() < kSignature) return {};             // not a PNG: libpng says so
+    std::size_t at = kSignature;
+    while (at + kFraming <= bytes.size()) {
+        const std::uint32_t length = (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+                                     (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+        const std::string type(reinterpret_cast<const char*>(bytes.data() + at + 4), 4);
+        if (length > bytes.size() - at - kFraming) {
+            return "the chunk '" + type + "' claims " + std::to_string(length) +
+                   " bytes, more than the file holds";
+        }
+        at += kFraming + length;
+        if (type == "IEND") break;
+    }
+    return {};
+}
+
+}  // namespace
+
 std::optional<Image> Image::decodePng(std::span<const std::uint8_t> bytes, std::string& error) {
+    if (std::string why = chunkThatDoesNotFit(bytes); !why.empty()) {
+        error = std::move(why);
+        return std::nullopt;
+    }
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;

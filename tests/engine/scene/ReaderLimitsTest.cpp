@@ -93,6 +93,19 @@ TEST_F(ReaderLimitsTest, APictureThatWouldTakeAGibibyteIsRefusedAtOnce) {
         << "nothing decoded";
 }
 
+TEST_F(ReaderLimitsTest, AChunkClaimingMoreBytesThanTheFileHoldsIsRefusedBeforeLibpngAllocatesIt) {
+    Data png = blankPng(4, 4);
+    // A text chunk after the header that claims 256 MiB and holds five bytes.
+    const std::string lying = bigEndian(std::uint32_t{1} << 28) + "zTXtabcde";
+    png.insert(png.begin() + 33, lying.begin(), lying.end());
+    std::string error;
+    EXPECT_FALSE(Image::decodePng(png, error));
+    EXPECT_NE(error.find("the chunk 'zTXt' claims 268435456 bytes, more than the file holds"),
+              std::string::npos)
+        << error;
+    EXPECT_TRUE(Image::decodePng(blankPng(4, 4), error)) << "an honest file still reads: " << error;
+}
+
 TEST_F(ReaderLimitsTest, ParticleCountsAreCappedAndNonsenseCountsAreNone) {
     struct Case {
         std::string count;
