@@ -1,14 +1,16 @@
 # Two commands do all the set-up on a fresh Debian machine:
-#   make play   builds and starts the game
-#   make test   builds and runs every test
+#   make play   installs what playing needs, builds the game and starts it
+#   make test   installs what testing needs, builds everything and runs every test
 PRESET ?= default
 JOBS ?= $(shell nproc)
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: deps configure build play test asan clean format fuzz
+.PHONY: deps configure build test asan format clean
+
+# ---- Everything: the test build -------------------------------------------------------------
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps test
 
 configure: deps
 	@cmake --preset $(PRESET) >/dev/null
@@ -16,22 +18,52 @@ configure: deps
 build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
-play: build
-	@scripts/play $(BUILD_DIR)
-
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
 
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan
 
-# Fuzzing: every reader of outside data under libFuzzer, FUZZ_SECONDS each (scripts/fuzz).
-FUZZ_SECONDS ?= 60
-fuzz: deps
-	@scripts/fuzz --seconds $(FUZZ_SECONDS)
-
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
 
 clean:
 	@rm -rf build
+
+# ---- Playing: only the game and its local leaderboard, in a build of their own ---------------
+# No tests, benchmarks or test activities: the first window opens in about a minute. -O2, not
+# Release's -O3: GCC 12 reports false -Wrestrict errors at -O3.
+PLAY_BUILD_DIR := build/play
+PLAY_TARGETS := quarrow quarrow-leaderboard-server
+PREFIX ?= /usr/local
+
+.PHONY: play-deps play-build play install
+
+play-deps:
+	@scripts/install-deps play
+
+play-build: play-deps
+	@echo "play: configuring $(PLAY_BUILD_DIR)"
+	@cmake -S . -B $(PLAY_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+	    -DQUARROW_BUILD_TESTS=OFF -DQUARROW_BUILD_BENCH=OFF >/dev/null
+	@echo "play: building $(PLAY_TARGETS) with $(JOBS) jobs"
+	@cmake --build $(PLAY_BUILD_DIR) -j $(JOBS) --target $(PLAY_TARGETS)
+
+play: play-build
+	@scripts/play $(PLAY_BUILD_DIR)
+
+# The game, its resources, a menu entry and an icon under PREFIX (default /usr/local).
+install: play-build
+	@cmake --install $(PLAY_BUILD_DIR) --prefix $(PREFIX)
+
+# ---- Fuzzing: every reader of outside data under libFuzzer, FUZZ_SECONDS each ----------------
+# In a clang tree of its own (build/fuzz/full); scripts/fuzz says where findings go.
+FUZZ_SECONDS ?= 60
+
+.PHONY: fuzz-deps fuzz
+
+fuzz-deps:
+	@scripts/install-deps fuzz
+
+fuzz: fuzz-deps
+	@scripts/fuzz --seconds $(FUZZ_SECONDS)

@@ -192,6 +192,12 @@ const std::map<std::string, OptionSpec>& optionTable() {
     return table;
 }
 
+// Other spellings the player may know from the game's own flags.
+const std::map<std::string, std::string>& aliasTable() {
+    static const std::map<std::string, std::string> table = {{"--lang", "--language"}};
+    return table;
+}
+
 }  // namespace
 
 ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
@@ -215,6 +221,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
             value = name.substr(equals + 1);
             name.resize(equals);
         }
+        if (const auto alias = aliasTable().find(name); alias != aliasTable().end()) name = alias->second;
         const auto& table = optionTable();
         const auto option = table.find(name);
         if (option == table.end()) {
@@ -256,6 +263,7 @@ std::string usage() {
         if (left.size() < 34) left.resize(34, ' ');
         text += left + " " + option.help + "\n";
     }
+    for (const auto& [alias, name] : aliasTable()) text += "  " + alias + " is " + name + "\n";
     text += "\nScript commands, one a line (# starts a comment): see docs/simulator.md\n";
     return text;
 }

@@ -34,6 +34,9 @@ TEST(SimOptions, ReadsEveryOption) {
         {{"--resources", "/r"}, [](const SimOptions& o) { EXPECT_EQ(o.resources, "/r"); }},
         {{"--writable=/w"}, [](const SimOptions& o) { EXPECT_EQ(o.writable, "/w"); }},
         {{"--language", "tc"}, [](const SimOptions& o) { EXPECT_EQ(o.language, "tc"); }},
+        // The desktop game's short spelling works here too, with either form of value.
+        {{"--lang", "fr"}, [](const SimOptions& o) { EXPECT_EQ(o.language, "fr"); }},
+        {{"--lang=th"}, [](const SimOptions& o) { EXPECT_EQ(o.language, "th"); }},
         {{"--seed", "-42"}, [](const SimOptions& o) { EXPECT_EQ(o.seed, -42); }},
         {{"--start-time", "1234.5"}, [](const SimOptions& o) { EXPECT_DOUBLE_EQ(o.startTime, 1234.5); }},
         {{"--frame-time", "0.02"}, [](const SimOptions& o) { EXPECT_DOUBLE_EQ(o.frameTime, 0.02); }},
