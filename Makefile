@@ -5,7 +5,7 @@ PRESET ?= default
 JOBS ?= $(shell nproc)
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: deps configure build test asan format clean
+.PHONY: deps configure build test asan web serve-web format clean
 
 # ---- Everything: the test build -------------------------------------------------------------
 
@@ -18,11 +18,29 @@ configure: deps
 build: configure
 	@cmake --build --preset $(PRESET) -j $(JOBS)
 
-test: build
+# The browser test plays build/web/site, so the web build comes first.
+test: build web
 	@ctest --preset $(PRESET) -j $(JOBS)
 
 asan:
 	@$(MAKE) --no-print-directory test PRESET=asan
+
+# ---- The browser build ---------------------------------------------------------------------
+# build/web/site holds the page, quarrow.js/.wasm and the resource packs. Emscripten finds
+# Debian's acorn through NODE_PATH.
+.PHONY: web-deps
+
+web-deps:
+	@scripts/install-deps web
+
+web: web-deps
+	@NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build --preset web -j $(JOBS)
+
+# Serves build/web/site on 127.0.0.1:8000; `make serve-web WEB_PORT=8080 WEB_HOST=0.0.0.0` lets a
+# phone on the network in.
+serve-web: web
+	@QUARROW_WEB_HOST=$(WEB_HOST) QUARROW_WEB_PORT=$(WEB_PORT) scripts/serve-web
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i

@@ -181,6 +181,14 @@ const std::map<std::string, OptionSpec>& optionTable() {
               return std::string{};
           },
           "draw every frame in a hidden GL window, for screenshots (needs a display)"}},
+        {"--frame-times",
+         {"FILE",
+          [](SimOptions& o, const std::string& v) {
+              if (v.empty()) return std::string("--frame-times needs a file name");
+              o.frameTimesFile = v;
+              return std::string{};
+          },
+          "write the milliseconds of each frame's game step to FILE, one a line"}},
         {"--help",
          {nullptr,
           [](SimOptions& o, const std::string&) {

@@ -1,10 +1,7 @@
 #include "engine/scene/Image.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <atomic>
-#include <cstring>
 
 #include "engine/base/FileUtils.h"
 #include "engine/core/Log.h"
@@ -42,29 +39,19 @@ std::int64_t Image::pixelBudget() {
     return side * side;
 }
 
-Color4B Image::pixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
-    const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
-    return {p[0], p[1], p[2], p[3]};
+std::string Image::sizeRefusal(std::uint64_t width, std::uint64_t height) {
+    const auto side = static_cast<std::uint64_t>(maxSide());
+    if (width > 0 && height > 0 && width <= side && height <= side &&
+        width * height <= static_cast<std::uint64_t>(pixelBudget())) {
+        return {};
+    }
+    return "unsupported size " + std::to_string(width) + "x" + std::to_string(height) + " (at most " +
+           std::to_string(side) + " a side and " + std::to_string(pixelBudget()) + " pixels)";
 }
 
-void Image::setPixel(int x, int y, Color4B color) {
-    if (x < 0 || y < 0 || x >= width || y >= height) return;
-    std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
-    p[0] = color.r;
-    p[1] = color.g;
-    p[2] = color.b;
-    p[3] = color.a;
-}
-
-namespace {
-
-// libpng allocates a chunk's declared length before it reads it: 45 bytes claiming a 256 MiB
-// text chunk cost 256 MiB. A chunk of a real file lies inside the file, so each is checked
-// against what is there before libpng sees the bytes. Empty when they fit; the reason otherwise.
-std::string chunkThatDoesNotFit(std::span<const std::uint8_t> bytes) {
+std::string Image::pngChunkRefusal(std::span<const std::uint8_t> bytes) {
     constexpr std::size_t kSignature = 8, kFraming = 12;  // length, type, CRC
-    if (bytes.size() < kSignature) return {};             // not a PNG: libpng says so
+    if (bytes.size() < kSignature) return {};             // not a PNG: the decoder says so
     std::size_t at = kSignature;
     while (at + kFraming <= bytes.size()) {
         const std::uint32_t length = (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
@@ -80,43 +67,19 @@ std::string chunkThatDoesNotFit(std::span<const std::uint8_t> bytes) {
     return {};
 }
 
-}  // namespace
+Color4B Image::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
+    const std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+}
 
-std::optional<Image> Image::decodePng(std::span<const std::uint8_t> bytes, std::string& error) {
-    if (std::string why = chunkThatDoesNotFit(bytes); !why.empty()) {
-        error = std::move(why);
-        return std::nullopt;
-    }
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (bytes.empty() || !png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
-        error = bytes.empty() ? "no data" : png.message;
-        png_image_free(&png);
-        return std::nullopt;
-    }
-    // A few bytes of header can ask for gigabytes; what the GPU cannot hold is not decoded either.
-    const auto side = static_cast<png_uint_32>(maxSide());
-    const std::uint64_t pixels = std::uint64_t{png.width} * png.height;
-    if (png.width == 0 || png.height == 0 || png.width > side || png.height > side ||
-        pixels > static_cast<std::uint64_t>(pixelBudget())) {
-        error = "unsupported size " + std::to_string(png.width) + "x" + std::to_string(png.height) +
-                " (at most " + std::to_string(side) + " a side and " + std::to_string(pixelBudget()) +
-                " pixels)";
-        png_image_free(&png);
-        return std::nullopt;
-    }
-    png.format = PNG_FORMAT_RGBA;
-    Image image;
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.pixels.resize(PNG_IMAGE_SIZE(png));
-    if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
-        error = png.message;
-        png_image_free(&png);
-        return std::nullopt;
-    }
-    return image;
+void Image::setPixel(int x, int y, Color4B color) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return;
+    std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+    p[0] = color.r;
+    p[1] = color.g;
+    p[2] = color.b;
+    p[3] = color.a;
 }
 
 std::optional<Image> Image::load(const std::string& name) {
@@ -129,22 +92,6 @@ std::optional<Image> Image::load(const std::string& name) {
     auto image = decodePng(bytes, error);
     if (!image) log("Image: '%s' is not a readable PNG: %s", name.c_str(), error.c_str());
     return image;
-}
-
-Data Image::encodePng() const {
-    if (empty() || pixels.size() != static_cast<std::size_t>(width) * height * 4) return {};
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(width);
-    png.height = static_cast<png_uint_32>(height);
-    png.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels.data(), 0, nullptr)) return {};
-    Data out(size);
-    if (!png_image_write_to_memory(&png, out.data(), &size, 0, pixels.data(), 0, nullptr)) return {};
-    out.resize(size);
-    return out;
 }
 
 }  // namespace engine

@@ -37,6 +37,13 @@ struct Image {
     static void setGpuMaxTextureSide(int side);
     static int maxSide();
     static std::int64_t pixelBudget();
+    // For the decoders, before they decode: why a picture of this size is refused (past the
+    // budget or the GPU's side), empty when it is not.
+    static std::string sizeRefusal(std::uint64_t width, std::uint64_t height);
+    // For the decoders, before they read: decoders allocate a chunk's declared length before
+    // reading it (45 bytes claiming a 256 MiB text chunk cost 256 MiB), yet a chunk of a real file
+    // lies inside the file. Why the chunks are refused, empty when each fits.
+    static std::string pngChunkRefusal(std::span<const std::uint8_t> bytes);
     // Reads `name` through FileUtils; logs one line naming the file when it cannot.
     static std::optional<Image> load(const std::string& name);
     // A PNG file of the image; empty on failure.

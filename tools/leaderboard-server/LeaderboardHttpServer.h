@@ -1,10 +1,12 @@
 // The leaderboard service on HTTP (cpp-httplib): GET "/activity/info?info=..." on a pool of
-// worker threads; every other path is 404.
+// worker threads; every other path is 404. Answers carry CORS headers for the allowed origins,
+// so that the web build's page can read them.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tools/leaderboard-server/LeaderboardService.h"
 
@@ -16,7 +18,9 @@ namespace leaderboard {
 
 class LeaderboardHttpServer {
 public:
-    LeaderboardHttpServer(LeaderboardService& service, int threads);
+    // `allowedOrigins`: page origins that may read the answers ("*": any); empty: none.
+    LeaderboardHttpServer(LeaderboardService& service, int threads,
+                          std::vector<std::string> allowedOrigins = {});
     ~LeaderboardHttpServer();
     LeaderboardHttpServer(const LeaderboardHttpServer&) = delete;
     LeaderboardHttpServer& operator=(const LeaderboardHttpServer&) = delete;

@@ -1,5 +1,6 @@
 #include "tools/leaderboard-server/ServerSettings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <map>
@@ -42,6 +43,20 @@ bool readFile(const std::string& path, std::map<std::string, std::string>& value
     return true;
 }
 
+std::vector<std::string> originList(const std::string& text) {
+    std::vector<std::string> origins;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        std::string origin = trimmed(text.substr(start, comma - start));
+        // "https://a.org/" and "https://a.org" are one origin; browsers send the latter.
+        while (origin.size() > 1 && origin.back() == '/') origin.pop_back();
+        if (!origin.empty()) origins.push_back(std::move(origin));
+        start = comma + 1;
+    }
+    return origins;
+}
+
 }  // namespace
 
 std::optional<ServerSettings> parseSettings(const std::vector<std::string>& arguments, std::string& error) {
@@ -71,6 +86,8 @@ std::optional<ServerSettings> parseSettings(const std::vector<std::string>& argu
             settings.database = value;
         } else if (name == "key") {
             settings.key = value;
+        } else if (name == "allow-origin") {
+            settings.allowedOrigins = originList(value);
         } else if (name == "port" || name == "threads") {
             const auto parsed = name == "port" ? number(value, 0, 65535) : number(value, 1, 1024);
             if (!parsed) {
@@ -92,7 +109,8 @@ std::optional<ServerSettings> parseSettings(const std::vector<std::string>& argu
 
 std::string usage() {
     return "usage: quarrow-leaderboard-server [--config FILE] [--address 127.0.0.1] [--port 8642]\n"
-           "                                  [--database leaderboard.sqlite] [--threads 64] --key KEY8\n";
+           "                                  [--database leaderboard.sqlite] [--threads 64]\n"
+           "                                  [--allow-origin https://page.example,...|*] --key KEY8\n";
 }
 
 }  // namespace leaderboard

@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         platform::des::Key key{};
         std::memcpy(key.data(), settings->key.data(), key.size());
         leaderboard::LeaderboardService service(key, store);
-        leaderboard::LeaderboardHttpServer server(service, settings->threads);
+        leaderboard::LeaderboardHttpServer server(service, settings->threads, settings->allowedOrigins);
         running = &server;
         std::signal(SIGINT, stopOnSignal);
         std::signal(SIGTERM, stopOnSignal);

@@ -71,6 +71,8 @@ TEST(SimOptions, ReadsEveryOption) {
         {{"--bot", "5", "--events"}, [](const SimOptions& o) { EXPECT_EQ(o.events, true); }},
         {{"--no-events"}, [](const SimOptions& o) { EXPECT_EQ(o.events, false); }},
         {{"--window"}, [](const SimOptions& o) { EXPECT_TRUE(o.window); }},
+        {{"--frame-times", "frames.txt"},
+         [](const SimOptions& o) { EXPECT_EQ(o.frameTimesFile, "frames.txt"); }},
         {{"--mute", "update view", "--mute", "update NPC distance"},
          [](const SimOptions& o) {
              EXPECT_EQ(o.mutedEvents, (std::vector<std::string>{"update view", "update NPC distance"}));
@@ -110,6 +112,7 @@ TEST(SimOptions, RefusesWhatItCannotRun) {
         {{"a.txt", "b.txt"}, "only one script"},
         {{"--until-end=yes"}, "takes no value"},
         {{"--language="}, "language code"},
+        {{"--frame-times="}, "needs a file name"},
     };
     for (const BadCase& c : cases) {
         const ParsedOptions parsed = parseOptions(c.arguments);
