@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/ShaderSources.h"
+#include "engine/scene/Image.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Texture2D.h"
 
@@ -18,6 +19,16 @@ enum Attribute : GLuint { kPosition = 0, kTexCoord = 1, kColor = 2 };
 // Drawing and texture lifetimes are main-thread matters, so no lock.
 GLRenderer* g_currentRenderer = nullptr;
 std::atomic<std::uint64_t> g_nextContextId{1};
+
+// Pictures larger than the GPU takes are refused before they are decoded. Loaded on its own: no
+// drawing needs it.
+void reportMaxTextureSide(const GLFunctions::ProcLoader& loader) {
+    const auto getIntegerv = reinterpret_cast<decltype(&::glGetIntegerv)>(loader("glGetIntegerv"));
+    if (!getIntegerv) return;
+    GLint side = 0;
+    getIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    if (side > 0) Image::setGpuMaxTextureSide(side);
+}
 
 }  // namespace
 
@@ -52,6 +63,7 @@ GLRenderer::GLRenderer(const GLFunctions::ProcLoader& loader) : _contextId(g_nex
     _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     _gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     _gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    reportMaxTextureSide(loader);
     g_currentRenderer = this;
     _ready = true;
     log("GLRenderer: %s", versionText.c_str());

@@ -5,6 +5,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Scheduler.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "platform/crypto/DesBase64.h"
 #include "platform/desktop/InstallationId.h"
@@ -129,8 +130,9 @@ std::string DesktopServices::showVideoAd(const std::string&) {
 
 std::string DesktopServices::confirmDialog(const std::string& argument) {
     rapidjson::Document request;
-    request.Parse(argument.c_str(), argument.size());
-    if (request.HasParseError() || !request.IsObject() || member(request, "key").empty()) {
+    std::string why;
+    if (!engine::json::parseText(request, argument, why) || !request.IsObject() ||
+        member(request, "key").empty()) {
         engine::log("comfirmDialog: expected a JSON object with a \"key\", got \"%s\"", argument.c_str());
         return {};
     }
