@@ -196,8 +196,13 @@ bool Bot::act() {
     }
     if (const Bomb* bomb = currentBomb(); bomb != nullptr && !BombControlor::getInstance()->getIsUsingBomb())
         countReadyBomb(_session.options().frameTime, bomb->getCoolTime());
+    // A slow finger on a long rock gets no deeper for minutes, but the rock gives way.
+    const MapControlor* map = MapControlor::getInstance();
+    const float rockLife = map->getIsTouchRock() ? map->getRockLife() : 0.0f;
+    const bool rockGivesWay = map->getIsTouchRock() && rockLife < _lastRockLife;
+    _lastRockLife = rockLife;
     if (const float depth = _session.depth();
-        depth > _lastDepth || DialogStack::getInstance()->top() != nullptr) {
+        depth > _lastDepth || rockGivesWay || DialogStack::getInstance()->top() != nullptr) {
         _lastDepth = std::max(depth, _lastDepth);
         _lastDeeperFrame = frame;
     } else if (frame - _lastDeeperFrame > framesFor(_settings.stuckSeconds)) {

@@ -34,8 +34,8 @@ struct BotSettings {
     double readingSeconds = 1.5;
     // After a bomb attempt that used no bomb (no video), the bot waits this long to try again.
     double bombRetrySeconds = 30.0;
-    // Play that gets no deeper for this long, with no dialog open, is stuck: the bot stops and
-    // writes the state for the bug report.
+    // Play that gets no deeper and breaks no rock for this long, with no dialog open, is stuck: the bot stops
+    // and writes the state for the bug report.
     double stuckSeconds = 120.0;
 };
 
@@ -121,6 +121,7 @@ private:
     double _bombsMissed = 0.0;
 
     float _lastDepth = 0.0f;
+    float _lastRockLife = 0.0f;
     std::int64_t _lastDeeperFrame = 0;
 
     std::int64_t _nextProgressFrame = 0;

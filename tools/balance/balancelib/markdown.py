@@ -5,7 +5,9 @@ import re
 from .figures import calendar_time, metres, play_time
 from .goals import CALENDAR_BUDGET_DAYS, PLAYERS
 
-WAS = re.compile(r" \(was [^)]*\)$")
+# What a moved figure gets after it; an old value holds no mark of its own, so the first one
+# ends the new value.
+WAS = " (was "
 
 HEADER = """# Balance, as the simulator's bot plays it
 
@@ -76,7 +78,7 @@ def previous_figures(text):
         if not line.startswith("|") or section is None:
             head = None if not line.startswith("|") else head
             continue
-        cells = [WAS.sub("", c.strip()) for c in line.strip().strip("|").split("|")]
+        cells = [c.strip().split(WAS)[0] for c in line.strip().strip("|").split("|")]
         if head is None:
             head = cells[0]
         elif not set(cells[0]) <= set("- "):
