@@ -14,7 +14,8 @@ HEADER = """# Balance, as the simulator's bot plays it
 `quarrow-sim`'s bot plays the shipped game from the title to the final scene as three kinds of
 player (`--player`, see docs/simulator.md). This file is written by `tools/balance/report`
 (after a build: it runs `build/default/apps/quarrow-sim/quarrow-sim`); a figure that differs from
-the report committed before is followed by its old value, "(was ...)". CTest plays each player
+the report committed before (or at the commit named by `--since`) is followed by its old value,
+"(was ...)". CTest plays each player
 once (`sim_balance_steady`, `sim_balance_casual`, `sim_balance_idle`, which run
 `tools/balance/report --check PLAYER`) and fails when one of its goals is missed.
 
@@ -45,8 +46,8 @@ def table(section, head, rows, previous):
     return "\n".join(lines)
 
 
-def render(results, previous):
-    parts = [HEADER]
+def render(results, previous, since):
+    parts = [HEADER, "The old values here are those of the report at `%s`.\n" % since]
     for player, result in results.items():
         figures = result["figures"]
         section = player
