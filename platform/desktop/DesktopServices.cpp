@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "platform/crypto/DesBase64.h"
 #include "platform/desktop/InstallationId.h"
+#include "platform/desktop/PicturesFolder.h"
 #include "platform/desktop/ProcessRestart.h"
 
 #ifndef QUARROW_APP_VERSION
@@ -150,9 +151,26 @@ std::string DesktopServices::reboot(const std::string&) {
 
 std::string DesktopServices::shareBySystem(const std::string& argument) {
     if (!_ui) return {};
-    const std::string picture = sharePicturePath();
-    _ui->share(argument, engine::FileUtils::getInstance()->isFileExist(picture) ? picture : std::string{});
+    _ui->share(argument, keepSharedPicture());
     return {};
+}
+
+std::string DesktopServices::keepSharedPicture() const {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string picture = sharePicturePath();
+    if (!files->isFileExist(picture)) return {};
+    const std::string& folder = _settings.picturesFolder;
+    if (folder.empty()) return picture;
+    // Each share is kept beside the player's other pictures; the game overwrites its own copy.
+    std::string reason;
+    const std::string kept = folder + sharedPictureName(folder);
+    if (!files->createDirectory(folder) ||
+        !files->writeDataToFile(files->getDataFromFile(picture), kept, reason)) {
+        engine::log("shareBySystem: the picture cannot be kept in \"%s\" (%s); it stays at \"%s\"",
+                    folder.c_str(), reason.c_str(), picture.c_str());
+        return picture;
+    }
+    return kept;
 }
 
 std::string DesktopServices::reportScore(const std::string& argument) {
