@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "apps/quarrow-sim/JsonLines.h"
+#include "apps/quarrow-sim/SimRun.h"
 #include "apps/quarrow-sim/TemporaryFolder.h"
 #include "engine/core/Data.h"
 #include "game/data/ScrambledStorage.h"
@@ -25,68 +26,6 @@
 namespace sim {
 namespace {
 
-struct SimRun {
-    std::vector<rapidjson::Document> lines;
-    int status = -1;
-
-    std::vector<const rapidjson::Document*> ofType(const std::string& type) const {
-        std::vector<const rapidjson::Document*> found;
-        for (const auto& line : lines) {
-            if (line["type"].GetString() == type) found.push_back(&line);
-        }
-        return found;
-    }
-    std::vector<std::string> eventNames() const {
-        std::vector<std::string> names;
-        for (const auto* line : ofType("event")) names.emplace_back((*line)["name"].GetString());
-        return names;
-    }
-    // The frame of the first event whose name starts with `prefix`; −1 when none came.
-    long frameOf(const std::string& prefix) const {
-        for (const auto* line : ofType("event")) {
-            if (std::string((*line)["name"].GetString()).rfind(prefix, 0) == 0)
-                return (*line)["frame"].GetInt64();
-        }
-        return -1;
-    }
-    std::string text() const {
-        std::string all;
-        for (const auto& line : lines) all += toJsonText(line) + "\n";
-        return all;
-    }
-};
-
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
-SimRun runSim(const std::string& script, const std::vector<std::string>& arguments = {}) {
-    TemporaryFolder folder("quarrow-sim-test-");
-    const std::string scriptPath = folder.path() + "script.txt";
-    std::ofstream(scriptPath) << script;
-    std::string command =
-        quoted(QUARROW_SIM_BINARY) + " --resources " + quoted(QUARROW_SIM_FIXTURES) + " --mute 'update view'";
-    for (const std::string& argument : arguments) command += " " + quoted(argument);
-    command += " " + quoted(scriptPath) + " 2>/dev/null";
-
-    SimRun run;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::string line;
-    for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe)) {
-        if (c != '\n') {
-            line.push_back(static_cast<char>(c));
-            continue;
-        }
-        rapidjson::Document document;
-        document.Parse(line.c_str());
-        EXPECT_FALSE(document.HasParseError()) << "not a JSON line: " << line;
-        if (!document.HasParseError()) run.lines.push_back(std::move(document));
-        line.clear();
-    }
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
 // Digs through the gifts, closing each dialog with the back key after a moment.
 std::string digRounds(int rounds, int taps = 50) {
     std::string script;
@@ -94,6 +33,9 @@ std::string digRounds(int rounds, int taps = 50) {
         script += "taps " + std::to_string(taps) + " 10\nwait 1\nback\nwait 0.5\n";
     return script;
 }
+
+// A back key of digRounds that finds no dialog open asks to quit; these runs answer no and play on.
+const std::vector<std::string> kPlayOn = {"--confirm", "no"};
 
 constexpr const char* kOpenTheGame = "wait 1\ntap\nwait 2\n";
 
@@ -167,7 +109,7 @@ TEST(SimProgram, GiftDialogsOpenPauseAndCloseByTheirButtonOrTheBackKey) {
 }
 
 TEST(SimProgram, ARockLosesItsLifeTapByTapAndBreaks) {
-    const SimRun run = runSim(std::string(kOpenTheGame) + digRounds(5) + "state\n");
+    const SimRun run = runSim(std::string(kOpenTheGame) + digRounds(5) + "state\n", kPlayOn);
     const long broken = run.frameOf("break rock ");
     ASSERT_GT(broken, 0) << "no rock broke";
     // The rock at 50 m has life 50 against the shovel's 10: ten strokes, the last one to 0.
@@ -191,7 +133,7 @@ TEST(SimProgram, ARockLosesItsLifeTapByTapAndBreaks) {
 }
 
 TEST(SimProgram, DiggingToTheBottomPlaysTheFinalScene) {
-    const SimRun run = runSim(std::string(kOpenTheGame) + digRounds(14) + "wait 10\nstate\n");
+    const SimRun run = runSim(std::string(kOpenTheGame) + digRounds(14) + "wait 10\nstate\n", kPlayOn);
     ASSERT_EQ(run.status, 0);
     const long final = run.frameOf("show final scene");
     ASSERT_GT(final, 0);
@@ -216,7 +158,7 @@ TEST(SimProgram, AGameWhoseProgressCannotBeSavedPlaysToTheEndAndSaysSoOnce) {
     TemporaryFolder folder("quarrow-sim-unwritable-");
     std::ofstream(folder.path() + "file") << "in the way";
     const SimRun run = runSim(std::string(kOpenTheGame) + digRounds(14) + "wait 10\nstate\n",
-                              {"--writable", folder.path() + "file/writable"});
+                              {"--writable", folder.path() + "file/writable", "--confirm", "no"});
     ASSERT_EQ(run.status, 0);
     const auto names = run.eventNames();
     EXPECT_EQ(std::count(names.begin(), names.end(), "saveFailed"), 1);
@@ -227,13 +169,14 @@ TEST(SimProgram, AGameWhoseProgressCannotBeSavedPlaysToTheEndAndSaysSoOnce) {
 
 TEST(SimProgram, TheSameSeedScriptAndStartTimeGiveTheSameOutput) {
     const std::string script = "tap\nwait 0.5\n" + digRounds(3, 30) + "state\n";
-    const std::vector<std::string> arguments = {"--seed", "5", "--start-time", "1800000000"};
+    const std::vector<std::string> arguments = {"--seed",     "5",         "--start-time",
+                                                "1800000000", "--confirm", "no"};
     const SimRun first = runSim(script, arguments);
     const SimRun second = runSim(script, arguments);
     ASSERT_FALSE(first.lines.empty());
     EXPECT_EQ(first.text(), second.text());
     // Another seed names another player.
-    const SimRun other = runSim(script, {"--seed", "6", "--start-time", "1800000000"});
+    const SimRun other = runSim(script, {"--seed", "6", "--start-time", "1800000000", "--confirm", "no"});
     EXPECT_NE(first.text(), other.text());
 }
 
@@ -280,13 +223,105 @@ TEST(SimProgram, GoingToTheBackgroundSavesBeforeTheAppCanBeKilled) {
     const double dug = state["map"]["digPosition"].GetDouble();
     ASSERT_GT(dug, 10.0);
 
-    std::ifstream file(writable.path() + UserData::kFileName, std::ios::binary);
-    const engine::Data bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    rapidjson::Document saved;
-    saved.Parse(engine::toString(ScrambledStorage::restore(UserData::kFileName, bytes)).c_str());
+    const rapidjson::Document saved = savedUserData(writable.path());
     ASSERT_TRUE(saved.IsObject()) << "no readable save";
     const std::int32_t stored = saved["IntByTag"]["position"].GetInt();
     EXPECT_EQ(UserDataCodec::applyMask("position", stored), static_cast<std::int32_t>(dug));
+}
+
+const rapidjson::Document& summaryOf(const SimRun& run) {
+    const auto summaries = run.ofType("summary");
+    EXPECT_EQ(summaries.size(), 1u);
+    static const rapidjson::Document none(rapidjson::kObjectType);
+    return summaries.empty() ? none : *summaries.front();
+}
+
+std::vector<std::string> botActions(const SimRun& run) {
+    std::vector<std::string> actions;
+    for (const auto* line : run.ofType("input")) {
+        if (line->HasMember("by")) actions.emplace_back((*line)["action"].GetString());
+    }
+    return actions;
+}
+
+TEST(SimBot, TheSteadyPlayerIsTheBotAtItsRate) {
+    EXPECT_EQ(runProgram({"--player", "steady", "--events"}).text(),
+              runProgram({"--bot", "6", "--events"}).text());
+    EXPECT_EQ(runProgram({"--player", "steady", "--bot", "4"}).text(), runProgram({"--bot", "4"}).text());
+}
+
+TEST(SimBot, TheIdlePlayerPutsThePhoneAwayForHoursBetweenShortSittings) {
+    const SimRun run = runProgram({"--player", "idle", "--events"});
+    ASSERT_EQ(run.status, 0);
+    const auto& summary = summaryOf(run);
+    ASSERT_TRUE(summary.HasMember("sessions"));
+    EXPECT_STREQ(summary["reason"].GetString(), "end");
+    EXPECT_STREQ(summary["player"].GetString(), "idle");
+    const auto& sittings = summary["sessions"].GetArray();
+    ASSERT_GE(sittings.Size(), 2u);
+    double played = 0.0;
+    for (rapidjson::SizeType i = 0; i < sittings.Size(); ++i) {
+        const double seconds = sittings[i]["seconds"].GetDouble();
+        played += seconds;
+        EXPECT_EQ(sittings[i]["t"].GetDouble(), played - seconds) << "sitting " << i;
+        if (i + 1 == sittings.Size()) break;
+        // About a minute on the screen, then hours in the pocket.
+        EXPECT_GE(seconds, 45.0);
+        EXPECT_LE(seconds, 75.5);
+        const double gone =
+            sittings[i + 1]["calendar"].GetDouble() - sittings[i]["calendar"].GetDouble() - seconds;
+        EXPECT_GE(gone, 2.0 * 3600.0 - 1.0) << "break after sitting " << i;
+    }
+    EXPECT_NEAR(played, summary["seconds"].GetDouble(), 0.1);
+    EXPECT_GT(summary["calendarSeconds"].GetDouble(), played + 2.0 * 3600.0);
+    // The milestones tell play time and calendar time apart.
+    const auto& end = summary["milestones"].GetArray()[summary["milestones"].Size() - 1];
+    EXPECT_STREQ(end["name"].GetString(), "end");
+    EXPECT_NEAR(end["t"].GetDouble(), played, 0.1);
+    EXPECT_NEAR(end["calendar"].GetDouble(), summary["calendarSeconds"].GetDouble(), 0.1);
+
+    // Each break is the app's going to the background and coming back, as on a phone.
+    const std::vector<std::string> actions = botActions(run);
+    const auto away = std::count(actions.begin(), actions.end(), "background");
+    EXPECT_EQ(away, static_cast<long>(sittings.Size()) - 1);
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), "foreground"), away);
+    const auto firstAway = std::find(actions.begin(), actions.end(), "background");
+    ASSERT_NE(firstAway, actions.end());
+    EXPECT_EQ(*std::next(firstAway), "foreground");
+}
+
+TEST(SimBot, OnlyAnUnsteadyPlayerWavesDialogsAwayWithTheBackKey) {
+    const std::vector<std::string> idle = botActions(runProgram({"--player", "idle", "--events"}));
+    EXPECT_NE(std::find(idle.begin(), idle.end(), "back"), idle.end());
+    const std::vector<std::string> steady = botActions(runProgram({"--player", "steady", "--events"}));
+    EXPECT_EQ(std::find(steady.begin(), steady.end(), "back"), steady.end());
+}
+
+TEST(SimBot, TheCasualPlayerTapsTwoToFourTimesASecondWithPauses) {
+    const SimRun run = runProgram({"--player", "casual", "--events"});
+    std::vector<double> taps;
+    for (const auto* line : run.ofType("input")) {
+        if (line->HasMember("by") && !line->HasMember("for") &&
+            std::string((*line)["action"].GetString()) == "tap")
+            taps.push_back((*line)["t"].GetDouble());
+    }
+    ASSERT_GT(taps.size(), 50u);
+    double shortest = 1e9;
+    int pauses = 0;
+    for (std::size_t i = 1; i < taps.size(); ++i) {
+        shortest = std::min(shortest, taps[i] - taps[i - 1]);
+        if (taps[i] - taps[i - 1] >= 1.0) ++pauses;
+    }
+    // A frame is 1/60 s: a tap may come up to a frame early.
+    EXPECT_GE(shortest, 0.25 - 1.0 / 60.0);
+    EXPECT_GE(pauses, 2);
+    EXPECT_LT(static_cast<double>(taps.size()) / (taps.back() - taps.front()), 4.0);
+}
+
+TEST(SimBot, ThePlayersWhimsFollowTheSeed) {
+    const std::string first = runProgram({"--player", "casual", "--seed", "3"}).text();
+    EXPECT_EQ(first, runProgram({"--player", "casual", "--seed", "3"}).text());
+    EXPECT_NE(first, runProgram({"--player", "casual", "--seed", "4"}).text());
 }
 
 TEST(SimProgram, RefusesABadCommandLine) {
