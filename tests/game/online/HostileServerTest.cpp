@@ -108,7 +108,9 @@ TEST_F(HostileServerTest, EveryHostileAnswerFailsCleanlyAndTheBoardKeepsItsRows)
             << "the game ran frames while it waited";
         EXPECT_TRUE(log.contains(c.logged));
         EXPECT_EQ(DepthRank::getInstance()->getRankItems(), before);
-        EXPECT_TRUE(DepthRank::getInstance()->getIsUpdating()) << "still waiting for a reply it can show";
+        // The refresh ends and says it could not get through; the rows stay.
+        EXPECT_FALSE(DepthRank::getInstance()->getIsUpdating());
+        EXPECT_TRUE(DepthRank::getInstance()->getIsUnreachable());
     }
 }
 
