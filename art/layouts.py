@@ -36,13 +36,12 @@ def dialog_panel(w=PANEL_W, h=PANEL_H, header=True):
 
 
 def diary_page(w=540, h=720):
-    """A page of the old explorer's diary: parchment with ruled lines and a red margin."""
+    """A page of the old explorer's diary: parchment with a red margin. The game rules the lines
+    under the text's own lines, whose spacing depends on the language's font."""
     pic = Picture(w, h)
     page = svg.round_rect_d(3, 3, w - 6, h - 6, 14)
     cid = pic.clip(svg.path(page, '#ffffff'))
     inner = [svg.rect(0, 0, w, h, '#F4E4C0')]
-    for y in range(130, h - 120, 44):
-        inner.append(svg.rect(30, y, w - 60, 2, '#D8C49A'))
     inner.append(svg.rect(70, 0, 3, h, '#E7A3A3'))
     inner.append(svg.rect(0, h - 10, w, 10, col.shadow('#F4E4C0')))
     pic.add(svg.group(inner, clip=cid))

@@ -4,6 +4,13 @@ target_compile_options(quarrow_options INTERFACE
   -Wall -Wextra -Wpedantic -Werror
   -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wno-missing-field-initializers)
 
+if(EMSCRIPTEN)
+  # Emscripten's clang warns where gcc does not: at RapidJSON's iterator comparisons, which
+  # predate C++20's reversed operators, and at the native bridge's C functions, which hand C++
+  # strings by design (both sides are C++; C linkage only fixes the names).
+  target_compile_options(quarrow_options INTERFACE -Wno-ambiguous-reversed-operator -Wno-return-type-c-linkage)
+endif()
+
 if(QUARROW_SANITIZE)
   target_compile_options(quarrow_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                    -fno-sanitize-recover=undefined)

@@ -181,6 +181,14 @@ const std::map<std::string, OptionSpec>& optionTable() {
               return std::string{};
           },
           "draw every frame in a hidden GL window, for screenshots (needs a display)"}},
+        {"--frame-times",
+         {"FILE",
+          [](SimOptions& o, const std::string& v) {
+              if (v.empty()) return std::string("--frame-times needs a file name");
+              o.frameTimesFile = v;
+              return std::string{};
+          },
+          "write the milliseconds of each frame's game step to FILE, one a line"}},
         {"--help",
          {nullptr,
           [](SimOptions& o, const std::string&) {
@@ -189,6 +197,12 @@ const std::map<std::string, OptionSpec>& optionTable() {
           },
           "this text"}},
     };
+    return table;
+}
+
+// Other spellings the player may know from the game's own flags.
+const std::map<std::string, std::string>& aliasTable() {
+    static const std::map<std::string, std::string> table = {{"--lang", "--language"}};
     return table;
 }
 
@@ -215,6 +229,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
             value = name.substr(equals + 1);
             name.resize(equals);
         }
+        if (const auto alias = aliasTable().find(name); alias != aliasTable().end()) name = alias->second;
         const auto& table = optionTable();
         const auto option = table.find(name);
         if (option == table.end()) {
@@ -256,6 +271,7 @@ std::string usage() {
         if (left.size() < 34) left.resize(34, ' ');
         text += left + " " + option.help + "\n";
     }
+    for (const auto& [alias, name] : aliasTable()) text += "  " + alias + " is " + name + "\n";
     text += "\nScript commands, one a line (# starts a comment): see docs/simulator.md\n";
     return text;
 }

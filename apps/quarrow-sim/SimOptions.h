@@ -49,6 +49,9 @@ struct SimOptions {
     bool logLines = false;
     // A hidden window with a GL context draws every frame, for the "screenshot" command.
     bool window = false;
+    // Where to write how long each frame's game step took (update and drawing, in milliseconds,
+    // one a line), for comparing the hosts' frame work; "" writes nothing.
+    std::string frameTimesFile;
 
     bool help = false;
 };

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>  // Required for: setenv(), srand48()
 
+#include <chrono>
 #include <cmath>
 
 #include "apps/quarrow-sim/GameJson.h"
@@ -141,7 +142,12 @@ std::int64_t SimSession::framesFor(double secondsToRun) const {
 
 void SimSession::step(std::int64_t frames) {
     for (std::int64_t i = 0; i < frames && !ended(); ++i) {
+        const auto begin = std::chrono::steady_clock::now();
         _host->step(1);
+        if (!_options.frameTimesFile.empty()) {
+            _frameMilliseconds.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        }
         ++_frame;
         // The director runs no frame in the background, but the world's clock goes on.
         if (_inBackground) _clock.advance(_options.frameTime);

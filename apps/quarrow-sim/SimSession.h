@@ -58,6 +58,8 @@ public:
     // The middle of the window in design coordinates.
     engine::Vec2 centre() const;
     std::int64_t frame() const { return _frame; }
+    // How long each frame's game step took, in milliseconds of the wall clock.
+    const std::vector<double>& frameMilliseconds() const { return _frameMilliseconds; }
     double seconds() const { return static_cast<double>(_frame) * _options.frameTime; }
     const SimOptions& options() const { return _options; }
 
@@ -122,6 +124,7 @@ private:
     std::set<std::string> _muted;
     bool _printEvents = true;
     std::int64_t _frame = 0;
+    std::vector<double> _frameMilliseconds;
     bool _inBackground = false;
     std::optional<std::string> _endReason;
     FrameObserver _frameObserver;

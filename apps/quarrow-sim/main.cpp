@@ -32,6 +32,15 @@ std::FILE* takeOverStandardOutput() {
 
 double cpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
+bool writeFrameTimes(const std::string& path, const std::vector<double>& milliseconds) {
+    std::ofstream file(path);
+    for (const double ms : milliseconds) file << ms << '\n';
+    file.flush();
+    if (file) return true;
+    std::fprintf(stderr, "quarrow-sim: cannot write the frame times to %s\n", path.c_str());
+    return false;
+}
+
 int play(const sim::SimOptions& options, std::FILE* out) {
     const bool interactive = !options.botRate && options.script.empty();
     sim::JsonLinesWriter writer([out, interactive](std::string_view line) {
@@ -76,6 +85,9 @@ int play(const sim::SimOptions& options, std::FILE* out) {
     // Not on standard output: it differs from run to run.
     std::fprintf(stderr, "quarrow-sim: %.0f frames, %.2f s of CPU\n", static_cast<double>(session.frame()),
                  cpuSeconds());
+    if (!options.frameTimesFile.empty() &&
+        !writeFrameTimes(options.frameTimesFile, session.frameMilliseconds()))
+        return 1;
     return 0;
 }
 

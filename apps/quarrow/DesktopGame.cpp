@@ -49,7 +49,8 @@ int runScreenshot(engine::SdlHost& host) {
         engine::log("quarrow: cannot write the screenshot '%s'", options.screenshotFile.c_str());
         return 1;
     }
-    engine::log("quarrow: wrote '%s' at %.3f s", options.screenshotFile.c_str(), static_cast<double>((frames - 1) * dt));
+    engine::log("quarrow: wrote '%s' at %.3f s", options.screenshotFile.c_str(),
+                static_cast<double>((frames - 1) * dt));
     return 0;
 }
 
@@ -58,12 +59,14 @@ int runInteractive(engine::SdlHost& host) {
     Uint64 last = SDL_GetPerformanceCounter();
     for (;;) {
         const Uint64 start = SDL_GetPerformanceCounter();
-        const float measured = std::min(kLongestFrame, static_cast<float>(start - last) / static_cast<float>(frequency));
+        const float measured =
+            std::min(kLongestFrame, static_cast<float>(start - last) / static_cast<float>(frequency));
         last = start;
         if (!host.frame(host.options().fixedFrameTime.value_or(measured))) break;
         host.present();
         const double interval = engine::Director::getInstance()->getAnimationInterval();
-        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
+        const double spent =
+            static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
         if (spent < interval) SDL_Delay(static_cast<Uint32>((interval - spent) * 1000.0));
     }
     return 0;

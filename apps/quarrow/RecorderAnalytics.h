@@ -15,8 +15,9 @@ public:
     void onEvent(const std::string& name, const std::map<std::string, std::string>& parameters) override;
     void onMissionBegin(const std::string& mission) override;
     void onMissionCompleted(const std::string& mission) override;
-    void onChargeRequest(const std::string& orderId, const std::string& item, double amount, const std::string& currency,
-                         double virtualAmount, const std::string& paymentType) override;
+    void onChargeRequest(const std::string& orderId, const std::string& item, double amount,
+                         const std::string& currency, double virtualAmount,
+                         const std::string& paymentType) override;
     void onChargeSuccess(const std::string& orderId) override;
     std::string getDeviceId() override;
 

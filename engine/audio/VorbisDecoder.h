@@ -1,5 +1,5 @@
 // Ogg Vorbis bytes to PCM. Pure and safe on any thread. Each host links its own decoder behind
-// this function: Debian's reference libvorbisfile on the desktop (vorbisfile/), stb_vorbis on
+// this function: Debian's reference libvorbisfile on the desktop (vorbisfile/), the browser's own on
 // the web (web/).
 #pragma once
 

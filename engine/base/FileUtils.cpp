@@ -272,7 +272,38 @@ bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath, s
     if (!file_platform::writeFileAtomically(fullPath, data, reason)) return false;
     // A new file can shadow a cached one from a later search path.
     purgeCachedEntries();
+    notifyChanged(fullPath);
     return true;
+}
+
+void FileUtils::setChangeListener(ChangeListener listener) {
+    std::lock_guard lock(_writableMutex);
+    _changeListener = listener ? std::make_shared<const ChangeListener>(std::move(listener)) : nullptr;
+}
+
+void FileUtils::setArrivalCheck(std::function<bool()> stillArriving) {
+    std::lock_guard lock(_writableMutex);
+    _arrivalCheck =
+        stillArriving ? std::make_shared<const std::function<bool()>>(std::move(stillArriving)) : nullptr;
+}
+
+bool FileUtils::areResourcesArriving() const {
+    std::shared_ptr<const std::function<bool()>> check;
+    {
+        std::lock_guard lock(_writableMutex);
+        check = _arrivalCheck;
+    }
+    return check && (*check)();
+}
+
+void FileUtils::notifyChanged(const std::string& path) const {
+    std::shared_ptr<const ChangeListener> listener;
+    {
+        std::lock_guard lock(_writableMutex);
+        listener = _changeListener;
+    }
+    // Outside the lock: the listener may ask for the writable path.
+    if (listener) (*listener)(path);
 }
 
 int FileUtils::removeLeftoverTemporaries(const std::string& folder) {
@@ -303,7 +334,10 @@ bool FileUtils::removeFile(const std::string& path) {
     }
     const bool removed = fs::remove(path, error);
     if (error) log("FileUtils: cannot remove '%s': %s", path.c_str(), error.message().c_str());
-    if (removed) purgeCachedEntries();
+    if (removed) {
+        purgeCachedEntries();
+        notifyChanged(path);
+    }
     return removed;
 }
 
@@ -319,6 +353,7 @@ bool FileUtils::renameFile(const std::string& from, const std::string& to) {
         return false;
     }
     purgeCachedEntries();
+    notifyChanged(to);
     return true;
 }
 
@@ -369,6 +404,8 @@ void FileUtils::reset() {
     std::lock_guard lock(_writableMutex);
     _writableOverride.clear();
     _writablePath.clear();
+    _changeListener.reset();
+    _arrivalCheck.reset();
     ++_writableGeneration;
 }
 

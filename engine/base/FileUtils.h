@@ -45,6 +45,13 @@ public:
     std::string fullPathForFilename(const std::string& name) const;
     void purgeCachedEntries();
 
+    // A host that fetches part of the resources after the start (the browser: the first
+    // screen's files first, the rest in the background) tells here whether more are still on
+    // their way; asynchronous loads of a file that is not there yet then wait for it instead
+    // of failing. Empty (the default): every resource is there from the start.
+    void setArrivalCheck(std::function<bool()> stillArriving);
+    bool areResourcesArriving() const;
+
     bool isFileExist(const std::string& name) const;
     bool isDirectoryExist(const std::string& path) const;
     static bool isAbsolutePath(const std::string& path);
@@ -96,6 +103,12 @@ public:
     // With everything inside; true when the folder is gone afterwards.
     bool removeDirectory(const std::string& path);
 
+    // Told the path of every file written, removed or renamed through FileUtils, after the
+    // change succeeded, on the thread that made it. A host whose files live in memory until
+    // it copies them out (the browser's IndexedDB) schedules that copy here. Empty: nobody.
+    using ChangeListener = std::function<void(const std::string& path)>;
+    void setChangeListener(ChangeListener listener);
+
     // For tests: root back to the current directory, no search paths, no hook, no writable
     // override, empty cache. The app name stays (it belongs to the host).
     void reset();
@@ -109,6 +122,7 @@ private:
         std::uint64_t generation = 0;
     };
     LookupOrder lookupOrder() const;
+    void notifyChanged(const std::string& path) const;
     // The first folder that holds `path` as a folder; "" when none.
     std::string findDirectory(const std::string& path) const;
     // Recomputes the lookup order and drops every cached answer.
@@ -131,7 +145,9 @@ private:
     // Bumped when the app name or the override change, so that a resolution racing a change
     // is not remembered.
     std::uint64_t _writableGeneration = 0;
-    mutable std::string _writablePath;  // Resolved and created; empty until first use.
+    mutable std::string _writablePath;                      // Resolved and created; empty until first use.
+    std::shared_ptr<const ChangeListener> _changeListener;  // guarded by _writableMutex
+    std::shared_ptr<const std::function<bool()>> _arrivalCheck;  // guarded by _writableMutex
 };
 
 }  // namespace engine

@@ -76,7 +76,11 @@ private:
     struct ListenerKey {
         EventListener::Type type;
         std::string eventName;
-        auto operator<=>(const ListenerKey&) const = default;
+        // Spelled out: not every standard library has a three-way comparison for strings yet.
+        bool operator<(const ListenerKey& other) const {
+            return type != other.type ? type < other.type : eventName < other.eventName;
+        }
+        bool operator==(const ListenerKey&) const = default;
     };
     // A listener as a dispatch found it when it started.
     struct Recipient {

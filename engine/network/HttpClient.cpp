@@ -3,6 +3,7 @@
 #include <atomic>
 #include <utility>
 
+#include "engine/base/BackgroundWork.h"
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/core/Log.h"
@@ -15,7 +16,8 @@ struct HttpClient::Job {
     HttpRequest request;
     // Touched on the main thread only: whatever it captures is released there.
     Handler handler;
-    std::atomic<bool> cancelled{false};
+    // Shared with a transfer that outlives the job in the browser.
+    std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
 };
 
 struct HttpClient::Registry {
@@ -38,7 +40,7 @@ HttpClient::~HttpClient() {
     {
         std::lock_guard lock(_registry->mutex);
         _stopping = true;
-        for (auto& [id, job] : _registry->pending) job->cancelled = true;
+        for (auto& [id, job] : _registry->pending) *job->cancelled = true;
         _queue.clear();
     }
     _wake.notify_all();
@@ -59,6 +61,13 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Handler handler) {
         std::lock_guard lock(_registry->mutex);
         job->id = ++_lastId;
         _registry->pending[job->id] = job;
+        if constexpr (!platformHasThreads()) {
+            std::weak_ptr<Registry> registry = _registry;
+            http_transfer::start(job->request, job->cancelled, [job, registry](HttpResponse response) {
+                deliver(job, registry, response);
+            });
+            return job->id;
+        }
         _queue.push_back(job);
         // Idle workers may not have woken for the jobs queued before this one yet.
         if (_queue.size() > _idleWorkers && _workers.size() < kMaxWorkers) {
@@ -75,7 +84,7 @@ void HttpClient::cancel(RequestId id) {
         std::lock_guard lock(_registry->mutex);
         const auto found = _registry->pending.find(id);
         if (found == _registry->pending.end()) return;
-        found->second->cancelled = true;
+        *found->second->cancelled = true;
         dropped = std::move(found->second->handler);
         _registry->pending.erase(found);
     }
@@ -87,7 +96,7 @@ void HttpClient::cancelAll() {
     {
         std::lock_guard lock(_registry->mutex);
         for (auto& [id, job] : _registry->pending) {
-            job->cancelled = true;
+            *job->cancelled = true;
             dropped.push_back(std::move(job->handler));
         }
         _registry->pending.clear();
@@ -98,6 +107,17 @@ void HttpClient::cancelAll() {
 std::size_t HttpClient::getPendingRequestCount() const {
     std::lock_guard lock(_registry->mutex);
     return _registry->pending.size();
+}
+
+void HttpClient::deliver(const std::shared_ptr<Job>& job, const std::weak_ptr<Registry>& registry,
+                         const HttpResponse& response) {
+    if (*job->cancelled) return;
+    if (const auto shared = registry.lock()) {
+        std::lock_guard pendingLock(shared->mutex);
+        shared->pending.erase(job->id);
+    }
+    const Handler handler = std::move(job->handler);
+    handler(response);
 }
 
 void HttpClient::workerLoop() {
@@ -111,20 +131,12 @@ void HttpClient::workerLoop() {
         _queue.pop_front();
         lock.unlock();
 
-        if (!job->cancelled) {
-            HttpResponse response = http_transfer::perform(job->request, job->cancelled);
-            if (!job->cancelled) {
+        if (!*job->cancelled) {
+            HttpResponse response = http_transfer::perform(job->request, *job->cancelled);
+            if (!*job->cancelled) {
                 std::weak_ptr<Registry> registry = _registry;
                 Director::getInstance()->getScheduler()->performFunctionInMainThread(
-                    [job, registry, response = std::move(response)] {
-                        if (job->cancelled) return;
-                        if (const auto shared = registry.lock()) {
-                            std::lock_guard pendingLock(shared->mutex);
-                            shared->pending.erase(job->id);
-                        }
-                        const Handler handler = std::move(job->handler);
-                        handler(response);
-                    });
+                    [job, registry, response = std::move(response)] { deliver(job, registry, response); });
             }
         }
         job.reset();

@@ -49,6 +49,9 @@ private:
     ~HttpClient();
 
     void workerLoop();
+    // On the main thread: the handler runs once, unless the request was cancelled meanwhile.
+    static void deliver(const std::shared_ptr<Job>& job, const std::weak_ptr<Registry>& registry,
+                        const HttpResponse& response);
 
     static constexpr std::size_t kMaxWorkers = 4;
 

@@ -130,14 +130,28 @@ void GLRenderer::onBeginFrame(const FrameSetup& setup) {
     deleteDeadTextures();
     _frameWidth = setup.pixelWidth;
     _frameHeight = setup.pixelHeight;
-    _gl.Viewport(0, 0, setup.pixelWidth, setup.pixelHeight);
+    const bool inside = setup.isInsideWindow();
+    _frameX = inside ? setup.frameX : 0;
+    _frameY = inside ? setup.frameY : 0;
+    _windowWidth = inside ? setup.windowWidth : setup.pixelWidth;
+    _windowHeight = inside ? setup.windowHeight : setup.pixelHeight;
     _gl.Disable(GL_SCISSOR_TEST);
     _gl.Disable(GL_STENCIL_TEST);
     _gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     _gl.StencilMask(0xFF);
-    _gl.ClearColor(setup.clearColor.r, setup.clearColor.g, setup.clearColor.b, setup.clearColor.a);
     _gl.ClearStencil(0);
+    if (inside) {
+        _gl.Viewport(0, 0, _windowWidth, _windowHeight);
+        _gl.ClearColor(setup.marginColor.r, setup.marginColor.g, setup.marginColor.b, setup.marginColor.a);
+        _gl.Clear(GL_COLOR_BUFFER_BIT);
+        // The viewport clips the drawing to the frame; the clear needs the scissor.
+        _gl.Enable(GL_SCISSOR_TEST);
+        _gl.Scissor(_frameX, _frameY, _frameWidth, _frameHeight);
+    }
+    _gl.Viewport(_frameX, _frameY, setup.pixelWidth, setup.pixelHeight);
+    _gl.ClearColor(setup.clearColor.r, setup.clearColor.g, setup.clearColor.b, setup.clearColor.a);
     _gl.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    _gl.Disable(GL_SCISSOR_TEST);
     _stencil = {};
 
     // World to clip: pixel = world * scale + offset, clip = pixel / size * 2 - 1.
@@ -260,7 +274,7 @@ void GLRenderer::applyScissor(const std::optional<PixelRect>& rect) {
         return;
     }
     _gl.Enable(GL_SCISSOR_TEST);
-    _gl.Scissor(rect->x, rect->y, rect->width, rect->height);
+    _gl.Scissor(_frameX + rect->x, _frameY + rect->y, rect->width, rect->height);
 }
 
 void GLRenderer::applyStencil(const StencilStage& stage) {
@@ -291,14 +305,14 @@ void GLRenderer::applyStencil(const StencilStage& stage) {
 }
 
 Image GLRenderer::readPixels() const {
-    if (!_ready || _frameWidth <= 0 || _frameHeight <= 0) return {};
-    Image image(_frameWidth, _frameHeight);
+    if (!_ready || _windowWidth <= 0 || _windowHeight <= 0) return {};
+    Image image(_windowWidth, _windowHeight);
     std::vector<std::uint8_t> bottomUp(image.pixels.size());
     _gl.Finish();
-    _gl.ReadPixels(0, 0, _frameWidth, _frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    const std::size_t row = static_cast<std::size_t>(_frameWidth) * 4;
-    for (int y = 0; y < _frameHeight; ++y) {
-        std::memcpy(&image.pixels[y * row], &bottomUp[(_frameHeight - 1 - y) * row], row);
+    _gl.ReadPixels(0, 0, _windowWidth, _windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    const std::size_t row = static_cast<std::size_t>(_windowWidth) * 4;
+    for (int y = 0; y < _windowHeight; ++y) {
+        std::memcpy(&image.pixels[y * row], &bottomUp[(_windowHeight - 1 - y) * row], row);
     }
     for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
     return image;

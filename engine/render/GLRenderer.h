@@ -24,7 +24,7 @@ public:
     bool isEs() const { return _es; }
     std::uint64_t contextId() const { return _contextId; }
 
-    // The framebuffer's pixels of the frame size (top row first, opaque), read after endFrame.
+    // The whole window's pixels, margins included (top row first, opaque), read after endFrame.
     Image readPixels() const;
 
     // Called by releaseGpuTexture: the name is deleted at the next frame.
@@ -67,6 +67,11 @@ private:
     StencilStage _stencil;
     int _frameWidth = 0;
     int _frameHeight = 0;
+    // The frame's place in the window, and the window's size (the frame's own when it fills it).
+    int _frameX = 0;
+    int _frameY = 0;
+    int _windowWidth = 0;
+    int _windowHeight = 0;
 };
 
 }  // namespace engine

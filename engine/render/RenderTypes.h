@@ -58,6 +58,16 @@ struct FrameSetup {
     float scale = 1.0f;
     Vec2 offset;
     Color4F clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    // A frame shown inside a larger window (a phone's screen in a desktop window): the window's
+    // size in pixels and the frame's lower-left pixel in it; the rest of the window is filled with
+    // `marginColor`. A zero window size: the frame is the whole window.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int frameX = 0;
+    int frameY = 0;
+    Color4F marginColor{0.0f, 0.0f, 0.0f, 1.0f};
+
+    bool isInsideWindow() const { return windowWidth > 0 && windowHeight > 0; }
 
     AffineTransform designToPixel() const { return {scale, 0, 0, scale, offset.x, offset.y}; }
 };

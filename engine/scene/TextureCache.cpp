@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/base/BackgroundWork.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Scheduler.h"
@@ -68,6 +69,10 @@ void TextureCache::addImageAsync(const std::string& file, AsyncCallback done) {
     const bool alreadyQueued = !waiting.empty();
     waiting.push_back(done ? std::move(done) : AsyncCallback([](Texture2D*) {}));
     if (alreadyQueued) return;
+    if constexpr (!platformHasThreads()) {
+        decodeInLaterFrame(Job{key, file});
+        return;
+    }
     {
         std::lock_guard lock(_jobMutex);
         _jobs.push_back({key, file});
@@ -107,29 +112,54 @@ void TextureCache::workerLoop() {
             _jobs.pop_front();
             _decoding = true;
         }
-        auto image = std::make_shared<std::optional<Image>>(Image::load(job.file));
-        {
-            std::lock_guard lock(_jobMutex);
-            if (_stopping) return;
-        }
-        Director::getInstance()->getScheduler()->performFunctionInMainThread([this, key = job.key, image] {
-            Texture2D* texture = nullptr;
-            if (auto it = _textures.find(key); it != _textures.end()) {
-                texture = it->second.get();
-            } else if (*image) {
-                texture = Texture2D::createWithImage(**image);
-                if (texture) _textures[key] = texture;
-            }
-            auto node = _waiting.extract(key);
-            if (node.empty()) return;
-            for (const AsyncCallback& callback : node.mapped()) callback(texture);
-        });
+        decode(job);
         {
             std::lock_guard lock(_jobMutex);
             _decoding = false;
         }
         _jobsDone.notify_all();
     }
+}
+
+void TextureCache::decode(const Job& job) {
+    auto image = std::make_shared<std::optional<Image>>(Image::load(job.file));
+    {
+        std::lock_guard lock(_jobMutex);
+        if (_stopping) return;
+    }
+    Director::getInstance()->getScheduler()->performFunctionInMainThread([this, key = job.key, image] {
+        Texture2D* texture = nullptr;
+        if (auto it = _textures.find(key); it != _textures.end()) {
+            texture = it->second.get();
+        } else if (*image) {
+            texture = Texture2D::createWithImage(**image);
+            if (texture) _textures[key] = texture;
+        }
+        auto node = _waiting.extract(key);
+        if (node.empty()) return;
+        for (const AsyncCallback& callback : node.mapped()) callback(texture);
+    });
+}
+
+void TextureCache::decodeInLaterFrame(Job job) {
+    runInLaterFrames([this, job = std::move(job)] {
+        FileUtils* files = FileUtils::getInstance();
+        if (files->fullPathForFilename(job.file).empty() && files->areResourcesArriving()) {
+            decodeInLaterFrame(job);
+            return;
+        }
+        // A file that arrived late was asked for under its bare name: its callbacks move to
+        // the key it is kept under now that it exists.
+        Job arrived = job;
+        arrived.key = keyFor(job.file);
+        if (arrived.key != job.key) {
+            if (auto node = _waiting.extract(job.key); !node.empty()) {
+                auto& callbacks = _waiting[arrived.key];
+                callbacks.insert(callbacks.end(), node.mapped().begin(), node.mapped().end());
+            }
+        }
+        decode(arrived);
+    });
 }
 
 void TextureCache::waitForAsyncDecodes() {

@@ -65,6 +65,11 @@ private:
     // The name under which a file's texture is kept: its full path when it exists.
     static std::string keyFor(const std::string& file);
     void workerLoop();
+    // Decodes on the calling thread and hands the texture to the main thread.
+    void decode(const Job& job);
+    // Single-threaded builds: decodes in a later frame, once the file is there (see
+    // FileUtils::setArrivalCheck).
+    void decodeInLaterFrame(Job job);
 
     std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
     // Main thread only: callbacks waiting for a decode, by key.

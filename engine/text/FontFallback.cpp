@@ -59,6 +59,12 @@ const std::map<std::string, std::string>& installedFonts() {
     return fonts;
 }
 
+#if defined(__EMSCRIPTEN__)
+constexpr bool kInBrowser = true;
+#else
+constexpr bool kInBrowser = false;
+#endif
+
 std::mutex chainMutex;
 std::vector<std::string> configuredChain;
 
@@ -71,7 +77,8 @@ const std::vector<std::string>& systemFallbackFonts() {
             const auto found = installedFonts().find(name);
             if (found != installedFonts().end()) chain.push_back(found->second);
         }
-        if (chain.empty())
+        // A browser has no font folders to search; its own fonts stand behind the shipped ones.
+        if (chain.empty() && !kInBrowser)
             log("text: no fallback fonts under the system font folders; install fonts-noto-core");
         return chain;
     }();

@@ -17,6 +17,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/core/Data.h"
 #include "engine/core/Log.h"
+#include "engine/text/BuiltInTextRasterizer.h"
 #include "engine/text/CharacterClasses.h"
 #include "engine/text/FontFallback.h"
 #include "engine/text/GlyphAtlasPacker.h"
@@ -462,5 +463,7 @@ FreeTypeRasterizer::~FreeTypeRasterizer() = default;
 TextLayout FreeTypeRasterizer::layoutText(std::string_view utf8, const TextStyle& style) {
     return _impl->layout(utf8, style);
 }
+
+std::unique_ptr<TextRasterizer> makeBuiltInTextRasterizer() { return std::make_unique<FreeTypeRasterizer>(); }
 
 }  // namespace engine

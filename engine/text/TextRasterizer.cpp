@@ -1,6 +1,6 @@
 #include "engine/text/TextRasterizer.h"
 
-#include "engine/text/FreeTypeRasterizer.h"
+#include "engine/text/BuiltInTextRasterizer.h"
 
 namespace engine {
 
@@ -20,7 +20,7 @@ std::unique_ptr<TextRasterizer>& currentRasterizer() {
 
 TextRasterizer& defaultTextRasterizer() {
     auto& rasterizer = currentRasterizer();
-    if (!rasterizer) rasterizer = std::make_unique<FreeTypeRasterizer>();
+    if (!rasterizer) rasterizer = makeBuiltInTextRasterizer();
     return *rasterizer;
 }
 

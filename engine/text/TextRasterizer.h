@@ -18,7 +18,7 @@ public:
     virtual TextLayout layoutText(std::string_view utf8, const TextStyle& style) = 0;
 };
 
-// The process-wide rasteriser labels use; created on first use (FreeType + HarfBuzz).
+// The process-wide rasteriser labels use; created on first use (the build's built-in one).
 TextRasterizer& defaultTextRasterizer();
 // Replaces it (a host with its own text engine); nullptr restores the built-in one.
 void setDefaultTextRasterizer(std::unique_ptr<TextRasterizer> rasterizer);

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Director.h"
+#include "engine/event/DrawingOrder.h"
 #include "engine/event/Touch.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/NodeCloner.h"
 
 namespace engine {
@@ -95,10 +98,14 @@ Vec2 ScrollView::clampToBounds(const Vec2& position) const {
 
 Vec2 ScrollView::limitToDirection(const Vec2& delta) const {
     switch (_direction) {
-        case Direction::None: return {};
-        case Direction::Vertical: return {0.0f, delta.y};
-        case Direction::Horizontal: return {delta.x, 0.0f};
-        case Direction::Both: return delta;
+        case Direction::None:
+            return {};
+        case Direction::Vertical:
+            return {0.0f, delta.y};
+        case Direction::Horizontal:
+            return {delta.x, 0.0f};
+        case Direction::Both:
+            return delta;
     }
     return {};
 }
@@ -121,6 +128,29 @@ float ScrollView::getScrolledPercentVertical() const {
 }
 
 bool ScrollView::isAutoScrolling() const { return _autoScrolling; }
+
+void ScrollView::scrollByWheel(float amount) {
+    if (_dragging || !_inner) return;
+    _autoScrolling = false;
+    _velocity = {};
+    moveInner(clampToBounds(_inner->getPosition() + limitToDirection({-amount, amount})));
+}
+
+bool ScrollView::scrollWheelAt(const Vec2& worldPoint, float amount) {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (scene == nullptr) return false;
+    // The last one met in drawing order is the one in front.
+    ScrollView* front = nullptr;
+    visitInDrawingOrder(*scene, [&](Node& node) {
+        auto* view = dynamic_cast<ScrollView*>(&node);
+        if (view != nullptr && view->isTouchEnabled() && view->isVisibleInTree() &&
+            view->getWorldRect().containsPoint(worldPoint))
+            front = view;
+    });
+    if (front == nullptr) return false;
+    front->scrollByWheel(amount);
+    return true;
+}
 
 void ScrollView::moveInner(const Vec2& position) {
     _inner->setPosition(position);
@@ -153,8 +183,8 @@ bool ScrollView::onTouchBegan(Touch* touch, Event* event) {
 
 void ScrollView::onTouchMoved(Touch* touch, Event*) {
     if (!_dragging) return;
-    const Vec2 delta =
-        limitToDirection(convertToNodeSpace(touch->getLocation()) - convertToNodeSpace(touch->getPreviousLocation()));
+    const Vec2 delta = limitToDirection(convertToNodeSpace(touch->getLocation()) -
+                                        convertToNodeSpace(touch->getPreviousLocation()));
     // Where the content would be if it followed the finger exactly; past an edge it follows
     // only part of the way (bounce) or stops there.
     _dragRaw += delta;

@@ -9,7 +9,6 @@
 
 namespace engine {
 
-
 class ScrollView : public Widget {
 public:
     enum class Direction { None, Vertical, Horizontal, Both };
@@ -45,6 +44,17 @@ public:
     float getScrolledPercentVertical() const;
     // Inertia or bounce still moving the content.
     bool isAutoScrolling() const;
+
+    // ---- Mouse wheel ----------------------------------------------------------------------------
+    // Design units the content moves per wheel step.
+    static constexpr float kWheelStep = 60.0f;
+    // Moves the content by `amount` design units towards its end (positive: the content further
+    // down comes into view, as a wheel turned towards the player does; horizontal views move
+    // towards their right end). The edges hold: no bounce. Nothing while a finger drags.
+    void scrollByWheel(float amount);
+    // The wheel over `worldPoint` scrolls the front-most visible, touchable scroll view under it
+    // in the running scene. False when there is none.
+    static bool scrollWheelAt(const Vec2& worldPoint, float amount);
 
     // ---- Children live in the inner container -----------------------------------------------
     void addChild(Node* child) override;

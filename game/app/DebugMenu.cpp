@@ -179,7 +179,7 @@ void DebugMenu::installDesktopShortcut(bool openAtStart) {
     if (shortcut) director->getEventDispatcher()->removeEventListener(shortcut.get());
     shortcut = engine::EventListenerKeyboard::create();
     shortcut->onKeyPressed = [](engine::KeyCode key, engine::Event*) {
-        if (key == engine::KeyCode::F1) toggleMenu();
+        if (key == kDesktopKey) toggleMenu();
     };
     director->getEventDispatcher()->addEventListenerWithFixedPriority(shortcut.get(), 1);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/event/KeyCode.h"
 #include "engine/scene/Node.h"
 #include "game/app/DebugMenuInfo.h"
 
@@ -30,9 +31,10 @@ public:
     // Row i takes colour i mod 6 of the menu's palette.
     static engine::Color3B getRowColor(int row);
 
-    // For a desktop build: registers the standard commands (once per process) and lets F1 open
-    // the menu over whatever scene runs, or close it again. With `openAtStart` the menu also
-    // opens as soon as a scene runs.
+    // For a developer's desktop run: registers the standard commands (once per process) and lets
+    // kDesktopKey open the menu over whatever scene runs, or close it again. With `openAtStart`
+    // the menu also opens as soon as a scene runs. F1 is the players' help key, not this one.
+    static constexpr engine::KeyCode kDesktopKey = engine::KeyCode::F12;
     static void installDesktopShortcut(bool openAtStart);
 
     // Autoreleased; lists the commands registered so far.

@@ -26,8 +26,13 @@ I18N* I18N::getInstance() {
 
 void I18N::destroyInstance() { instance().reset(); }
 
-I18N::I18N()
-    : supportLangs{"zh", "en", "fr", "de", "es", "ru", "ko", "ja", "pt", "tc", "vi", "th", "id", "ms"} {
+const std::vector<std::string>& I18N::supportedLanguages() {
+    static const std::vector<std::string> languages{"zh", "en", "fr", "de", "es", "ru", "ko",
+                                                    "ja", "pt", "tc", "vi", "th", "id", "ms"};
+    return languages;
+}
+
+I18N::I18N() : supportLangs(supportedLanguages()) {
     JsonManager::getInstance()->loadJson(kFileName, true);
     // A stored choice is taken as it is, even a code this build does not know.
     languageType = UserData::getInstance()->getStringByTag(kLanguageKey, "");

@@ -16,6 +16,8 @@ public:
     static constexpr const char* kLanguageKey = "language";
     // Sent, without data, after every change of the language.
     static constexpr const char* kLanguageChangeEvent = "languageChange";
+    // Every language the texts are written in, in the order getSupportLangs gives.
+    static const std::vector<std::string>& supportedLanguages();
 
     // Made on first use: loads the table (an updated copy in the writable folder first) and
     // decides the language.

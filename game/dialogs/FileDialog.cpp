@@ -28,4 +28,5 @@ void FileDialog::setFile(const std::string& page) {
 void FileDialog::showPage() {
     const std::string text = I18N::hasString(_page) ? I18N::getString(_page) : _page;
     dialog_nodes::setString(dialog_nodes::nodeAt(getUiContainer(), "description"), text);
+    file_layout::ruleLines(getUiContainer());
 }

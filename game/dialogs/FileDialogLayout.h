@@ -16,4 +16,10 @@ inline constexpr const char* kLayout = "dial_file.csb";
 // layout is missing.
 engine::Node* build(Dialog* dialog, bool relabel);
 
+// The page's ruled lines, drawn by the game under each line of "description" as it is laid out
+// now (the font, and so the line spacing, differs by language), then on down the page at the
+// same spacing. Call after every change of the text; replaces the rules drawn before.
+inline constexpr const char* kRulesName = "rules";
+void ruleLines(engine::Node* ui);
+
 }  // namespace file_layout

@@ -1,6 +1,8 @@
 #include "game/dialogs/HelpDialog.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "engine/scene/Label.h"
 #include "engine/ui/ScrollView.h"
@@ -21,6 +23,27 @@ struct Paragraph {
     float maxLineWidth;
     float gapAbove;
 };
+
+// Lays the texts out below each other at `fontSize`; the height they need, closing margin included.
+float layOutTexts(engine::Node* container, std::span<const Paragraph> paragraphs, int fontSize) {
+    engine::Label* previous = nullptr;
+    for (const Paragraph& paragraph : paragraphs) {
+        engine::Label* label =
+            UIHelper::makeLabel(paragraph.text, HelpDialog::kFont, fontSize, {255, 255, 255, 255}, 0,
+                                {0, 0, 0, 255}, 0.0f, paragraph.maxLineWidth);
+        label->setAnchorPoint({0.0f, 1.0f});
+        FontStyle::setGreenColorForSpecialWords(label);
+        if (previous) {
+            label->setPosition(
+                previous->getPositionX(),
+                previous->getPositionY() - (previous->getContentSize().height + paragraph.gapAbove));
+        }
+        container->addChild(label);
+        previous = label;
+    }
+    return std::floor(previous->getContentSize().height - previous->getPositionY() +
+                      HelpDialog::kBottomMargin);
+}
 
 }  // namespace
 
@@ -57,22 +80,16 @@ void HelpDialog::fillTexts(engine::Node* node) {
         {dialog_text::formatString(I18N::getString("version"), version), 300.0f, 32.0f},
         {I18N::getString("cp"), 300.0f, 16.0f},
     };
-    engine::Label* previous = nullptr;
-    for (const Paragraph& paragraph : paragraphs) {
-        engine::Label* label = UIHelper::makeLabel(paragraph.text, kFont, kFontSize, {255, 255, 255, 255}, 0,
-                                                   {0, 0, 0, 255}, 0.0f, paragraph.maxLineWidth);
-        label->setAnchorPoint({0.0f, 1.0f});
-        FontStyle::setGreenColorForSpecialWords(label);
-        if (previous) {
-            label->setPosition(
-                previous->getPositionX(),
-                previous->getPositionY() - (previous->getContentSize().height + paragraph.gapAbove));
-        }
-        container->addChild(label);
-        previous = label;
+    // The texts take the font size that lets the closing line show without scrolling, down to
+    // the smallest that still reads well; longer texts than that scroll.
+    const float viewHeight = scrollView->getContentSize().height;
+    float height = 0.0f;
+    for (int fontSize = kFontSize; fontSize >= kSmallestFontSize; --fontSize) {
+        container->removeAllChildren();
+        height = layOutTexts(container, paragraphs, fontSize);
+        if (height <= viewHeight) break;
     }
-    const float height =
-        std::floor(previous->getContentSize().height - previous->getPositionY() + kBottomMargin);
     scrollView->setInnerContainerSize({kContentWidth, height});
-    container->setPositionY(height);
+    // Texts shorter than the view start at its top, not at the height they need.
+    container->setPositionY(std::max(height, viewHeight));
 }

@@ -9,6 +9,9 @@ public:
     static constexpr const char* kLayout = "dial_help.csb";
     static constexpr const char* kFont = "mnjcy.ttf";
     static constexpr int kFontSize = 20;
+    // Texts too long for the view at kFontSize shrink, one step at a time, down to this size;
+    // longer ones scroll.
+    static constexpr int kSmallestFontSize = 16;
     // Space below the closing line.
     static constexpr float kBottomMargin = 50.0f;
     static constexpr float kContentWidth = 380.0f;

@@ -24,6 +24,7 @@ void WisdomDialog::setBuff(const std::string& id) {
     _buffID = id;
     FontStyle::setStringAndFontStyle(dialog_nodes::nodeAt(getUiContainer(), "description"),
                                      I18N::getString(id), "wisdomDialog");
+    file_layout::ruleLines(getUiContainer());
 }
 
 void WisdomDialog::onKeyBackTouched() {

@@ -1,8 +1,7 @@
 #include "game/scene/LoadingUtil.h"
 
-#include <thread>
-
 #include "engine/armature/ArmatureDataManager.h"
+#include "engine/base/BackgroundWork.h"
 #include "engine/base/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SpriteFrameCache.h"
@@ -10,12 +9,12 @@
 #include "game/audio/Sound.h"
 
 void LoadingUtil::loadSounds(const std::vector<std::string>& names) {
-    std::thread([names] {
+    engine::runInBackground([names] {
         for (const std::string& name : names) {
             engine::log("loading %s", name.c_str());
             Sound::preload(name);
         }
-    }).detach();
+    });
 }
 
 void LoadingUtil::unloadPlist(const std::string& path) {

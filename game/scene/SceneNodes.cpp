@@ -3,9 +3,12 @@
 #include "engine/action/Actions.h"
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureDataManager.h"
+#include "engine/base/Director.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
+#include "game/scene/GameScene.h"
 #include "game/ui/UIHelper.h"
 
 namespace scene_nodes {
@@ -13,7 +16,8 @@ namespace scene_nodes {
 void fadeAndRemove(engine::Node* node, float seconds) {
     if (!node) return;
     node->stopAllActions();
-    node->runAction(engine::Sequence::create({engine::FadeTo::create(seconds, 0), engine::RemoveSelf::create()}));
+    node->runAction(
+        engine::Sequence::create({engine::FadeTo::create(seconds, 0), engine::RemoveSelf::create()}));
 }
 
 int languageAnimationIndex() { return I18N::getInstance()->getLanguageType() == "zh" ? 0 : 1; }
@@ -36,6 +40,15 @@ engine::Label* createShadowedLabel(const std::string& text, const std::string& s
     engine::Label* label = FontStyle::createLabelWithStyle(text, styleName);
     label->enableShadow(engine::Color4B(0, 0, 0, 255), engine::Size(2, -2), 0);
     return label;
+}
+
+engine::Node* dialogParentOfRunningScene() {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (scene == nullptr) return nullptr;
+    for (engine::Node* child : scene->getChildren()) {
+        if (dynamic_cast<GameScene*>(child) != nullptr) return child;
+    }
+    return scene;
 }
 
 }  // namespace scene_nodes

@@ -10,6 +10,7 @@ namespace engine {
 class Armature;
 class Label;
 class Node;
+class Scene;
 }  // namespace engine
 
 namespace scene_nodes {
@@ -28,6 +29,9 @@ engine::Label* createShadowedLabel(const std::string& text, const std::string& s
 // dialogs (a layout that could not be built) are ignored.
 template <typename DialogType>
 void openDialog(engine::Node* parent);
+// Where a dialog opened from outside the game's own screens goes: the running scene's game
+// layer, else the scene itself; null when no scene runs.
+engine::Node* dialogParentOfRunningScene();
 
 }  // namespace scene_nodes
 

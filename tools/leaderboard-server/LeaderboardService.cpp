@@ -12,10 +12,24 @@
 namespace leaderboard {
 namespace {
 
-// The codes of a request that is not understood (the reply's "code"; 0 is success).
-enum class Refusal { NotBase64 = 1, NotDeciphered = 2, NotJson = 3, BadMember = 4, UnknownRequest = 5 };
+int statusOf(Refusal code) {
+    switch (code) {
+        case Refusal::ImpossibleScore:
+            return 422;
+        case Refusal::TooManyRequests:
+            return 429;
+        case Refusal::StoreFailed:
+            return 500;
+        case Refusal::TooManyConnections:
+            return 503;
+        default:
+            return 400;
+    }
+}
 
-Answer refuse(Refusal code, const std::string& why) {
+}  // namespace
+
+Answer refusal(Refusal code, const std::string& why) {
     rapidjson::StringBuffer text;
     rapidjson::Writer<rapidjson::StringBuffer> writer(text);
     writer.StartObject();
@@ -24,8 +38,10 @@ Answer refuse(Refusal code, const std::string& why) {
     writer.Key("error");
     writer.String(why.c_str(), static_cast<rapidjson::SizeType>(why.size()));
     writer.EndObject();
-    return {400, text.GetString()};
+    return {statusOf(code), text.GetString()};
 }
+
+namespace {
 
 std::optional<std::string> textMember(const rapidjson::Value& request, const char* key, bool mayBeEmpty) {
     const auto found = request.FindMember(key);
@@ -44,15 +60,18 @@ std::optional<int> intMember(const rapidjson::Value& request, const char* key, i
     return value;
 }
 
-void writeRows(rapidjson::Writer<rapidjson::StringBuffer>& writer, const std::vector<ScoreRow>& rows) {
+void writeRows(rapidjson::Writer<rapidjson::StringBuffer>& writer, const std::vector<ScoreRow>& rows,
+               const OpaqueId& ids) {
     writer.Key("list");
     writer.StartArray();
     for (const ScoreRow& row : rows) {
         writer.StartObject();
         writer.Key("name");
         writer.String(row.name.c_str(), static_cast<rapidjson::SizeType>(row.name.size()));
+        // Never the uid itself: with it anyone could upload as that player.
+        const std::string id = ids.of(row.uid);
         writer.Key("uid");
-        writer.String(row.uid.c_str(), static_cast<rapidjson::SizeType>(row.uid.size()));
+        writer.String(id.c_str(), static_cast<rapidjson::SizeType>(id.size()));
         writer.Key("score");
         writer.Int(row.score);
         writer.EndObject();
@@ -60,13 +79,14 @@ void writeRows(rapidjson::Writer<rapidjson::StringBuffer>& writer, const std::ve
     writer.EndArray();
 }
 
-Answer success(const std::vector<ScoreRow>& rows, const std::optional<Standing>& standing) {
+Answer success(const std::vector<ScoreRow>& rows, const std::optional<Standing>& standing,
+               const OpaqueId& ids) {
     rapidjson::StringBuffer text;
     rapidjson::Writer<rapidjson::StringBuffer> writer(text);
     writer.StartObject();
     writer.Key("code");
     writer.Int(0);
-    writeRows(writer, rows);
+    writeRows(writer, rows, ids);
     // A player without a score has rank 0.
     writer.Key("rank");
     writer.Int(standing ? standing->rank : 0);
@@ -78,25 +98,30 @@ Answer success(const std::vector<ScoreRow>& rows, const std::optional<Standing>&
 
 }  // namespace
 
-LeaderboardService::LeaderboardService(const platform::des::Key& key, ScoreStore& store)
-    : _key(key), _store(store) {}
+LeaderboardService::LeaderboardService(const platform::des::Key& key, ScoreStore& store,
+                                       const ServiceRules& rules)
+    : _key(key),
+      _store(store),
+      _rules(rules),
+      _ids(rules.idSecret.empty() ? store.sharedSecret(freshSecret()) : rules.idSecret),
+      _uploads(rules.uploadsPerSecond, rules.uploadBurst) {}
 
 Answer LeaderboardService::handle(std::string_view info) {
     const std::optional<engine::Data> cipher = platform::base64::decode(info);
-    if (!cipher || cipher->empty()) return refuse(Refusal::NotBase64, "info is not Base64");
+    if (!cipher || cipher->empty()) return refusal(Refusal::NotBase64, "info is not Base64");
     const std::optional<engine::Data> plain = platform::des::decryptEcbPkcs5(_key, *cipher);
-    if (!plain) return refuse(Refusal::NotDeciphered, "info does not decipher under the key");
+    if (!plain) return refusal(Refusal::NotDeciphered, "info does not decipher under the key");
 
     rapidjson::Document request;
     request.Parse(reinterpret_cast<const char*>(plain->data()), plain->size());
     if (request.HasParseError() || !request.IsObject())
-        return refuse(Refusal::NotJson, "info is not a JSON object");
+        return refusal(Refusal::NotJson, "info is not a JSON object");
 
     const auto regionId = textMember(request, "regionId", true);
     const auto uid = textMember(request, "uid", true);
     const auto type = intMember(request, "type", 0, 1'000'000);
     if (!regionId || !uid || !type)
-        return refuse(Refusal::BadMember, "needs a string \"regionId\" and \"uid\" and an integer \"type\"");
+        return refusal(Refusal::BadMember, "needs a string \"regionId\" and \"uid\" and an integer \"type\"");
     const BoardKey board{*regionId, *type};
 
     try {
@@ -104,26 +129,35 @@ Answer LeaderboardService::handle(std::string_view info) {
             const auto name = textMember(request, "name", true);
             const auto score = intMember(request, "score", 0, 2'147'483'647);
             if (uid->empty() || !name || !score)
-                return refuse(Refusal::BadMember,
-                              "an upload needs a \"uid\", a string \"name\" and a score >= 0");
-            _store.submit(board, {*uid, *name, *score});
-            return success({}, _store.standing(board, *uid));
+                return refusal(Refusal::BadMember,
+                               "an upload needs a \"uid\", a string \"name\" and a score >= 0");
+            if (*type != _rules.depthType && *type != _rules.clickSpeedType)
+                return refusal(Refusal::BadMember, "no board of type " + std::to_string(*type));
+            const int ceiling = *type == _rules.depthType ? _rules.maxDepth : _rules.maxClickSpeed;
+            if (*score > ceiling)
+                return refusal(Refusal::ImpossibleScore,
+                               std::string(*type == _rules.depthType ? "deeper than the map goes ("
+                                                                     : "faster than a hand taps (") +
+                                   std::to_string(ceiling) + ")");
+            if (!_uploads.allow(*uid)) return refusal(Refusal::TooManyRequests, "too many uploads, later");
+            return success({}, _store.submit(board, {*uid, *name, *score}), _ids);
         }
         if (request.HasMember("topNum")) {
             const auto topNum = intMember(request, "topNum", 1, kMaxTopNum);
-            if (!topNum) return refuse(Refusal::BadMember, "\"topNum\" is an integer from 1 to 100");
-            return success(_store.top(board, *topNum), _store.standing(board, *uid));
+            if (!topNum) return refusal(Refusal::BadMember, "\"topNum\" is an integer from 1 to 100");
+            const auto [rows, standing] = _store.topAndStanding(board, *topNum, *uid);
+            return success(rows, standing, _ids);
         }
         if (request.HasMember("num")) {
-            if (!intMember(request, "num", 1, 1)) return refuse(Refusal::BadMember, "\"num\" is 1");
-            return success({}, _store.standing(board, *uid));
+            if (!intMember(request, "num", 1, 1)) return refusal(Refusal::BadMember, "\"num\" is 1");
+            return success({}, _store.standing(board, *uid), _ids);
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "leaderboard: %s\n", error.what());
-        return {500, std::string("{\"code\":9,\"error\":\"the score store failed\"}")};
+        return refusal(Refusal::StoreFailed, "the score store failed");
     }
-    return refuse(Refusal::UnknownRequest,
-                  "neither an upload (\"score\"), a list (\"topNum\") nor a standing (\"num\")");
+    return refusal(Refusal::UnknownRequest,
+                   "neither an upload (\"score\"), a list (\"topNum\") nor a standing (\"num\")");
 }
 
 }  // namespace leaderboard

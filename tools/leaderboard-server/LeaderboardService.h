@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "platform/crypto/Des.h"
+#include "tools/leaderboard-server/OpaqueId.h"
+#include "tools/leaderboard-server/RateLimiter.h"
 #include "tools/leaderboard-server/ScoreStore.h"
 
 namespace leaderboard {
@@ -14,8 +16,42 @@ namespace leaderboard {
 struct Answer {
     int status = 200;
     // A JSON object: {"code": 0, "list": [...], "rank": n, "score": n} on success, or
-    // {"code": n, "error": "..."} with status 400 for a request that is not understood.
+    // {"code": n, "error": "..."} for a request that is refused.
     std::string body;
+};
+
+// The reply's "code" of a refusal (0 is success).
+enum class Refusal {
+    NotBase64 = 1,
+    NotDeciphered = 2,
+    NotJson = 3,
+    BadMember = 4,
+    UnknownRequest = 5,
+    NoQuery = 6,
+    // A score no honest game can reach (deeper than the map, faster than a hand).
+    ImpossibleScore = 7,
+    TooManyRequests = 8,
+    StoreFailed = 9,
+    TooManyConnections = 10,
+};
+
+// {"code": n, "error": why} with its HTTP status.
+Answer refusal(Refusal code, const std::string& why);
+
+// What an honest upload can hold, and how often a player may upload.
+struct ServiceRules {
+    // The game's two boards ("type"); uploads to any other are refused.
+    int depthType = 5;
+    int clickSpeedType = 6;
+    // Metres: the map's length.
+    int maxDepth = 2147483647;
+    // Taps per second a human hand can keep up.
+    int maxClickSpeed = 30;
+    // Per uid; 0 lets every upload through.
+    double uploadsPerSecond = 0;
+    double uploadBurst = 1;
+    // The key of the ids the top list shows; empty: the store's shared secret.
+    std::string idSecret;
 };
 
 class LeaderboardService {
@@ -23,8 +59,9 @@ public:
     static constexpr int kMaxTopNum = 100;
     static constexpr std::size_t kMaxTextLength = 128;
 
-    // `key` must hold 8 bytes; the store outlives the service.
-    LeaderboardService(const platform::des::Key& key, ScoreStore& store);
+    // `key` must hold 8 bytes; the store outlives the service. Throws StoreError when the store
+    // cannot give its shared secret.
+    LeaderboardService(const platform::des::Key& key, ScoreStore& store, const ServiceRules& rules = {});
 
     // `info` is the query value after URL decoding. Never throws for bad input.
     Answer handle(std::string_view info);
@@ -32,6 +69,9 @@ public:
 private:
     platform::des::Key _key;
     ScoreStore& _store;
+    ServiceRules _rules;
+    OpaqueId _ids;
+    RateLimiter _uploads;
 };
 
 }  // namespace leaderboard

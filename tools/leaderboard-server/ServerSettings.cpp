@@ -1,5 +1,6 @@
 #include "tools/leaderboard-server/ServerSettings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <map>
@@ -64,35 +65,100 @@ std::optional<ServerSettings> parseSettings(const std::vector<std::string>& argu
     for (auto& [name, value] : given) values[name] = value;
 
     ServerSettings settings;
+#ifdef QUARROW_SHIPPED_MAP
+    // Run from a checkout, the server measures the map the game ships.
+    settings.map = QUARROW_SHIPPED_MAP;
+#endif
+    struct Number {
+        const char* name;
+        int* field;
+        int low;
+        int high;
+    };
+    const Number numbers[] = {
+        {"port", &settings.port, 0, 65535},
+        {"threads", &settings.threads, 1, 1024},
+        {"backlog", &settings.backlog, 1, 65535},
+        {"maxConnections", &settings.maxConnections, 1, 1'000'000},
+        {"maxConnectionsPerAddress", &settings.maxConnectionsPerAddress, 1, 1'000'000},
+        {"requestTimeoutMs", &settings.requestTimeoutMs, 10, 600'000},
+        {"idleTimeoutMs", &settings.idleTimeoutMs, 10, 600'000},
+        {"maxRequestsPerConnection", &settings.maxRequestsPerConnection, 1, 1'000'000'000},
+        {"maxHeaderBytes", &settings.maxHeaderBytes, 256, 1'048'576},
+        {"maxHeaderCount", &settings.maxHeaderCount, 1, 10'000},
+        {"addressRequestsPerSecond", &settings.addressRequestsPerSecond, 0, 1'000'000},
+        {"addressBurst", &settings.addressBurst, 1, 1'000'000},
+        {"uidUploadsPerMinute", &settings.uidUploadsPerMinute, 0, 1'000'000},
+        {"uidUploadBurst", &settings.uidUploadBurst, 1, 1'000'000},
+        {"maxDepth", &settings.maxDepth, 1, 2'147'483'647},
+        {"maxClickSpeed", &settings.maxClickSpeed, 1, 1'000'000},
+    };
+    struct Text {
+        const char* name;
+        std::string* field;
+    };
+    const Text texts[] = {
+        {"address", &settings.address},
+        {"store", &settings.store},
+        {"key", &settings.key},
+        {"corsOrigin", &settings.corsOrigin},
+        {"trustedProxies", &settings.trustedProxies},
+        {"map", &settings.map},
+        {"idSecret", &settings.idSecret},
+    };
     for (const auto& [name, value] : values) {
-        if (name == "address") {
-            settings.address = value;
-        } else if (name == "database") {
-            settings.database = value;
-        } else if (name == "key") {
-            settings.key = value;
-        } else if (name == "port" || name == "threads") {
-            const auto parsed = name == "port" ? number(value, 0, 65535) : number(value, 1, 1024);
-            if (!parsed) {
-                error = "\"" + name + "\" is not a valid number: \"" + value + "\"";
-                return std::nullopt;
-            }
-            (name == "port" ? settings.port : settings.threads) = *parsed;
-        } else {
+        if (name == "database") {
+            settings.store = "sqlite:" + value;
+            continue;
+        }
+        const auto text =
+            std::find_if(std::begin(texts), std::end(texts), [&](const Text& t) { return name == t.name; });
+        if (text != std::end(texts)) {
+            *text->field = value;
+            continue;
+        }
+        const auto number = std::find_if(std::begin(numbers), std::end(numbers),
+                                         [&](const Number& n) { return name == n.name; });
+        if (number == std::end(numbers)) {
             error = "unknown setting \"" + name + "\"";
             return std::nullopt;
         }
+        const auto parsed = leaderboard::number(value, number->low, number->high);
+        if (!parsed) {
+            error = "\"" + name + "\" is not a valid number from " + std::to_string(number->low) + " to " +
+                    std::to_string(number->high) + ": \"" + value + "\"";
+            return std::nullopt;
+        }
+        *number->field = *parsed;
     }
     if (settings.key.size() != 8) {
         error = "the key must be 8 characters (it has " + std::to_string(settings.key.size()) + ")";
+        return std::nullopt;
+    }
+    if (settings.store.rfind("sqlite:", 0) != 0 && settings.store.rfind("redis://", 0) != 0) {
+        error = "\"store\" is \"sqlite:PATH\" or \"redis://HOST:PORT\", not \"" + settings.store + "\"";
+        return std::nullopt;
+    }
+    if (settings.maxDepth == 0 && settings.map.empty()) {
+        error = "an honest depth needs \"map\" (the game's map.json) or \"maxDepth\"";
         return std::nullopt;
     }
     return settings;
 }
 
 std::string usage() {
-    return "usage: quarrow-leaderboard-server [--config FILE] [--address 127.0.0.1] [--port 8642]\n"
-           "                                  [--database leaderboard.sqlite] [--threads 64] --key KEY8\n";
+    return "usage: quarrow-leaderboard-server [--config FILE] --key KEY8 (--map map.json | --maxDepth "
+           "METRES)\n"
+           "         [--address 127.0.0.1] [--port 8642] [--store sqlite:leaderboard.sqlite | "
+           "redis://HOST:PORT]\n"
+           "         [--threads 16] [--corsOrigin ORIGIN] [--trustedProxies A,B] [--maxClickSpeed 30] "
+           "[--idSecret TEXT]\n"
+           "         [--backlog N] [--maxConnections N] [--maxConnectionsPerAddress N] [--requestTimeoutMs "
+           "N]\n"
+           "         [--idleTimeoutMs N] [--maxRequestsPerConnection N] [--maxHeaderBytes N] "
+           "[--maxHeaderCount N]\n"
+           "         [--addressRequestsPerSecond N] [--addressBurst N] [--uidUploadsPerMinute N] "
+           "[--uidUploadBurst N]\n";
 }
 
 }  // namespace leaderboard

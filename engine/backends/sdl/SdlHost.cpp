@@ -16,6 +16,7 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/render/SceneRendering.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/TextInput.h"
 
 namespace engine {
@@ -79,6 +80,7 @@ SdlHost::Options SdlHost::parseArguments(int argc, char** argv, Options options)
             if (std::sscanf(argv[++i], "%dx%d", &w, &h) == 2 && w > 0 && h > 0) {
                 options.windowWidth = w;
                 options.windowHeight = h;
+                options.windowSizeGiven = true;
             } else {
                 log("SdlHost: --window needs WIDTHxHEIGHT, got '%s'", argv[i]);
             }
@@ -94,7 +96,19 @@ SdlHost::Options SdlHost::parseArguments(int argc, char** argv, Options options)
 SdlHost::SdlHost(const Options& options) : _options(options) {
     SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        log("SdlHost: no video: %s", SDL_GetError());
+        _noDisplay = true;
+        _openError = std::string("no display to open a window on (") + SDL_GetError() + ")";
+        log("SdlHost: %s", _openError.c_str());
+        return;
+    }
+    // Without a screen SDL may settle for a driver that draws nowhere; only someone who asked for
+    // it by name gets a window nobody can see.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || driver != asked)) {
+        _noDisplay = true;
+        _openError = "no display to open a window on (only SDL's " + driver + " driver)";
+        log("SdlHost: %s", _openError.c_str());
         return;
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -104,18 +118,28 @@ SdlHost::SdlHost(const Options& options) : _options(options) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     }
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    // Shown only once sized: the first size depends on the decorations the window gets.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
-    flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                options.windowWidth, options.windowHeight, flags);
     if (_window == nullptr) {
-        log("SdlHost: cannot open a window: %s", SDL_GetError());
+        _openError = std::string("cannot open a window: ") + SDL_GetError();
+        log("SdlHost: %s", _openError.c_str());
         return;
     }
+    SDL_SetWindowMinimumSize(_window, options.minimumWidth, options.minimumHeight);
+    if (options.fitToScreen && !options.windowSizeGiven) {
+        sizeToScreen();
+        // Once a window manager has framed the window, its title bar is known: fit again then.
+        _refitWhenFramed = true;
+    }
+    setIcon();
+    if (!options.hidden) SDL_ShowWindow(_window);
     _context = SDL_GL_CreateContext(_window);
     if (_context == nullptr) {
-        log("SdlHost: cannot create a GL context: %s", SDL_GetError());
+        _openError = std::string("cannot create a GL context: ") + SDL_GetError();
+        log("SdlHost: %s", _openError.c_str());
         return;
     }
     SDL_GL_MakeCurrent(_window, _context);
@@ -123,14 +147,17 @@ SdlHost::SdlHost(const Options& options) : _options(options) {
     SDL_GL_SetSwapInterval(options.screenshotFile.empty() ? 1 : 0);
     auto renderer =
         std::make_shared<GLRenderer>([](const char* name) { return SDL_GL_GetProcAddress(name); });
-    if (!renderer->isReady()) return;
+    if (!renderer->isReady()) {
+        _openError = "the GL context cannot draw (see the log)";
+        return;
+    }
     _renderer = std::move(renderer);
 
     Director* director = Director::getInstance();
     director->reset();
     director->setAnimationInterval(1.0 / 60.0);
     updateFrameSize();
-    installRenderer(_renderer, options.clearColor);
+    director->setRenderFunction([this](Scene& scene) { renderFrame(scene); });
     _touches = std::make_unique<TouchInput>();
     setMessageBoxBackend([this](const std::string& title, const std::string& text) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), _window);
@@ -161,21 +188,112 @@ SdlHost::~SdlHost() {
     SDL_Quit();
 }
 
+void SdlHost::sizeToScreen() {
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(_window));
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
+        log("SdlHost: the screen's size is unknown (%s); the window keeps %dx%d", SDL_GetError(),
+            _options.windowWidth, _options.windowHeight);
+        return;
+    }
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(_window, &top, &left, &bottom, &right) != 0) {
+        // The decorations are not known before the window manager has framed the window: leave
+        // room for a usual title bar, so that the top of the game never hides under the screen's edge.
+        top = usable.h / 25;
+    }
+    const float aspect = portraitAspectFor(_options.windowWidth, _options.windowHeight, _options.aspects);
+    const WindowSize size = firstWindowSize(usable.w - left - right, usable.h - top - bottom, aspect);
+    if (size.width <= 0 || size.height <= 0) return;
+    SDL_SetWindowSize(_window, std::max(size.width, _options.minimumWidth),
+                      std::max(size.height, _options.minimumHeight));
+    SDL_SetWindowPosition(_window, usable.x + left + (usable.w - left - right - size.width) / 2,
+                          usable.y + top);
+}
+
+void SdlHost::setIcon() {
+    if (_options.iconFile.empty()) return;
+    const Data bytes = FileUtils::getInstance()->getDataFromFile(_options.iconFile);
+    std::string error;
+    std::optional<Image> icon = bytes.empty() ? std::nullopt : Image::decodePng(bytes, error);
+    if (!icon) {
+        log("SdlHost: no window icon from '%s' %s", _options.iconFile.c_str(), error.c_str());
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon->pixels.data(), icon->width, icon->height,
+                                                              32, icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(_window, surface);
+    SDL_FreeSurface(surface);
+}
+
 void SdlHost::updateFrameSize() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_window, &w, &h);
     if (w <= 0 || h <= 0) return;
+    if (_aspect <= 0.0f) _aspect = portraitAspectFor(w, h, _options.aspects);
+    _drawableWidth = w;
+    _drawableHeight = h;
+    _frame = placeFrame(w, h, _aspect);
     Director* director = Director::getInstance();
-    director->setFrameSize({static_cast<float>(w), static_cast<float>(h)});
-    director->setDesignResolutionSize(_options.designWidth, _options.designWidth * static_cast<float>(h) / w);
+    // The design size stays what it was: only the scale follows the window.
+    const bool firstLayout = director->getDesignResolutionSize().width <= 0.0f;
+    director->setFrameSize({static_cast<float>(_frame.width), static_cast<float>(_frame.height)});
+    if (firstLayout) director->setDesignResolutionSize(_options.designWidth, _options.designWidth * _aspect);
+}
+
+void SdlHost::renderFrame(Scene& scene) {
+    FrameSetup setup = frameSetupFromDirector(_options.clearColor);
+    setup.windowWidth = _drawableWidth;
+    setup.windowHeight = _drawableHeight;
+    setup.frameX = _frame.x;
+    setup.frameY = _drawableHeight - _frame.y - _frame.height;
+    setup.marginColor = _options.marginColor;
+    renderScene(*_renderer, scene, setup);
+}
+
+Vec2 SdlHost::pixelsFromWindow(float x, float y) const {
+    int windowW = 1, windowH = 1;
+    SDL_GetWindowSize(_window, &windowW, &windowH);
+    return {x * static_cast<float>(_drawableWidth) / static_cast<float>(std::max(1, windowW)),
+            y * static_cast<float>(_drawableHeight) / static_cast<float>(std::max(1, windowH))};
 }
 
 Vec2 SdlHost::designPointFromWindow(float x, float y) const {
-    int windowW = 1, windowH = 1, drawableW = 1, drawableH = 1;
+    const Vec2 pixels = pixelsFromWindow(x, y);
+    return Director::getInstance()->convertToGL(
+        {pixels.x - static_cast<float>(_frame.x), pixels.y - static_cast<float>(_frame.y)});
+}
+
+Vec2 SdlHost::windowPointFromDesign(const Vec2& designPoint) const {
+    const Vec2 inFrame = Director::getInstance()->convertToUI(designPoint);
+    int windowW = 1, windowH = 1;
     SDL_GetWindowSize(_window, &windowW, &windowH);
-    SDL_GL_GetDrawableSize(_window, &drawableW, &drawableH);
-    const Vec2 pixels{x * drawableW / std::max(1, windowW), y * drawableH / std::max(1, windowH)};
-    return Director::getInstance()->convertToGL(pixels);
+    return {(inFrame.x + static_cast<float>(_frame.x)) * static_cast<float>(windowW) /
+                static_cast<float>(std::max(1, _drawableWidth)),
+            (inFrame.y + static_cast<float>(_frame.y)) * static_cast<float>(windowH) /
+                static_cast<float>(std::max(1, _drawableHeight))};
+}
+
+void SdlHost::setWindowSize(int width, int height) {
+    if (_window != nullptr) SDL_SetWindowSize(_window, width, height);
+}
+
+bool SdlHost::isFullscreen() const {
+    return _window != nullptr && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void SdlHost::toggleFullscreen() {
+    if (_window == nullptr) return;
+    const bool leaving = isFullscreen();
+    if (!leaving) SDL_GetWindowSize(_window, &_windowedSize.width, &_windowedSize.height);
+    if (SDL_SetWindowFullscreen(_window, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        log("SdlHost: cannot switch fullscreen: %s", SDL_GetError());
+        return;
+    }
+    // Without a window manager nobody gives the window its old size back.
+    if (leaving && _windowedSize.width > 0)
+        SDL_SetWindowSize(_window, _windowedSize.width, _windowedSize.height);
 }
 
 int SdlHost::touchIdForFinger(long long finger) {
@@ -196,6 +314,11 @@ void SdlHost::handleEvent(const SDL_Event& event) {
             _quit = true;
             break;
         case SDL_WINDOWEVENT:
+            if (_refitWhenFramed && (event.window.event == SDL_WINDOWEVENT_SHOWN ||
+                                     event.window.event == SDL_WINDOWEVENT_EXPOSED)) {
+                _refitWhenFramed = false;
+                sizeToScreen();
+            }
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateFrameSize();
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 _touches->cancelAll();
@@ -214,6 +337,9 @@ void SdlHost::handleEvent(const SDL_Event& event) {
             if (event.button.button != SDL_BUTTON_LEFT) break;
             const Vec2 point = designPointFromWindow(event.button.x, event.button.y);
             if (event.type == SDL_MOUSEBUTTONDOWN) {
+                // The margins are not the phone's screen: nothing there to touch.
+                const Vec2 pixels = pixelsFromWindow(event.button.x, event.button.y);
+                if (!_frame.contains(pixels.x, pixels.y)) break;
                 _mouseDown = true;
                 _touches->began(0, point);
             } else if (_mouseDown) {
@@ -222,13 +348,28 @@ void SdlHost::handleEvent(const SDL_Event& event) {
             }
             break;
         }
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+            // A wheel turned away from the player (y > 0) shows what is above.
+            const float steps = static_cast<float>(
+                event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y);
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            ScrollView::scrollWheelAt(designPointFromWindow(static_cast<float>(x), static_cast<float>(y)),
+                                      -steps * ScrollView::kWheelStep);
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             int windowW = 1, windowH = 1;
             SDL_GetWindowSize(_window, &windowW, &windowH);
-            const Vec2 point = designPointFromWindow(event.tfinger.x * windowW, event.tfinger.y * windowH);
+            const float x = event.tfinger.x * static_cast<float>(windowW);
+            const float y = event.tfinger.y * static_cast<float>(windowH);
+            const Vec2 point = designPointFromWindow(x, y);
             if (event.type == SDL_FINGERDOWN) {
+                const Vec2 pixels = pixelsFromWindow(x, y);
+                if (!_frame.contains(pixels.x, pixels.y)) break;
                 _touches->began(touchIdForFinger(event.tfinger.fingerId), point);
             } else if (auto it = _fingers.find(event.tfinger.fingerId); it != _fingers.end()) {
                 if (event.type == SDL_FINGERMOTION) {
@@ -243,6 +384,11 @@ void SdlHost::handleEvent(const SDL_Event& event) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             if (event.key.repeat) break;
+            // The window's own key, as in most desktop games and browsers.
+            if (event.key.keysym.sym == SDLK_F11) {
+                if (event.type == SDL_KEYDOWN) toggleFullscreen();
+                break;
+            }
             const KeyCode key = keyCodeFor(event.key.keysym.sym);
             if (key == KeyCode::Backspace && event.type == SDL_KEYDOWN &&
                 TextInput::getInstance()->getAttachedField() != nullptr) {
@@ -321,8 +467,10 @@ int SdlHost::runScreenshot() {
 void SdlHost::startTextInput() { SDL_StartTextInput(); }
 void SdlHost::stopTextInput() { SDL_StopTextInput(); }
 
-void SdlHost::setClipboardText(const std::string& text) {
-    if (SDL_SetClipboardText(text.c_str()) != 0) log("SdlHost: cannot set the clipboard: %s", SDL_GetError());
+bool SdlHost::setClipboardText(const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+    log("SdlHost: cannot set the clipboard: %s", SDL_GetError());
+    return false;
 }
 
 std::string SdlHost::getClipboardText() {

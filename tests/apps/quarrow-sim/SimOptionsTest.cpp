@@ -34,6 +34,9 @@ TEST(SimOptions, ReadsEveryOption) {
         {{"--resources", "/r"}, [](const SimOptions& o) { EXPECT_EQ(o.resources, "/r"); }},
         {{"--writable=/w"}, [](const SimOptions& o) { EXPECT_EQ(o.writable, "/w"); }},
         {{"--language", "tc"}, [](const SimOptions& o) { EXPECT_EQ(o.language, "tc"); }},
+        // The desktop game's short spelling works here too, with either form of value.
+        {{"--lang", "fr"}, [](const SimOptions& o) { EXPECT_EQ(o.language, "fr"); }},
+        {{"--lang=th"}, [](const SimOptions& o) { EXPECT_EQ(o.language, "th"); }},
         {{"--seed", "-42"}, [](const SimOptions& o) { EXPECT_EQ(o.seed, -42); }},
         {{"--start-time", "1234.5"}, [](const SimOptions& o) { EXPECT_DOUBLE_EQ(o.startTime, 1234.5); }},
         {{"--frame-time", "0.02"}, [](const SimOptions& o) { EXPECT_DOUBLE_EQ(o.frameTime, 0.02); }},
@@ -68,6 +71,8 @@ TEST(SimOptions, ReadsEveryOption) {
         {{"--bot", "5", "--events"}, [](const SimOptions& o) { EXPECT_EQ(o.events, true); }},
         {{"--no-events"}, [](const SimOptions& o) { EXPECT_EQ(o.events, false); }},
         {{"--window"}, [](const SimOptions& o) { EXPECT_TRUE(o.window); }},
+        {{"--frame-times", "frames.txt"},
+         [](const SimOptions& o) { EXPECT_EQ(o.frameTimesFile, "frames.txt"); }},
         {{"--mute", "update view", "--mute", "update NPC distance"},
          [](const SimOptions& o) {
              EXPECT_EQ(o.mutedEvents, (std::vector<std::string>{"update view", "update NPC distance"}));
@@ -107,6 +112,7 @@ TEST(SimOptions, RefusesWhatItCannotRun) {
         {{"a.txt", "b.txt"}, "only one script"},
         {{"--until-end=yes"}, "takes no value"},
         {{"--language="}, "language code"},
+        {{"--frame-times="}, "needs a file name"},
     };
     for (const BadCase& c : cases) {
         const ParsedOptions parsed = parseOptions(c.arguments);

@@ -573,5 +573,32 @@ TEST_F(FileUtilsTest, WorkerThreadsReadWhileTheMainThreadChangesPaths) {
     EXPECT_EQ(files->fullPathForFilename("f.txt"), temp.path("b/f.txt")) << "no stale answer was cached";
 }
 
+// ---- Change listener -----------------------------------------------------------------------
+
+// A host that keeps files in memory (the browser) copies them out when told: every change that
+// happened must be told, and nothing that failed.
+TEST_F(FileUtilsTest, TheChangeListenerHearsEverySuccessfulChangeOnly) {
+    std::vector<std::string> heard;
+    files->setChangeListener([&](const std::string& path) { heard.push_back(path); });
+    const std::string saved = temp.path("save.json");
+    const std::string moved = temp.path("moved.json");
+
+    EXPECT_TRUE(files->writeStringToFile("{}", saved));
+    EXPECT_TRUE(files->renameFile(saved, moved));
+    EXPECT_TRUE(files->removeFile(moved));
+    {
+        LogCapture log;
+        EXPECT_FALSE(files->removeFile(moved));
+        EXPECT_FALSE(files->writeStringToFile("{}", temp.path("no/such/folder/file.json")));
+        EXPECT_FALSE(files->renameFile(moved, saved));
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{saved, moved, moved}));
+
+    files->reset();
+    files->setResourceRoot(temp.path());
+    EXPECT_TRUE(files->writeStringToFile("{}", saved));
+    EXPECT_EQ(heard.size(), 3u) << "reset forgets the listener";
+}
+
 }  // namespace
 }  // namespace engine

@@ -161,5 +161,35 @@ TEST_F(ScrollViewTest, AHundredRowListFromOneModel) {
     EXPECT_FLOAT_EQ(list->getItem(50)->getPositionY(), top - 60 - 2 * 64);
 }
 
+TEST_F(ScrollViewTest, TheWheelScrollsTheViewUnderThePointerAndStopsAtTheEdges) {
+    ScrollView* view = makeView();
+    host.step();
+    ASSERT_FLOAT_EQ(view->getInnerContainerPosition().y, -800.0f);
+    const struct {
+        float amount;
+        float y;
+    } steps[] = {{ScrollView::kWheelStep, -800.0f + ScrollView::kWheelStep},
+                 {-ScrollView::kWheelStep, -800.0f},
+                 {-ScrollView::kWheelStep, -800.0f},  // the top holds, no bounce
+                 {5000.0f, 0.0f}};
+    for (const auto& step : steps) {
+        EXPECT_TRUE(ScrollView::scrollWheelAt({250, 200}, step.amount));
+        EXPECT_FLOAT_EQ(view->getInnerContainerPosition().y, step.y) << step.amount;
+    }
+    EXPECT_FALSE(ScrollView::scrollWheelAt({50, 50}, ScrollView::kWheelStep)) << "outside the view";
+    view->setVisible(false);
+    EXPECT_FALSE(ScrollView::scrollWheelAt({250, 200}, ScrollView::kWheelStep)) << "a hidden view";
+}
+
+TEST_F(ScrollViewTest, TheWheelScrollsOnlyTheFrontViewOfTwo) {
+    ScrollView* back = makeView();
+    ScrollView* front = makeView();
+    front->setLocalZOrder(1);
+    host.step();
+    EXPECT_TRUE(ScrollView::scrollWheelAt({250, 200}, ScrollView::kWheelStep));
+    EXPECT_FLOAT_EQ(front->getInnerContainerPosition().y, -800.0f + ScrollView::kWheelStep);
+    EXPECT_FLOAT_EQ(back->getInnerContainerPosition().y, -800.0f);
+}
+
 }  // namespace
 }  // namespace engine

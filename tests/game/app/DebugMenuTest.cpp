@@ -274,15 +274,19 @@ TEST_F(DebugMenuTest, WithoutAMapViewThereIsNoJumpPanel) {
     EXPECT_EQ(openPanel(), nullptr);
 }
 
-TEST_F(DebugMenuTest, F1OpensAndClosesTheMenuOnTheDesktop) {
+TEST_F(DebugMenuTest, TheDeveloperKeyOpensAndClosesTheMenuOnTheDesktop) {
     DebugMenu::installDesktopShortcut(false);
     const std::size_t afterFirstInstall = DebugMenu::getDebugCommands().size();
     EXPECT_GE(indexOfLast("update resources"), 0);
 
+    // F1 is the players' help key: it must never reach a menu that can wipe the progress.
     host.pressKey(engine::KeyCode::F1);
     host.step(1);
+    EXPECT_EQ(openMenu(), nullptr);
+    host.pressKey(DebugMenu::kDesktopKey);
+    host.step(1);
     EXPECT_NE(openMenu(), nullptr);
-    host.pressKey(engine::KeyCode::F1);
+    host.pressKey(DebugMenu::kDesktopKey);
     host.step(1);
     EXPECT_EQ(openMenu(), nullptr);
 
@@ -291,7 +295,7 @@ TEST_F(DebugMenuTest, F1OpensAndClosesTheMenuOnTheDesktop) {
     EXPECT_EQ(DebugMenu::getDebugCommands().size(), afterFirstInstall);
     host.step(1);
     EXPECT_NE(openMenu(), nullptr);
-    host.pressKey(engine::KeyCode::F1);
+    host.pressKey(DebugMenu::kDesktopKey);
     host.step(1);
     EXPECT_EQ(openMenu(), nullptr);
 }

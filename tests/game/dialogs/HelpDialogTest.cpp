@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <tuple>
 
+#include "engine/base/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/CsbLoader.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "game/app/HelpKey.h"
 #include "game/dialogs/DialogNodes.h"
 #include "game/dialogs/HelpDialog.h"
 #include "tests/game/dialogs/DialogTestSupport.h"
@@ -74,6 +79,56 @@ TEST_F(HelpDialogTest, LongerParagraphsMakeATallerScrollArea) {
         "of the help dialog, and then some more words to be sure.");
     const float longHeight = scrollOf(openHelp())->getInnerContainerSize().height;
     EXPECT_GT(longHeight, shortHeight + 40);
+}
+
+TEST_F(HelpDialogTest, TextsALittleTooLongShrinkUntilTheClosingLineShows) {
+    // The shipped layout's view (420 high), where short texts fit at the full size.
+    auto* files = engine::FileUtils::getInstance();
+    std::vector<std::string> paths = files->getSearchPaths();
+    paths.insert(paths.begin(), dialog_test::fixtures("help-tall").string());
+    files->setSearchPaths(paths);
+    engine::CsbLoader::purgeCache();
+    auto fontSizeAndHeight = [this] {
+        HelpDialog* dialog = openHelp();
+        const auto size = labelsOf(dialog).front()->getTTFConfig().fontSize;
+        const float inner = scrollOf(dialog)->getInnerContainerSize().height;
+        const float view = scrollOf(dialog)->getContentSize().height;
+        DialogStack::getInstance()->popAll();
+        return std::tuple{size, inner, view};
+    };
+    rapidjson::Document& texts = JsonManager::getInstance()->getRootNode("i18n.json");
+    for (const char* key : {"teach0", "teach1", "teach2"}) texts[key]["en"].SetString("Tap.");
+    const auto [shortSize, shortHeight, view] = fontSizeAndHeight();
+    EXPECT_EQ(shortSize, HelpDialog::kFontSize) << "texts that fit keep their size";
+    ASSERT_LE(shortHeight, view);
+
+    // Add lines until the texts need a little more than the view at the full size.
+    auto& teach = texts["teach1"]["en"];
+    std::string text = teach.GetString();
+    float fullSize = 0.0f;
+    float height = 0.0f;
+    do {
+        text += "\nOne more line.";
+        teach.SetString(text.c_str(), texts.GetAllocator());
+        std::tie(fullSize, height, std::ignore) = fontSizeAndHeight();
+    } while (fullSize == HelpDialog::kFontSize && height <= view);
+    EXPECT_LT(fullSize, HelpDialog::kFontSize);
+    EXPECT_GE(fullSize, HelpDialog::kSmallestFontSize);
+    EXPECT_LE(height, view) << "shrunk until the closing line is in view, no scrolling needed";
+}
+
+TEST_F(HelpDialogTest, F1OpensTheHelpOnceWhateverIsOnScreen) {
+    answers["appVersion"] = "1.4.2";
+    help_key::install();
+    host.pressKey(help_key::kKey);
+    host.step(1);
+    ASSERT_NE(dynamic_cast<HelpDialog*>(DialogStack::getInstance()->top()), nullptr);
+    const std::size_t open = DialogStack::getInstance()->size();
+    // Pressed again over the help, the key opens no second copy.
+    host.pressKey(help_key::kKey);
+    host.step(1);
+    EXPECT_EQ(DialogStack::getInstance()->size(), open);
+    EXPECT_FALSE(help_key::openHelp());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -86,7 +87,9 @@ protected:
         std::memcpy(key.data(), kKey, key.size());
         _store = std::make_unique<leaderboard::SqliteScoreStore>((_writable / "scores.sqlite").string());
         _service = std::make_unique<leaderboard::LeaderboardService>(key, *_store);
-        _server = std::make_unique<leaderboard::LeaderboardHttpServer>(*_service, 8);
+        leaderboard::HttpSettings settings;
+        settings.limits.workers = 4;
+        _server = std::make_unique<leaderboard::LeaderboardHttpServer>(*_service, settings);
         _port = _server->start("127.0.0.1", 0);
         ASSERT_GT(_port, 0);
     }
@@ -110,10 +113,15 @@ protected:
         host.step(2);
     }
     static std::string rowsOf(const RankList& board) {
+        // The ids are the server's opaque ones: never a uid, but one per player.
         std::string rows;
-        for (const auto& item : board.getRankItems())
-            rows += item->getPlayerName() + "/" + item->getPlayerID() + "=" +
-                    std::to_string(item->getPlayerScore()) + " ";
+        std::set<std::string> ids;
+        for (const auto& item : board.getRankItems()) {
+            rows += item->getPlayerName() + "=" + std::to_string(item->getPlayerScore()) + " ";
+            EXPECT_EQ(item->getPlayerID().find('-'), std::string::npos) << item->getPlayerID();
+            ids.insert(item->getPlayerID());
+        }
+        EXPECT_EQ(ids.size(), board.getRankItems().size());
         return rows;
     }
 
@@ -140,7 +148,7 @@ TEST_F(LeaderboardEndToEndTest, UploadsFromThreePlayersComeBackInOrderWithTheOwn
     EXPECT_TRUE(board->getIsUpdating());
     settle();
     EXPECT_FALSE(board->getIsUpdating());
-    EXPECT_EQ(rowsOf(*board), "Bo/bo-02=75 Ann/ann-01=40 Cy/cy-03=12 ");
+    EXPECT_EQ(rowsOf(*board), "Bo=75 Ann=40 Cy=12 ");
     EXPECT_EQ(board->getMyRank(), 2);
     EXPECT_EQ(board->get_myScore(), 40);
     EXPECT_EQ(rowsOf(*APMRank::getInstance()), "") << "the click-speed board is another board";
@@ -150,7 +158,7 @@ TEST_F(LeaderboardEndToEndTest, UploadsFromThreePlayersComeBackInOrderWithTheOwn
     board->update();
     settle();
     EXPECT_TRUE(board->getIsUpdating());
-    EXPECT_EQ(rowsOf(*board), "Bo/bo-02=75 Ann/ann-01=40 Cy/cy-03=12 ");
+    EXPECT_EQ(rowsOf(*board), "Bo=75 Ann=40 Cy=12 ");
     EXPECT_EQ(board->getMyRank(), 2);
 
     // A refused connection: the server is gone.
@@ -159,7 +167,7 @@ TEST_F(LeaderboardEndToEndTest, UploadsFromThreePlayersComeBackInOrderWithTheOwn
     board->update();
     settle();
     EXPECT_TRUE(board->getIsUpdating());
-    EXPECT_EQ(rowsOf(*board), "Bo/bo-02=75 Ann/ann-01=40 Cy/cy-03=12 ");
+    EXPECT_EQ(rowsOf(*board), "Bo=75 Ann=40 Cy=12 ");
     EXPECT_EQ(board->getMyRank(), 2);
 }
 

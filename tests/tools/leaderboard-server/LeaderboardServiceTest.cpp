@@ -1,49 +1,29 @@
 // The leaderboard service without HTTP: the request cipher against a known vector, the checks
-// that turn bad input into 400 and a JSON error, best scores and ranks in the SQLite store.
+// that turn bad input into 400 and a JSON error, the SQLite file across restarts and versions,
+// and the server's settings. How scores rank is the store behaviour suite's.
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 
-#include "platform/crypto/DesBase64.h"
-#include "tools/leaderboard-server/LeaderboardService.h"
+#include "tests/tools/leaderboard-server/ServiceRequests.h"
 #include "tools/leaderboard-server/ServerSettings.h"
 #include "tools/leaderboard-server/SqliteScoreStore.h"
 
 namespace {
 
-constexpr const char* kKey = "k3y#Ab12";
-
-platform::des::Key keyOf(const std::string& text) {
-    platform::des::Key key{};
-    std::memcpy(key.data(), text.data(), key.size());
-    return key;
-}
-
-// What the game sends: the platform side's cipher of the JSON under the key.
-std::string info(const std::string& json) {
-    return *platform::encryptDesBase64(std::string(kKey) + "#" + json);
-}
-
-rapidjson::Document parsed(const std::string& body) {
-    rapidjson::Document document;
-    document.Parse(body.c_str());
-    return document;
-}
+using leaderboard::testing::info;
+using leaderboard::testing::keyOf;
+using leaderboard::testing::parsed;
+constexpr const char* kKey = leaderboard::testing::kTestKey;
 
 class LeaderboardServiceTest : public ::testing::Test {
 protected:
     leaderboard::SqliteScoreStore store{":memory:"};
     leaderboard::LeaderboardService service{keyOf(kKey), store};
 
-    leaderboard::Answer upload(const std::string& uid, const std::string& name, int score, int type = 5) {
-        return service.handle(info("{\"regionId\":\"g\",\"uid\":\"" + uid + "\",\"name\":\"" + name +
-                                   "\",\"score\":" + std::to_string(score) +
-                                   ",\"type\":" + std::to_string(type) + "}"));
-    }
     std::string topNames(int topNum = 100, int type = 5) {
         const auto answer =
             service.handle(info("{\"regionId\":\"g\",\"uid\":\"\",\"topNum\":" + std::to_string(topNum) +
@@ -54,13 +34,6 @@ protected:
         for (const auto& row : reply["list"].GetArray())
             names += std::string(row["name"].GetString()) + "=" + std::to_string(row["score"].GetInt()) + " ";
         return names;
-    }
-    std::pair<int, int> standingOf(const std::string& uid, int type = 5) {
-        const auto answer = service.handle(info("{\"regionId\":\"g\",\"uid\":\"" + uid +
-                                                "\",\"num\":1,\"type\":" + std::to_string(type) + "}"));
-        const auto reply = parsed(answer.body);
-        EXPECT_EQ(reply["code"].GetInt(), 0) << answer.body;
-        return {reply["rank"].GetInt(), reply["score"].GetInt()};
     }
 };
 
@@ -116,26 +89,6 @@ TEST_F(LeaderboardServiceTest, BadInputIsA400WithAJsonErrorAndStoresNothing) {
     EXPECT_EQ(topNames(), "");
 }
 
-TEST_F(LeaderboardServiceTest, KeepsTheBestScorePerPlayerAndBoardAndRanksFirstComeFirst) {
-    upload("a", "Ann", 30);
-    upload("b", "Bo", 50);
-    upload("c", "Cy", 30);
-    upload("a", "Ann", 10);     // worse: kept at 30
-    upload("b", "Bobby", 20);   // worse, but the new name counts
-    upload("d", "Di", 999, 6);  // another board
-    EXPECT_EQ(topNames(), "Bobby=50 Ann=30 Cy=30 ");
-    EXPECT_EQ(topNames(2), "Bobby=50 Ann=30 ");
-    EXPECT_EQ(standingOf("a"), std::make_pair(2, 30));
-    EXPECT_EQ(standingOf("c"), std::make_pair(3, 30)) << "Ann reached 30 first";
-    EXPECT_EQ(standingOf("nobody"), std::make_pair(0, 0));
-    EXPECT_EQ(topNames(100, 6), "Di=999 ");
-
-    upload("c", "Cy", 60);
-    EXPECT_EQ(topNames(), "Cy=60 Bobby=50 Ann=30 ");
-    const auto answer = upload("a", "Ann", 31);
-    EXPECT_EQ(parsed(answer.body)["rank"].GetInt(), 3) << "an upload answers the new standing";
-}
-
 TEST(LeaderboardStore, ScoresSurviveARestartOfTheServer) {
     const auto path =
         std::filesystem::temp_directory_path() / ("quarrow-scores-" + std::to_string(::getpid()) + ".sqlite");
@@ -152,12 +105,43 @@ TEST(LeaderboardStore, ScoresSurviveARestartOfTheServer) {
     EXPECT_THROW(leaderboard::SqliteScoreStore("/nonexistent-folder/x.sqlite"), leaderboard::StoreError);
 }
 
+TEST(LeaderboardStore, AFileFromBeforeTheCountsKeepsItsScoresAndRanks) {
+    // The layout of the first version: scores only, ties ordered by one counter over all boards.
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("quarrow-old-scores-" + std::to_string(::getpid()) + ".sqlite");
+    std::filesystem::remove(path);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        const char* old =
+            "CREATE TABLE scores (region_id TEXT NOT NULL, type INTEGER NOT NULL, uid TEXT NOT NULL,"
+            " name TEXT NOT NULL, score INTEGER NOT NULL, reached INTEGER NOT NULL,"
+            " PRIMARY KEY (region_id, type, uid));"
+            "INSERT INTO scores VALUES ('g', 5, 'a', 'Ann', 30, 4), ('g', 5, 'b', 'Bo', 50, 2),"
+            " ('g', 5, 'c', 'Cy', 30, 3), ('g', 6, 'd', 'Di', 9, 1);";
+        ASSERT_EQ(sqlite3_exec(db, old, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    leaderboard::SqliteScoreStore store(path.string());
+    EXPECT_EQ(store.standing({"g", 5}, "b")->rank, 1);
+    EXPECT_EQ(store.standing({"g", 5}, "c")->rank, 2) << "Cy reached 30 before Ann";
+    EXPECT_EQ(store.standing({"g", 5}, "a")->rank, 3);
+    EXPECT_EQ(store.standing({"g", 6}, "d")->rank, 1);
+    EXPECT_EQ(store.submit({"g", 5}, {"e", "Ed", 30}).rank, 4) << "a newcomer to 30 comes after both";
+    EXPECT_EQ(store.submit({"g", 5}, {"a", "Ann", 60}).rank, 1);
+    EXPECT_EQ(store.standing({"g", 5}, "c")->rank, 3);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
+}
+
 TEST(LeaderboardSettings, CommandLineAndFileWithTheCommandLineWinning) {
     const auto file =
         std::filesystem::temp_directory_path() / ("quarrow-lb-" + std::to_string(::getpid()) + ".conf");
     {
         std::FILE* out = std::fopen(file.c_str(), "w");
-        std::fputs("# the test's settings\nport = 9000\nkey = k3y#Ab12\ndatabase = /tmp/x.sqlite\n", out);
+        std::fputs(
+            "# the test's settings\nport = 9000\nkey = k3y#Ab12\ndatabase = /tmp/x.sqlite\nmaxDepth = 500\n"
+            "uidUploadsPerMinute = 0\ncorsOrigin = http://web.example\n",
+            out);
         std::fclose(out);
     }
     std::string error;
@@ -165,8 +149,13 @@ TEST(LeaderboardSettings, CommandLineAndFileWithTheCommandLineWinning) {
     ASSERT_TRUE(fromFile) << error;
     EXPECT_EQ(fromFile->port, 9001);
     EXPECT_EQ(fromFile->key, "k3y#Ab12") << "'#' inside a value is no comment";
-    EXPECT_EQ(fromFile->database, "/tmp/x.sqlite");
+    EXPECT_EQ(fromFile->store, "sqlite:/tmp/x.sqlite");
+    EXPECT_EQ(fromFile->maxDepth, 500);
+    EXPECT_EQ(fromFile->uidUploadsPerMinute, 0);
+    EXPECT_EQ(fromFile->corsOrigin, "http://web.example");
     EXPECT_EQ(fromFile->address, "127.0.0.1") << "loopback by default";
+    EXPECT_EQ(fromFile->maxClickSpeed, 30);
+    EXPECT_EQ(fromFile->threads, 16);
     std::filesystem::remove(file);
 
     struct Case {
@@ -179,6 +168,9 @@ TEST(LeaderboardSettings, CommandLineAndFileWithTheCommandLineWinning) {
         {{"--key", kKey, "--port", "70000"}, "\"port\" is not a valid number"},
         {{"--key", kKey, "--port", "80x"}, "\"port\" is not a valid number"},
         {{"--key", kKey, "--colour", "red"}, "unknown setting \"colour\""},
+        {{"--key", kKey, "--store", "mysql://x"}, "\"store\" is \"sqlite:PATH\" or \"redis://HOST:PORT\""},
+        {{"--key", kKey, "--maxClickSpeed", "0"}, "\"maxClickSpeed\" is not a valid number from 1"},
+        {{"--key", kKey, "--map", ""}, "an honest depth needs \"map\""},
         {{"--key"}, "expected \"--name value\""},
         {{"--config", "/nonexistent.conf"}, "cannot read the settings file"},
     };

@@ -1,0 +1,73 @@
+// PNG through stb_image and stb_image_write in the web build, where libpng is not at hand.
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "engine/scene/Image.h"
+
+namespace engine {
+
+namespace {
+
+// Pictures beyond this are not ours (and would take gigabytes).
+constexpr int kMaxSide = 16384;
+
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+
+}  // namespace
+
+std::optional<Image> Image::decodePng(std::span<const std::uint8_t> bytes, std::string& error) {
+    if (bytes.empty()) {
+        error = "no data";
+        return std::nullopt;
+    }
+    // stb_image reads several formats; only PNG is one of ours.
+    if (bytes.size() < sizeof kPngSignature ||
+        std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) != 0) {
+        error = "not a PNG signature";
+        return std::nullopt;
+    }
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        error = "file too large";
+        return std::nullopt;
+    }
+    int width = 0, height = 0, channels = 0;
+    const int length = static_cast<int>(bytes.size());
+    if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels)) {
+        error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable";
+        return std::nullopt;
+    }
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+        error = "unsupported size " + std::to_string(width) + "x" + std::to_string(height);
+        return std::nullopt;
+    }
+    std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> decoded(
+        stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4), &stbi_image_free);
+    if (!decoded) {
+        error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable";
+        return std::nullopt;
+    }
+    Image image;
+    image.width = width;
+    image.height = height;
+    const std::size_t size = static_cast<std::size_t>(width) * height * 4;
+    image.pixels.assign(decoded.get(), decoded.get() + size);
+    return image;
+}
+
+Data Image::encodePng() const {
+    if (empty() || pixels.size() != static_cast<std::size_t>(width) * height * 4) return {};
+    Data out;
+    const auto append = [](void* context, void* data, int size) {
+        auto* target = static_cast<Data*>(context);
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        target->insert(target->end(), bytes, bytes + size);
+    };
+    if (!stbi_write_png_to_func(append, &out, width, height, 4, pixels.data(), width * 4)) return {};
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+// PNG through libpng (desktop and phones; the web build decodes with stb_image instead).
+#include <png.h>
+
+#include <cstring>
+
+#include "engine/scene/Image.h"
+
+namespace engine {
+
+std::optional<Image> Image::decodePng(std::span<const std::uint8_t> bytes, std::string& error) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    if (bytes.empty() || !png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
+        error = bytes.empty() ? "no data" : png.message;
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    // Pictures beyond this are not ours (and would take gigabytes).
+    constexpr png_uint_32 kMaxSide = 16384;
+    if (png.width == 0 || png.height == 0 || png.width > kMaxSide || png.height > kMaxSide) {
+        error = "unsupported size " + std::to_string(png.width) + "x" + std::to_string(png.height);
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    png.format = PNG_FORMAT_RGBA;
+    Image image;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.pixels.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
+        error = png.message;
+        png_image_free(&png);
+        return std::nullopt;
+    }
+    return image;
+}
+
+Data Image::encodePng() const {
+    if (empty() || pixels.size() != static_cast<std::size_t>(width) * height * 4) return {};
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(width);
+    png.height = static_cast<png_uint_32>(height);
+    png.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels.data(), 0, nullptr)) return {};
+    Data out(size);
+    if (!png_image_write_to_memory(&png, out.data(), &size, 0, pixels.data(), 0, nullptr)) return {};
+    out.resize(size);
+    return out;
+}
+
+}  // namespace engine
