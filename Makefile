@@ -73,3 +73,15 @@ play: play-build
 # The game, its resources, a menu entry and an icon under PREFIX (default /usr/local).
 install: play-build
 	@cmake --install $(PLAY_BUILD_DIR) --prefix $(PREFIX)
+
+# ---- Fuzzing: every reader of outside data under libFuzzer, FUZZ_SECONDS each ----------------
+# In a clang tree of its own (build/fuzz/full); scripts/fuzz says where findings go.
+FUZZ_SECONDS ?= 60
+
+.PHONY: fuzz-deps fuzz
+
+fuzz-deps:
+	@scripts/install-deps fuzz
+
+fuzz: fuzz-deps
+	@scripts/fuzz --seconds $(FUZZ_SECONDS)

@@ -121,6 +121,12 @@ void BM_BunniesGLRenderer(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_BunniesNullRenderer)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BunniesGLRenderer)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+// Real time: the GL driver's own threads (llvmpipe) draw, as SDL2's do in its peer.
+BENCHMARK(BM_BunniesGLRenderer)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

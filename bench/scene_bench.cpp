@@ -4,12 +4,16 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/SceneRendering.h"
 #include "engine/scene/Scene.h"
 #include "game/app/AppDelegate.h"
 #include "game/scene/GameScene.h"
@@ -48,6 +52,8 @@ public:
         _host.stepUntil([this] { return _game->getRunning(); }, 30.0);
         MapControlor::getInstance()->setMapPositionWithDebug(depth, true);
         _host.stepSeconds(2.0f);  // the camera settles and the views of the new window are built
+        // Drawn from here on by a renderer whose counters the benchmark reads.
+        engine::installRenderer(_renderer);
     }
     ~RunningGame() {
         std::error_code error;
@@ -58,9 +64,13 @@ public:
 
     bool ready() const { return _game && _game->getRunning(); }
     void frame() { _host.step(1); }
+    const engine::RenderStats& lastFrame() const { return _renderer->lastFrameStats(); }
+    // Measuring fill costs more than a frame: it is done apart from the timed frames.
+    void countFill(bool counts) { _renderer->setCountsFill(counts); }
 
 private:
     fs::path _writable;
+    std::shared_ptr<engine::NullRenderer> _renderer = std::make_shared<engine::NullRenderer>(false);
     engine::HeadlessHost _host;
     AppDelegate _delegate;
     GameScene* _game = nullptr;
@@ -72,11 +82,43 @@ void BM_RunningSceneFrame(benchmark::State& state) {
         state.SkipWithError("the game did not reach play");
         return;
     }
+    const engine::FileUtils& files = *engine::FileUtils::getInstance();
+    const auto probesBefore = files.probeCounts();
     for (auto _ : state) game.frame();
+    const auto frames = static_cast<double>(state.iterations());
+    const auto probesAfter = files.probeCounts();
+
+    constexpr int kFillFrames = 120;
+    double blended = 0.0;
+    double opaque = 0.0;
+    game.countFill(true);
+    for (int i = 0; i < kFillFrames; ++i) {
+        game.frame();
+        blended += game.lastFrame().blendedPixels;
+        opaque += game.lastFrame().opaquePixels;
+    }
+    game.countFill(false);
+    const engine::Size window = engine::Director::getInstance()->getFrameSize();
+    const double screen = std::max(1.0, static_cast<double>(window.width) * window.height);
+    state.counters["failed_probes_per_frame"] =
+        static_cast<double>(probesAfter.failed - probesBefore.failed) / frames;
+    state.counters["probes_per_frame"] =
+        static_cast<double>(probesAfter.probes - probesBefore.probes) / frames;
+    state.counters["blended_screens"] = blended / kFillFrames / screen;
+    state.counters["opaque_screens"] = opaque / kFillFrames / screen;
+    state.counters["nodes"] = game.lastFrame().drawnNodes;
 }
 
 }  // namespace
 
-BENCHMARK(BM_RunningSceneFrame)->Arg(0)->Arg(14000)->Arg(28500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunningSceneFrame)
+    ->Arg(0)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(14000)
+    ->Arg(20000)
+    ->Arg(25000)
+    ->Arg(28500)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

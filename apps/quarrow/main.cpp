@@ -27,6 +27,7 @@
 #include "game/online/TraceMsgSender.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/InstallationId.h"
+#include "platform/desktop/PicturesFolder.h"
 #include "platform/desktop/SaveFolderLock.h"
 
 namespace {
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
 
     platform::DesktopSettings settings;
     settings.arguments.assign(argv, argv + argc);
+    settings.picturesFolder = platform::picturesFolder();
     auto services = std::make_shared<platform::DesktopServices>(
         std::move(settings), std::make_shared<SdlDesktopUi>(),
         [](const std::string& name, const std::string& data) { javaCallBack(name, data); });

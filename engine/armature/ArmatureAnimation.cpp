@@ -14,6 +14,8 @@ namespace {
 constexpr double kFrameEpsilon = 1e-4;
 // Frame events sitting exactly on the start frame fire when playing begins there.
 constexpr double kBeforeStart = 0.5;
+// Loops played through one by one in a single update; more are folded (see update).
+constexpr double kMaxLoopsPerUpdate = 4.0;
 
 const std::string kNoMovement;
 
@@ -82,15 +84,21 @@ void ArmatureAnimation::resume() { _paused = false; }
 
 void ArmatureAnimation::stop() { _playing = false; }
 
-void ArmatureAnimation::setSpeedScale(float scale) { _speedScale = std::isfinite(scale) ? std::max(scale, 0.0f) : 0.0f; }
+void ArmatureAnimation::setSpeedScale(float scale) {
+    _speedScale = std::isfinite(scale) ? std::max(scale, 0.0f) : 0.0f;
+}
 
-int ArmatureAnimation::getCurrentFrameIndex() const { return static_cast<int>(std::floor(_frame + kFrameEpsilon)); }
+int ArmatureAnimation::getCurrentFrameIndex() const {
+    return static_cast<int>(std::floor(_frame + kFrameEpsilon));
+}
 
 const std::string& ArmatureAnimation::getCurrentMovementID() const {
     return _movement ? _movement->name : kNoMovement;
 }
 
-int ArmatureAnimation::getMovementCount() const { return _data ? static_cast<int>(_data->movements.size()) : 0; }
+int ArmatureAnimation::getMovementCount() const {
+    return _data ? static_cast<int>(_data->movements.size()) : 0;
+}
 
 std::vector<std::string> ArmatureAnimation::getMovementNames() const {
     std::vector<std::string> names;
@@ -134,6 +142,10 @@ void ArmatureAnimation::update(float dt) {
             _frame = 0.0;
             break;
         }
+        // A huge speed or frame rate from a damaged file (or a huge time step) would pass millions
+        // of loops in one update, each with its events; the loops past a few fold into the last.
+        if (!(target < end * kMaxLoopsPerUpdate))
+            target = std::isfinite(target) ? std::fmod(target, end) : 0.0;
     }
     refreshPoses();
     dispatch(events);
@@ -142,7 +154,8 @@ void ArmatureAnimation::update(float dt) {
 void ArmatureAnimation::collectFrameEvents(double after, double upTo, std::vector<PendingEvent>& out) const {
     for (const auto& event : _movement->events) {
         const double frame = event.frame;
-        if (frame > after && frame <= upTo + kFrameEpsilon) out.push_back({true, MovementEventType::Start, &event, {}});
+        if (frame > after && frame <= upTo + kFrameEpsilon)
+            out.push_back({true, MovementEventType::Start, &event, {}});
     }
 }
 

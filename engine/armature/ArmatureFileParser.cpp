@@ -67,7 +67,8 @@ void readBones(const Value& bones, ArmatureData& armature, const std::string& co
         bone.z = json::getInt(object, "z", 0, boneContext);
         bone.rest = readPose(object, BonePose{}, boneContext);
         if (const Value* displays = json::member(object, "displays"); displays && displays->IsArray()) {
-            for (const Value& display : displays->GetArray()) bone.displays.push_back(readDisplay(display, boneContext));
+            for (const Value& display : displays->GetArray())
+                bone.displays.push_back(readDisplay(display, boneContext));
         }
         armature.bones.push_back(std::move(bone));
     }
@@ -83,7 +84,7 @@ std::vector<BoneKeyframe> readTrack(const Value& frames, const BonePose& rest, c
     BonePose previous = rest;
     for (const Value& object : frames.GetArray()) {
         BoneKeyframe keyframe;
-        keyframe.frame = std::max(0, json::getInt(object, "frame", 0, context));
+        keyframe.frame = json::getInt(object, "frame", 0, context, 0, json::kMaxFrame);
         keyframe.pose = readPose(object, previous, context);
         const std::string tween = json::getString(object, "tween", "linear", context);
         if (const auto easing = easingFromName(tween)) {
@@ -109,7 +110,7 @@ void readMovements(const Value& movements, ArmatureData& armature, const std::st
             continue;
         }
         movement.loop = json::getBool(object, "loop", false, movementContext);
-        movement.blendFrames = std::max(0, json::getInt(object, "blend", 0, movementContext));
+        movement.blendFrames = json::getInt(object, "blend", 0, movementContext, 0, json::kMaxFrame);
         movement.speed = json::getFloat(object, "speed", 1.0f, movementContext);
         movement.tracks.resize(armature.bones.size());
         int lastFrame = 0;
@@ -130,7 +131,7 @@ void readMovements(const Value& movements, ArmatureData& armature, const std::st
         if (const Value* events = json::member(object, "events"); events && events->IsArray()) {
             for (const Value& event : events->GetArray()) {
                 FrameEventData data;
-                data.frame = std::max(0, json::getInt(event, "frame", 0, movementContext));
+                data.frame = json::getInt(event, "frame", 0, movementContext, 0, json::kMaxFrame);
                 data.name = json::getString(event, "name", "", movementContext);
                 data.bone = json::getString(event, "bone", "", movementContext);
                 if (data.name.empty()) {
@@ -140,10 +141,11 @@ void readMovements(const Value& movements, ArmatureData& armature, const std::st
                 lastFrame = std::max(lastFrame, data.frame);
                 movement.events.push_back(std::move(data));
             }
-            std::stable_sort(movement.events.begin(), movement.events.end(),
-                             [](const FrameEventData& a, const FrameEventData& b) { return a.frame < b.frame; });
+            std::stable_sort(
+                movement.events.begin(), movement.events.end(),
+                [](const FrameEventData& a, const FrameEventData& b) { return a.frame < b.frame; });
         }
-        movement.duration = std::max(0, json::getInt(object, "duration", lastFrame, movementContext));
+        movement.duration = json::getInt(object, "duration", lastFrame, movementContext, 0, json::kMaxFrame);
         if (armature.movementIndex(movement.name) >= 0) {
             log("%s: a second movement with this name; skipped", movementContext.c_str());
             continue;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 #include "engine/base/FileUtilsPlatform.h"
 #include "engine/core/Log.h"
@@ -50,6 +52,30 @@ bool isFile(const std::string& path) {
 bool isFolder(const std::string& path) {
     std::error_code error;
     return fs::is_directory(path, error);
+}
+
+// True when the relative `name` has no empty, "." or ".." parts (nor a trailing separator):
+// then it is its own normal form, the form the cache is keyed by.
+bool isNormalSpelling(std::string_view name) {
+    for (std::size_t start = 0;;) {
+        const std::size_t end = name.find('/', start);
+        const std::string_view part = name.substr(start, end == std::string_view::npos ? end : end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (end == std::string_view::npos) return true;
+        start = end + 1;
+    }
+}
+
+// The part of `path` below `folder`, if it lies below it; both absolute and normal.
+std::optional<std::string> relativeInside(const std::string& path, const std::string& folder) {
+    if (folder == "/") {
+        if (path.size() > 1 && path.front() == '/') return path.substr(1);
+        return std::nullopt;
+    }
+    if (path.size() <= folder.size() + 1 || !path.starts_with(folder) || path[folder.size()] != '/') {
+        return std::nullopt;
+    }
+    return path.substr(folder.size() + 1);
 }
 
 std::string withTrailingSeparator(std::string path) {
@@ -112,23 +138,60 @@ FileUtils::LookupOrder FileUtils::lookupOrder() const {
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return {};
-    if (isAbsolutePath(name)) return isFile(name) ? name : std::string();
     {
+        // Most names arrive in their normal spelling, which is how the cache keys them.
         std::shared_lock lock(_mutex);
         if (const auto cached = _cache.find(name); cached != _cache.end()) return cached->second;
+    }
+    // An absolute name is asked as given every time: such files (the writable folder's) may be
+    // made by the platform side behind this object's back.
+    if (isAbsolutePath(name)) return probeFile(name) ? name : std::string();
+    if (isNormalSpelling(name)) return resolve(name);
+    return resolve(fs::path(name).lexically_normal().generic_string());
+}
+
+std::string FileUtils::resolve(const std::string& key) const {
+    // A name that climbs out of the search folders cannot be traced back by invalidate(), so
+    // its answer is not kept.
+    const bool cacheable = !key.empty() && key != ".." && !key.starts_with("../");
+    if (cacheable) {
+        std::shared_lock lock(_mutex);
+        if (const auto cached = _cache.find(key); cached != _cache.end()) return cached->second;
     }
     // The file system is asked without holding the lock, so that a slow disk does not stall
     // the other readers' cache hits nor the main thread's changes.
     const LookupOrder order = lookupOrder();
+    std::string found;
     for (const std::string& folder : order.folders) {
-        std::string candidate = joined(folder, name);
-        if (!isFile(candidate)) continue;
-        std::unique_lock lock(_mutex);
-        if (order.generation == _generation) _cache.emplace(name, candidate);
-        return candidate;
+        std::string candidate = joined(folder, key);
+        if (!probeFile(candidate)) continue;
+        found = std::move(candidate);
+        break;
     }
-    // Misses are not cached: a file written or downloaded later must be found.
-    return {};
+    if (cacheable) {
+        std::unique_lock lock(_mutex);
+        // A change that raced this lookup may have made the answer stale: it is not kept.
+        if (order.generation == _generation) _cache.emplace(key, found);
+    }
+    return found;
+}
+
+bool FileUtils::probeFile(const std::string& path) const {
+    _probes.fetch_add(1, std::memory_order_relaxed);
+    const bool exists = isFile(path);
+    if (!exists) _failedProbes.fetch_add(1, std::memory_order_relaxed);
+    return exists;
+}
+
+bool FileUtils::probeFolder(const std::string& path) const {
+    _probes.fetch_add(1, std::memory_order_relaxed);
+    const bool exists = isFolder(path);
+    if (!exists) _failedProbes.fetch_add(1, std::memory_order_relaxed);
+    return exists;
+}
+
+FileUtils::ProbeCounts FileUtils::probeCounts() const {
+    return {_probes.load(std::memory_order_relaxed), _failedProbes.load(std::memory_order_relaxed)};
 }
 
 void FileUtils::purgeCachedEntries() {
@@ -137,12 +200,22 @@ void FileUtils::purgeCachedEntries() {
     ++_generation;
 }
 
+void FileUtils::invalidate(const std::string& path) {
+    if (path.empty()) return;
+    const std::string full = absoluteFolder(path);
+    std::unique_lock lock(_mutex);
+    ++_generation;
+    for (const std::string& folder : _searchFolders) {
+        if (const auto inside = relativeInside(full, folder)) _cache.erase(*inside);
+    }
+}
+
 std::string FileUtils::findDirectory(const std::string& path) const {
     if (path.empty()) return {};
-    if (isAbsolutePath(path)) return isFolder(path) ? path : std::string();
+    if (isAbsolutePath(path)) return probeFolder(path) ? path : std::string();
     for (const std::string& folder : lookupOrder().folders) {
         std::string candidate = joined(folder, path);
-        if (isFolder(candidate)) return withoutTrailingSeparator(candidate);
+        if (probeFolder(candidate)) return withoutTrailingSeparator(candidate);
     }
     return {};
 }
@@ -270,8 +343,8 @@ bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath, s
         return false;
     }
     if (!file_platform::writeFileAtomically(fullPath, data, reason)) return false;
-    // A new file can shadow a cached one from a later search path.
-    purgeCachedEntries();
+    // A new file can shadow a cached one from a later search path, or fill a cached miss.
+    invalidate(fullPath);
     notifyChanged(fullPath);
     return true;
 }
@@ -335,7 +408,7 @@ bool FileUtils::removeFile(const std::string& path) {
     const bool removed = fs::remove(path, error);
     if (error) log("FileUtils: cannot remove '%s': %s", path.c_str(), error.message().c_str());
     if (removed) {
-        purgeCachedEntries();
+        invalidate(path);
         notifyChanged(path);
     }
     return removed;
@@ -352,7 +425,13 @@ bool FileUtils::renameFile(const std::string& from, const std::string& to) {
         log("FileUtils: cannot rename '%s' to '%s': %s", from.c_str(), to.c_str(), error.message().c_str());
         return false;
     }
-    purgeCachedEntries();
+    // A folder moved takes every name below it along: only then is the whole cache dropped.
+    if (isFolder(to)) {
+        purgeCachedEntries();
+    } else {
+        invalidate(from);
+        invalidate(to);
+    }
     notifyChanged(to);
     return true;
 }

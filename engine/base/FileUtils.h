@@ -2,6 +2,7 @@
 // safely into its writable folder. One per process.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,10 +41,22 @@ public:
     std::vector<std::string> getSearchPaths() const;
 
     // The full path of the first existing file for `name`, "" when there is none (callers
-    // decide whether a missing file deserves a log line). Found paths are cached until the
-    // search paths or the root change, or a file is written or removed through this object.
+    // decide whether a missing file deserves a log line). Answers for relative names, misses
+    // included, are cached until the search paths or the root change, or the file is written,
+    // renamed or removed through this object; whatever changes resources behind its back calls
+    // invalidate(). Absolute names are checked on the file system every time.
     std::string fullPathForFilename(const std::string& name) const;
     void purgeCachedEntries();
+    // Forgets the cached answers that `path` (a file, given as for the writing functions) can
+    // change: the names that reach it through a search folder.
+    void invalidate(const std::string& path);
+    // How often the file system was asked whether a file or folder exists, and how often the
+    // answer was no, since the start (benchmarks watch these stay flat during play).
+    struct ProbeCounts {
+        std::uint64_t probes = 0;
+        std::uint64_t failed = 0;
+    };
+    ProbeCounts probeCounts() const;
 
     // A host that fetches part of the resources after the start (the browser: the first
     // screen's files first, the rest in the background) tells here whether more are still on
@@ -127,6 +140,11 @@ private:
     std::string findDirectory(const std::string& path) const;
     // Recomputes the lookup order and drops every cached answer.
     void invalidateLocked();
+    // The file system's answer, counted.
+    bool probeFile(const std::string& path) const;
+    bool probeFolder(const std::string& path) const;
+    // Answers from the cache or the file system for a relative name in its normal spelling.
+    std::string resolve(const std::string& key) const;
 
     mutable std::shared_mutex _mutex;
     std::string _root;
@@ -136,7 +154,11 @@ private:
     // Bumped on every change that can alter a lookup, so that a lookup finishing after a
     // change does not cache its stale answer.
     std::uint64_t _generation = 0;
+    // Name -> full path, or "" for a name found nowhere. Keyed by the name's normal spelling, so
+    // that invalidate() can work out which names a written path affects.
     mutable std::unordered_map<std::string, std::string> _cache;
+    mutable std::atomic<std::uint64_t> _probes{0};
+    mutable std::atomic<std::uint64_t> _failedProbes{0};
     std::shared_ptr<const ReadHook> _readHook;
 
     mutable std::mutex _writableMutex;

@@ -24,11 +24,6 @@ Rect AffineTransform::apply(const Rect& r) const {
     return {minX, minY, maxX - minX, maxY - minY};
 }
 
-AffineTransform AffineTransform::then(const AffineTransform& n) const {
-    return {a * n.a + b * n.c,          a * n.b + b * n.d,          c * n.a + d * n.c,
-            c * n.b + d * n.d,          tx * n.a + ty * n.c + n.tx, tx * n.b + ty * n.d + n.ty};
-}
-
 AffineTransform AffineTransform::inverted() const {
     const float det = a * d - b * c;
     if (det == 0.0f) return identity();

@@ -20,8 +20,11 @@ struct AffineTransform {
     // The bounding box of the transformed rectangle.
     Rect apply(const Rect& r) const;
 
-    // First `this`, then `next`.
-    AffineTransform then(const AffineTransform& next) const;
+    // First `this`, then `next`. Inline: every node's drawing multiplies at least once a frame.
+    constexpr AffineTransform then(const AffineTransform& n) const {
+        return {a * n.a + b * n.c, a * n.b + b * n.d,          c * n.a + d * n.c,
+                c * n.b + d * n.d, tx * n.a + ty * n.c + n.tx, tx * n.b + ty * n.d + n.ty};
+    }
     AffineTransform inverted() const;
 
     bool operator==(const AffineTransform& o) const = default;

@@ -1,10 +1,9 @@
 #include "engine/core/JsonFields.h"
 
-#include <rapidjson/error/en.h>
-
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace engine::json {
@@ -61,6 +60,17 @@ int getInt(const Value& object, const char* key, int fallback, std::string_view 
     return fallback;
 }
 
+int getInt(const Value& object, const char* key, int fallback, std::string_view context, int lowest,
+           int highest) {
+    const Value* value = member(object, key);
+    if (!value) return fallback;
+    const int number = getInt(object, key, fallback, context);
+    if (number >= lowest && number <= highest) return number;
+    log("%.*s: \"%s\" should be from %d to %d; using the default", static_cast<int>(context.size()),
+        context.data(), key, lowest, highest);
+    return fallback;
+}
+
 bool getBool(const Value& object, const char* key, bool fallback, std::string_view context) {
     const Value* value = member(object, key);
     if (!value) return fallback;
@@ -71,7 +81,8 @@ bool getBool(const Value& object, const char* key, bool fallback, std::string_vi
     return value->GetBool();
 }
 
-std::string getString(const Value& object, const char* key, const std::string& fallback, std::string_view context) {
+std::string getString(const Value& object, const char* key, const std::string& fallback,
+                      std::string_view context) {
     const Value* value = member(object, key);
     if (!value) return fallback;
     if (!value->IsString()) {
@@ -99,7 +110,8 @@ Color3B getColor(const Value& object, const char* key, const Color3B& fallback, 
         logWrongType(key, "an array [r, g, b]", context);
         return fallback;
     }
-    return {toByte((*value)[0].GetDouble()), toByte((*value)[1].GetDouble()), toByte((*value)[2].GetDouble())};
+    return {toByte((*value)[0].GetDouble()), toByte((*value)[1].GetDouble()),
+            toByte((*value)[2].GetDouble())};
 }
 
 std::uint8_t getByte(const Value& object, const char* key, std::uint8_t fallback, std::string_view context) {
@@ -113,13 +125,10 @@ std::uint8_t getByte(const Value& object, const char* key, std::uint8_t fallback
 }
 
 bool parse(rapidjson::Document& document, const std::string& text, std::string_view what) {
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError()) {
-        log("%.*s: JSON error at offset %zu: %s", static_cast<int>(what.size()), what.data(),
-            document.GetErrorOffset(), rapidjson::GetParseError_En(document.GetParseError()));
-        return false;
-    }
-    return true;
+    std::string error;
+    if (parseText(document, text, error)) return true;
+    log("%.*s: %s", static_cast<int>(what.size()), what.data(), error.c_str());
+    return false;
 }
 
 }  // namespace engine::json

@@ -1,7 +1,9 @@
 #include "engine/core/PropertyList.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace engine {
@@ -14,7 +16,7 @@ double PlistValue::asNumber(double fallback) const {
     if (const auto* s = std::get_if<std::string>(&_value)) {
         char* end = nullptr;
         const double parsed = std::strtod(s->c_str(), &end);
-        if (end != s->c_str() && *end == '\0') return parsed;
+        if (end != s->c_str() && *end == '\0' && std::isfinite(parsed)) return parsed;
     }
     return fallback;
 }
@@ -274,13 +276,18 @@ private:
             if (!text) return std::nullopt;
             const std::string trimmed = trim(*text);
             char* end = nullptr;
+            // Out of range is an error, not a saturated value: readers of these numbers trust
+            // them to be what the file says, and infinities or NaN break every sum they join.
+            errno = 0;
             if (open.name == "integer") {
                 const long long parsed = std::strtoll(trimmed.c_str(), &end, 10);
                 if (trimmed.empty() || *end != '\0') return bad("not an integer: '" + trimmed + "'");
+                if (errno == ERANGE) return bad("integer out of range: '" + trimmed + "'");
                 return PlistValue(static_cast<std::int64_t>(parsed));
             }
             const double parsed = std::strtod(trimmed.c_str(), &end);
             if (trimmed.empty() || *end != '\0') return bad("not a real: '" + trimmed + "'");
+            if (!std::isfinite(parsed)) return bad("real out of range: '" + trimmed + "'");
             return PlistValue(parsed);
         }
         if (open.name == "array") return parseArray(open, depth);

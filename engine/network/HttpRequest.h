@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 #include "engine/core/Data.h"
@@ -19,6 +20,11 @@ struct HttpRequest {
     std::chrono::milliseconds connectTimeout{10'000};
     // For the whole transfer, connection included.
     std::chrono::milliseconds totalTimeout{60'000};
+    // The most body bytes kept, counted after the transfer's own decompression and enforced while
+    // they arrive: a small packed answer may unpack to gigabytes. A larger answer fails.
+    std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
+
+    static constexpr std::size_t kDefaultMaxBodyBytes = 32 * 1024 * 1024;
 };
 
 struct HttpResponse {

@@ -6,6 +6,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/ShaderSources.h"
+#include "engine/scene/Image.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Texture2D.h"
 
 namespace engine {
@@ -17,6 +19,16 @@ enum Attribute : GLuint { kPosition = 0, kTexCoord = 1, kColor = 2 };
 // Drawing and texture lifetimes are main-thread matters, so no lock.
 GLRenderer* g_currentRenderer = nullptr;
 std::atomic<std::uint64_t> g_nextContextId{1};
+
+// Pictures larger than the GPU takes are refused before they are decoded. Loaded on its own: no
+// drawing needs it.
+void reportMaxTextureSide(const GLFunctions::ProcLoader& loader) {
+    const auto getIntegerv = reinterpret_cast<decltype(&::glGetIntegerv)>(loader("glGetIntegerv"));
+    if (!getIntegerv) return;
+    GLint side = 0;
+    getIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    if (side > 0) Image::setGpuMaxTextureSide(side);
+}
 
 }  // namespace
 
@@ -51,6 +63,7 @@ GLRenderer::GLRenderer(const GLFunctions::ProcLoader& loader) : _contextId(g_nex
     _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     _gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     _gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    reportMaxTextureSide(loader);
     g_currentRenderer = this;
     _ready = true;
     log("GLRenderer: %s", versionText.c_str());
@@ -93,6 +106,7 @@ bool GLRenderer::buildProgram(Program& program, const char* fragmentSource, cons
     const GLuint vertex = compile(GL_VERTEX_SHADER, shaders::kVertex, label);
     const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource, label);
     if (vertex == 0 || fragment == 0) return false;
+    program = {};  // A new program holds none of the uniforms an old one had.
     program.id = _gl.CreateProgram();
     _gl.AttachShader(program.id, vertex);
     _gl.AttachShader(program.id, fragment);
@@ -157,29 +171,23 @@ void GLRenderer::onBeginFrame(const FrameSetup& setup) {
     // World to clip: pixel = world * scale + offset, clip = pixel / size * 2 - 1.
     const float w = static_cast<float>(std::max(1, setup.pixelWidth));
     const float h = static_cast<float>(std::max(1, setup.pixelHeight));
-    const float projection[16] = {2.0f * setup.scale / w,
-                                  0,
-                                  0,
-                                  0,
-                                  0,
-                                  2.0f * setup.scale / h,
-                                  0,
-                                  0,
-                                  0,
-                                  0,
-                                  1,
-                                  0,
-                                  2.0f * setup.offset.x / w - 1.0f,
-                                  2.0f * setup.offset.y / h - 1.0f,
-                                  0,
-                                  1};
-    auto setProjection = [&](const Program& program) {
-        _gl.UseProgram(program.id);
-        _gl.UniformMatrix4fv(program.projection, 1, GL_FALSE, projection);
-        _gl.Uniform1i(program.texture, 0);
-    };
-    for (const Program& program : _programs) setProjection(program);
-    setProjection(_alphaTest);
+    _projection = {2.0f * setup.scale / w,
+                   0,
+                   0,
+                   0,
+                   0,
+                   2.0f * setup.scale / h,
+                   0,
+                   0,
+                   0,
+                   0,
+                   1,
+                   0,
+                   2.0f * setup.offset.x / w - 1.0f,
+                   2.0f * setup.offset.y / h - 1.0f,
+                   0,
+                   1};
+    _bound = {};
 
     _gl.BindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
     _gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
@@ -196,9 +204,45 @@ void GLRenderer::onEndFrame() {
     _gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
+void GLRenderer::useProgram(Program& program) {
+    if (_bound.program != program.id) {
+        _gl.UseProgram(program.id);
+        _bound.program = program.id;
+    }
+    if (!program.projectionSet || program.setProjection != _projection) {
+        _gl.UniformMatrix4fv(program.projection, 1, GL_FALSE, _projection.data());
+        if (!program.projectionSet) _gl.Uniform1i(program.texture, 0);
+        program.setProjection = _projection;
+        program.projectionSet = true;
+    }
+}
+
+void GLRenderer::applyBlend(BlendMode blend) {
+    if (_bound.blend == blend) return;
+    const bool wasBlending = _bound.blend.has_value() && *_bound.blend != BlendMode::Opaque;
+    const bool blending = blend != BlendMode::Opaque;
+    if (blending && (!_bound.blend || !wasBlending)) _gl.Enable(GL_BLEND);
+    if (!blending && (!_bound.blend || wasBlending)) _gl.Disable(GL_BLEND);
+    switch (blend) {
+        case BlendMode::Premultiplied:
+            _gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::Straight:
+            _gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::Additive:
+            _gl.BlendFunc(GL_ONE, GL_ONE);
+            break;
+        case BlendMode::Opaque:
+            break;
+    }
+    _bound.blend = blend;
+}
+
 void GLRenderer::bindTexture(const Texture2D* texture) {
     if (texture == nullptr) {
-        _gl.BindTexture(GL_TEXTURE_2D, _whiteTexture);
+        if (_bound.texture != _whiteTexture) _gl.BindTexture(GL_TEXTURE_2D, _whiteTexture);
+        _bound.texture = _whiteTexture;
         return;
     }
     GpuTexture& gpu = texture->gpuTexture();
@@ -206,8 +250,11 @@ void GLRenderer::bindTexture(const Texture2D* texture) {
         gpu = {};
         _gl.GenTextures(1, &gpu.name);
         gpu.context = _contextId;
+        // The name may be one just deleted while bound: it must be bound afresh.
+        _bound.texture = 0;
     }
-    _gl.BindTexture(GL_TEXTURE_2D, gpu.name);
+    if (_bound.texture != gpu.name) _gl.BindTexture(GL_TEXTURE_2D, gpu.name);
+    _bound.texture = gpu.name;
     if (gpu.uploadedVersion == texture->getVersion()) return;
     const bool is4444 = texture->getPixelFormat() == PixelFormat::RGBA4444;
     _gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->getPixelsWide(), texture->getPixelsHigh(), 0, GL_RGBA,
@@ -225,33 +272,23 @@ void GLRenderer::submitBatch(const DrawState& state, std::span<const Vertex> ver
                              std::span<const std::uint16_t> indices) {
     if (!_ready) return;
     const bool alphaTested = _stencil.phase == StencilStage::Phase::Mask && _stencil.alphaThreshold < 1.0f;
-    const Program& program = alphaTested ? _alphaTest : _programs[static_cast<std::size_t>(state.program)];
-    _gl.UseProgram(program.id);
-    if (alphaTested) _gl.Uniform1f(program.alphaThreshold, _stencil.alphaThreshold);
-    if (program.effectColor >= 0) {
+    Program& program = alphaTested ? _alphaTest : _programs[static_cast<std::size_t>(state.program)];
+    useProgram(program);
+    if (alphaTested && program.setAlphaThreshold != _stencil.alphaThreshold) {
+        _gl.Uniform1f(program.alphaThreshold, _stencil.alphaThreshold);
+        program.setAlphaThreshold = _stencil.alphaThreshold;
+    }
+    if (program.effectColor >= 0 && program.setEffectColor != state.effectColor) {
         _gl.Uniform4f(program.effectColor, state.effectColor.r, state.effectColor.g, state.effectColor.b,
                       state.effectColor.a);
+        program.setEffectColor = state.effectColor;
     }
-    if (program.blurStep >= 0) _gl.Uniform2f(program.blurStep, state.blurStep.x, state.blurStep.y);
+    if (program.blurStep >= 0 && program.setBlurStep != state.blurStep) {
+        _gl.Uniform2f(program.blurStep, state.blurStep.x, state.blurStep.y);
+        program.setBlurStep = state.blurStep;
+    }
     bindTexture(state.texture);
-
-    switch (state.blend) {
-        case BlendMode::Premultiplied:
-            _gl.Enable(GL_BLEND);
-            _gl.BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            break;
-        case BlendMode::Straight:
-            _gl.Enable(GL_BLEND);
-            _gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            break;
-        case BlendMode::Additive:
-            _gl.Enable(GL_BLEND);
-            _gl.BlendFunc(GL_ONE, GL_ONE);
-            break;
-        case BlendMode::Opaque:
-            _gl.Disable(GL_BLEND);
-            break;
-    }
+    applyBlend(state.blend);
 
     _gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(),
                    GL_STREAM_DRAW);
@@ -316,6 +353,72 @@ Image GLRenderer::readPixels() const {
     }
     for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
     return image;
+}
+
+namespace {
+
+// GL_DEPTH24_STENCIL8 and GL_DEPTH_STENCIL_ATTACHMENT: desktop GL, OpenGL ES 3 and WebGL 2 have
+// them; a stencil-only buffer, which OpenGL ES 2 has, is not taken by every desktop driver.
+constexpr GLenum kDepth24Stencil8 = 0x88F0;
+constexpr GLenum kDepthStencilAttachment = 0x821A;
+
+// The names of one off-screen target, deleted with it.
+struct OffscreenTarget {
+    const GLFunctions& gl;
+    GLuint framebuffer = 0;
+    GLuint colour = 0;
+    GLuint stencil = 0;
+    GLint previous = 0;
+
+    OffscreenTarget(const GLFunctions& functions, int width, int height) : gl(functions) {
+        gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        gl.GenFramebuffers(1, &framebuffer);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        gl.GenTextures(1, &colour);
+        gl.BindTexture(GL_TEXTURE_2D, colour);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        gl.GenRenderbuffers(1, &stencil);
+        gl.BindRenderbuffer(GL_RENDERBUFFER, stencil);
+        gl.RenderbufferStorage(GL_RENDERBUFFER, kDepth24Stencil8, width, height);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, kDepthStencilAttachment, GL_RENDERBUFFER, stencil);
+        if (complete()) return;
+        gl.RenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, kDepthStencilAttachment, GL_RENDERBUFFER, 0);
+        gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
+    }
+    ~OffscreenTarget() {
+        gl.BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+        gl.DeleteRenderbuffers(1, &stencil);
+        gl.DeleteTextures(1, &colour);
+        gl.DeleteFramebuffers(1, &framebuffer);
+    }
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+
+    bool complete() const { return gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
+};
+
+}  // namespace
+
+std::optional<Image> GLRenderer::renderOffscreen(Node& root, const FrameSetup& setup) {
+    if (!_ready || isInFrame() || setup.pixelWidth <= 0 || setup.pixelHeight <= 0) return std::nullopt;
+    FrameSetup target = setup;
+    target.windowWidth = target.windowHeight = 0;
+    const OffscreenTarget offscreen(_gl, target.pixelWidth, target.pixelHeight);
+    if (!offscreen.complete()) {
+        log("GLRenderer: no off-screen target of %d x %d can be made", target.pixelWidth, target.pixelHeight);
+        return std::nullopt;
+    }
+    beginFrame(target);
+    root.visit(*this, AffineTransform::identity());
+    endFrame();
+    Image picture = readPixels();
+    if (picture.pixels.empty()) return std::nullopt;
+    return picture;
 }
 
 }  // namespace engine

@@ -27,6 +27,10 @@ public:
     // The whole window's pixels, margins included (top row first, opaque), read after endFrame.
     Image readPixels() const;
 
+    // Into a framebuffer object of its own, with a stencil buffer for clipping; the window's
+    // framebuffer is bound again afterwards.
+    std::optional<Image> renderOffscreen(Node& root, const FrameSetup& setup) override;
+
     // Called by releaseGpuTexture: the name is deleted at the next frame.
     void queueTextureRelease(std::uint32_t name) { _deadTextures.push_back(name); }
 
@@ -46,12 +50,28 @@ private:
         GLint effectColor = -1;
         GLint blurStep = -1;
         GLint alphaThreshold = -1;
+        // The uniform values the program holds, so that a batch sets only what differs. A
+        // program keeps its uniforms across frames; the projection changes with the window.
+        std::array<float, 16> setProjection{};
+        bool projectionSet = false;
+        std::optional<Color4F> setEffectColor;
+        std::optional<Vec2> setBlurStep;
+        float setAlphaThreshold = -1.0f;
+    };
+    // The context's state as this renderer last left it, forgotten at every frame's start:
+    // another user of the context may have changed it in between.
+    struct BoundState {
+        GLuint program = 0;
+        GLuint texture = 0;
+        std::optional<BlendMode> blend;
     };
     static constexpr std::size_t kProgramCount = 5;
 
     bool buildProgram(Program& program, const char* fragmentSource, const char* label);
     GLuint compile(GLenum type, const char* source, const char* label);
     void bindTexture(const Texture2D* texture);
+    void useProgram(Program& program);
+    void applyBlend(BlendMode blend);
     void deleteDeadTextures();
 
     GLFunctions _gl;
@@ -72,6 +92,8 @@ private:
     int _frameY = 0;
     int _windowWidth = 0;
     int _windowHeight = 0;
+    std::array<float, 16> _projection{};
+    BoundState _bound;
 };
 
 }  // namespace engine

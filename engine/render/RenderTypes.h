@@ -88,6 +88,11 @@ struct RenderStats {
     int drawnNodes = 0;  // nodes that emitted something
     int vertices = 0;
     int stencilLayers = 0;  // clipping masks drawn
+    // Window pixels covered by the frame's colour draws (inside the window, before scissor and
+    // stencil tests), blended or not: what the GPU's fill costs follow. Measured only when the
+    // renderer is asked to (Renderer::setCountsFill).
+    double blendedPixels = 0.0;
+    double opaquePixels = 0.0;
 };
 
 }  // namespace engine

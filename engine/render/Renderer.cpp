@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -13,6 +14,50 @@ constexpr std::size_t kMaxBatchVertices = std::numeric_limits<std::uint16_t>::ma
 
 std::uint8_t scaled(std::uint8_t channel, float factor) {
     return static_cast<std::uint8_t>(std::lround(channel * factor));
+}
+
+// The area of a triangle (window pixels) that lies inside the window [0, w] x [0, h]:
+// the triangle clipped edge by edge, then the shoelace formula.
+double areaInside(const Vec2& a, const Vec2& b, const Vec2& c, float w, float h) {
+    std::array<Vec2, 9> polygon{a, b, c};
+    std::size_t count = 3;
+    const auto clip = [&](auto inside, auto crossing) {
+        std::array<Vec2, 9> out{};
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Vec2& p = polygon[i];
+            const Vec2& q = polygon[(i + 1) % count];
+            const bool pIn = inside(p);
+            const bool qIn = inside(q);
+            if (pIn) out[kept++] = p;
+            if (pIn != qIn) out[kept++] = crossing(p, q);
+        }
+        polygon = out;
+        count = kept;
+    };
+    const auto atX = [](float x) {
+        return [x](const Vec2& p, const Vec2& q) {
+            const float t = (x - p.x) / (q.x - p.x);
+            return Vec2{x, p.y + t * (q.y - p.y)};
+        };
+    };
+    const auto atY = [](float y) {
+        return [y](const Vec2& p, const Vec2& q) {
+            const float t = (y - p.y) / (q.y - p.y);
+            return Vec2{p.x + t * (q.x - p.x), y};
+        };
+    };
+    clip([](const Vec2& p) { return p.x >= 0.0f; }, atX(0.0f));
+    clip([w](const Vec2& p) { return p.x <= w; }, atX(w));
+    clip([](const Vec2& p) { return p.y >= 0.0f; }, atY(0.0f));
+    clip([h](const Vec2& p) { return p.y <= h; }, atY(h));
+    double twice = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Vec2& p = polygon[i];
+        const Vec2& q = polygon[(i + 1) % count];
+        twice += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+    }
+    return std::abs(twice) / 2.0;
 }
 
 PixelRect intersect(const PixelRect& a, const PixelRect& b) {
@@ -78,6 +123,7 @@ void Renderer::drawTriangles(const DrawState& state, std::span<const Vertex> ver
 
     ++_stats.drawCalls;
     _stats.vertices += static_cast<int>(vertices.size());
+    if (_countsFill && !_maskPhase) countFill(state.blend, vertices, indices);
     if (!(state == _batchState) || _vertices.size() + vertices.size() > kMaxBatchVertices) {
         flush();
         _batchState = state;
@@ -107,6 +153,25 @@ void Renderer::drawTriangles(const DrawState& state, std::span<const Vertex> ver
         }
         _indices.push_back(static_cast<std::uint16_t>(base + index));
     }
+}
+
+void Renderer::countFill(BlendMode blend, std::span<const Vertex> vertices,
+                         std::span<const std::uint16_t> indices) {
+    const AffineTransform toPixel = _frame.designToPixel();
+    const auto w = static_cast<float>(_frame.pixelWidth);
+    const auto h = static_cast<float>(_frame.pixelHeight);
+    double covered = 0.0;
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        if (indices[i] >= vertices.size() || indices[i + 1] >= vertices.size() ||
+            indices[i + 2] >= vertices.size())
+            break;
+        const auto corner = [&](std::size_t k) {
+            const Vertex& v = vertices[indices[k]];
+            return toPixel.apply(Vec2{v.x, v.y});
+        };
+        covered += areaInside(corner(i), corner(i + 1), corner(i + 2), w, h);
+    }
+    (blend == BlendMode::Opaque ? _stats.opaquePixels : _stats.blendedPixels) += covered;
 }
 
 void Renderer::flush() {
@@ -219,5 +284,7 @@ void Renderer::popOpacity() {
     _opacity = _opacities.back();
     _opacities.pop_back();
 }
+
+std::optional<Image> Renderer::renderOffscreen(Node&, const FrameSetup&) { return std::nullopt; }
 
 }  // namespace engine

@@ -10,8 +10,11 @@
 
 #include "engine/core/Rect.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/scene/Image.h"
 
 namespace engine {
+
+class Node;
 
 // A rectangle in window pixels (origin at the lower-left pixel).
 struct PixelRect {
@@ -67,6 +70,17 @@ public:
     // Multiplies the opacity of everything drawn until the matching pop (cross-fades).
     void pushOpacity(float factor);
     void popOpacity();
+    // The product of the pushed opacities (1 when none is pushed).
+    float currentOpacity() const { return _opacity; }
+
+    // Whether the frame's fill (RenderStats' pixels) is measured: it clips every triangle to the
+    // window, which costs more than the drawing itself in a headless run. Off by default.
+    void setCountsFill(bool counts) { _countsFill = counts; }
+
+    // Draws `root` and its children, at the frame's scale and offset, into a picture of the frame's
+    // size that is never shown (top row first). Nothing where this renderer cannot draw pictures
+    // (the null renderer) or while a frame is in progress.
+    virtual std::optional<Image> renderOffscreen(Node& root, const FrameSetup& setup);
 
     // Counters of the frame in progress, and of the last finished one.
     const RenderStats& stats() const { return _stats; }
@@ -90,6 +104,7 @@ private:
 
     void flush();
     StencilStage contentStage() const;
+    void countFill(BlendMode blend, std::span<const Vertex> vertices, std::span<const std::uint16_t> indices);
 
     FrameSetup _frame;
     bool _inFrame = false;
@@ -105,6 +120,7 @@ private:
     bool _maskPhase = false;
     std::vector<float> _opacities;
     float _opacity = 1.0f;
+    bool _countsFill = false;
 };
 
 }  // namespace engine

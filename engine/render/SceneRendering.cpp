@@ -7,6 +7,15 @@
 #include "engine/scene/Scene.h"
 
 namespace engine {
+namespace {
+
+// The renderer the director draws with, for pictures drawn between frames.
+std::weak_ptr<Renderer>& installedRenderer() {
+    static std::weak_ptr<Renderer> renderer;
+    return renderer;
+}
+
+}  // namespace
 
 FrameSetup frameSetupFromDirector(const Color4F& clearColor) {
     const Director* director = Director::getInstance();
@@ -30,9 +39,24 @@ void renderScene(Renderer& renderer, Scene& scene, const FrameSetup& setup) {
 }
 
 void installRenderer(std::shared_ptr<Renderer> renderer, const Color4F& clearColor) {
+    setPictureRenderer(renderer);
     Director::getInstance()->setRenderFunction([renderer = std::move(renderer), clearColor](Scene& scene) {
         renderScene(*renderer, scene, frameSetupFromDirector(clearColor));
     });
+}
+
+void setPictureRenderer(const std::shared_ptr<Renderer>& renderer) { installedRenderer() = renderer; }
+
+std::optional<Image> renderNodeToImage(Node& root, int width, int height, float scale,
+                                       const Color4F& background) {
+    const std::shared_ptr<Renderer> renderer = installedRenderer().lock();
+    if (!renderer) return std::nullopt;
+    FrameSetup setup;
+    setup.pixelWidth = width;
+    setup.pixelHeight = height;
+    setup.scale = scale;
+    setup.clearColor = background;
+    return renderer->renderOffscreen(root, setup);
 }
 
 }  // namespace engine

@@ -26,8 +26,24 @@ struct Image {
     Color4B pixel(int x, int y) const;
     void setPixel(int x, int y, Color4B color);
 
-    // Bytes of a PNG file; nothing (and the reason in `error`) when they are not one.
+    // Bytes of a PNG file; nothing (and the reason in `error`) when they are not one, or when the
+    // picture is wider or taller than the GPU takes or has more pixels than the budget (both
+    // read from the header, before anything is decoded).
     static std::optional<Image> decodePng(std::span<const std::uint8_t> bytes, std::string& error);
+
+    // The pixel budget is kMaxBudgetSide squared, or the GPU's largest texture side squared when
+    // that is smaller. The renderer tells the GPU's side once it has a context; safe on any thread.
+    static constexpr int kMaxBudgetSide = 4096;
+    static void setGpuMaxTextureSide(int side);
+    static int maxSide();
+    static std::int64_t pixelBudget();
+    // For the decoders, before they decode: why a picture of this size is refused (past the
+    // budget or the GPU's side), empty when it is not.
+    static std::string sizeRefusal(std::uint64_t width, std::uint64_t height);
+    // For the decoders, before they read: decoders allocate a chunk's declared length before
+    // reading it (45 bytes claiming a 256 MiB text chunk cost 256 MiB), yet a chunk of a real file
+    // lies inside the file. Why the chunks are refused, empty when each fits.
+    static std::string pngChunkRefusal(std::span<const std::uint8_t> bytes);
     // Reads `name` through FileUtils; logs one line naming the file when it cannot.
     static std::optional<Image> load(const std::string& name);
     // A PNG file of the image; empty on failure.

@@ -8,6 +8,10 @@
 namespace engine {
 
 std::optional<Image> Image::decodePng(std::span<const std::uint8_t> bytes, std::string& error) {
+    if (std::string why = pngChunkRefusal(bytes); !why.empty()) {
+        error = std::move(why);
+        return std::nullopt;
+    }
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
@@ -16,10 +20,9 @@ std::optional<Image> Image::decodePng(std::span<const std::uint8_t> bytes, std::
         png_image_free(&png);
         return std::nullopt;
     }
-    // Pictures beyond this are not ours (and would take gigabytes).
-    constexpr png_uint_32 kMaxSide = 16384;
-    if (png.width == 0 || png.height == 0 || png.width > kMaxSide || png.height > kMaxSide) {
-        error = "unsupported size " + std::to_string(png.width) + "x" + std::to_string(png.height);
+    // A few bytes of header can ask for gigabytes; what the GPU cannot hold is not decoded either.
+    if (std::string why = sizeRefusal(png.width, png.height); !why.empty()) {
+        error = std::move(why);
         png_image_free(&png);
         return std::nullopt;
     }

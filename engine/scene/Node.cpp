@@ -209,7 +209,7 @@ Node* Node::findDescendantByName(const std::string& name) const {
 void Node::setPosition(float x, float y) {
     if (_position.x == x && _position.y == y) return;
     _position = {x, y};
-    onTransformChanged();
+    transformChanged();
 }
 
 void Node::getPosition(float* x, float* y) const {
@@ -219,8 +219,9 @@ void Node::getPosition(float* x, float* y) const {
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
+    if (_anchorPoint == anchor) return;
     _anchorPoint = anchor;
-    onTransformChanged();
+    transformChanged();
 }
 
 Vec2 Node::getAnchorPointInPoints() const {
@@ -228,13 +229,15 @@ Vec2 Node::getAnchorPointInPoints() const {
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    if (_ignoreAnchorPointForPosition == ignore) return;
     _ignoreAnchorPointForPosition = ignore;
-    onTransformChanged();
+    transformChanged();
 }
 
 void Node::setContentSize(const Size& size) {
+    if (_contentSize == size) return;
     _contentSize = size;
-    onTransformChanged();
+    transformChanged();
 }
 
 void Node::setScale(float scale) { setScale(scale, scale); }
@@ -245,33 +248,52 @@ void Node::setScale(float scaleX, float scaleY) {
 }
 
 void Node::setScaleX(float scaleX) {
+    if (_scaleX == scaleX) return;
     _scaleX = scaleX;
-    onTransformChanged();
+    transformChanged();
 }
 
 void Node::setScaleY(float scaleY) {
+    if (_scaleY == scaleY) return;
     _scaleY = scaleY;
-    onTransformChanged();
+    transformChanged();
 }
 
 void Node::setRotation(float degrees) {
+    if (_rotation == degrees) return;
     _rotation = degrees;
-    onTransformChanged();
+    transformChanged();
 }
 
 void Node::setSkewX(float degrees) {
+    if (_skewX == degrees) return;
     _skewX = degrees;
-    onTransformChanged();
+    transformChanged();
 }
 
 void Node::setSkewY(float degrees) {
+    if (_skewY == degrees) return;
     _skewY = degrees;
-    onTransformChanged();
+    transformChanged();
 }
 
 // ---- Transforms -------------------------------------------------------------------------------
 
+void Node::transformChanged() {
+    _transformDirty = true;
+    onTransformChanged();
+}
+
 AffineTransform Node::getNodeToParentTransform() const {
+    // Drawing and hit tests ask every frame; most nodes have not moved since the last time.
+    if (_transformDirty) {
+        _nodeToParent = computeNodeToParentTransform();
+        _transformDirty = false;
+    }
+    return _nodeToParent;
+}
+
+AffineTransform Node::computeNodeToParentTransform() const {
     // Order: move the anchor to the origin, scale, skew, rotate (clockwise), then translate.
     const Vec2 anchor = getAnchorPointInPoints();
     AffineTransform t = AffineTransform::translation(-anchor.x, -anchor.y);
@@ -329,7 +351,8 @@ void Node::setColor(const Color3B& color) {
 
 void Node::setOpacity(std::uint8_t opacity) {
     _realOpacity = opacity;
-    const std::uint8_t parentOpacity = (_parent && _parent->_cascadeOpacity) ? _parent->_displayedOpacity : 255;
+    const std::uint8_t parentOpacity =
+        (_parent && _parent->_cascadeOpacity) ? _parent->_displayedOpacity : 255;
     updateDisplayedOpacity(parentOpacity);
 }
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Scheduler.h"
 #include "engine/core/AffineTransform.h"
 #include "engine/core/Color.h"
 #include "engine/core/Rect.h"
 #include "engine/core/Ref.h"
-#include "engine/base/Scheduler.h"
 
 namespace engine {
 
@@ -209,6 +209,9 @@ private:
     void detachChild(Node* child, std::size_t index, bool cleanup);
     void applyCascadeColorToChildren();
     void applyCascadeOpacityToChildren();
+    // Every geometry setter ends here: the cached transform is stale from now on.
+    void transformChanged();
+    AffineTransform computeNodeToParentTransform() const;
 
     Node* _parent = nullptr;
     std::vector<Node*> _children;
@@ -230,6 +233,8 @@ private:
     float _skewY = 0.0f;
     bool _visible = true;
     bool _ignoreAnchorPointForPosition = false;
+    mutable bool _transformDirty = true;
+    mutable AffineTransform _nodeToParent;
 
     Color3B _realColor;
     Color3B _displayedColor;

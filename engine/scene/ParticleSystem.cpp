@@ -57,6 +57,16 @@ std::uint8_t toByte(float channel) {
     return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255));
 }
 
+// Clamped while still a double: a count past the range of int (or not a number) cannot be converted.
+int particleCount(double asked) {
+    if (!(asked > 0.0)) return 0;
+    if (asked > ParticleSystem::kMaxParticles) {
+        log("ParticleSystem: %g particles asked for; at most %d are kept", asked,
+            ParticleSystem::kMaxParticles);
+    }
+    return static_cast<int>(std::min(asked, static_cast<double>(ParticleSystem::kMaxParticles)));
+}
+
 }  // namespace
 
 ParticleSystem::Config ParticleSystem::Config::fromPropertyList(const PlistValue& root) {
@@ -64,7 +74,7 @@ ParticleSystem::Config ParticleSystem::Config::fromPropertyList(const PlistValue
     const auto number = [&root](const char* key, float& field) {
         field = static_cast<float>(root.number(key, field));
     };
-    c.totalParticles = static_cast<int>(root.number("totalParticles", c.totalParticles));
+    c.totalParticles = particleCount(root.number("totalParticles", c.totalParticles));
     number("duration", c.duration);
     number("emissionRate", c.emissionRate);
     number("life", c.life);
@@ -133,7 +143,11 @@ ParticleSystem* ParticleSystem::createWithConfig(const Config& config) {
 bool ParticleSystem::initWithConfig(const Config& config) {
     if (!Node::init()) return false;
     _config = config;
-    _config.totalParticles = std::max(0, _config.totalParticles);
+    if (_config.totalParticles > kMaxParticles) {
+        log("ParticleSystem: %d particles asked for; at most %d are kept", _config.totalParticles,
+            kMaxParticles);
+    }
+    _config.totalParticles = std::clamp(_config.totalParticles, 0, kMaxParticles);
     _config.life = std::max(0.0f, _config.life);
     if (_config.emissionRate <= 0.0f && _config.life > 0.0f)
         _config.emissionRate = _config.totalParticles / _config.life;

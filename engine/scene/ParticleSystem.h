@@ -24,6 +24,9 @@ public:
     // Grouped: they move with the emitter.
     enum class PositionType { Free, Relative, Grouped };
 
+    // Our effects use a few dozen; a file asking for more (up to billions) gets this many.
+    static constexpr int kMaxParticles = 10000;
+
     // Angles in degrees (0 = right, counter-clockwise), times in seconds, sizes in units.
     struct Config {
         int totalParticles = 100;

@@ -1,5 +1,7 @@
 #include "engine/scene/Sprite.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "engine/core/Log.h"
@@ -103,6 +105,7 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
 void Sprite::setPicture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
                         const Size& untrimmed) {
     _texture = texture;
+    _opaqueVersion = 0;
     _frame.reset();
     _rect = texture ? rect : Rect();
     _rotated = texture && rotated;
@@ -189,9 +192,117 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     DrawState state;
     state.texture = _texture.get();
     state.program = _program;
-    state.blend = _blend;
-    renderer.drawQuad(state, quad);
+    state.blend = drawnBlend(renderer);
+    if (_skipsClearCells) {
+        drawVisibleCells(renderer, state, nodeToWorld, color);
+    } else {
+        renderer.drawQuad(state, quad);
+    }
     renderer.noteDrawnNode();
+}
+
+void Sprite::setSkipsClearCells(bool skips) { _skipsClearCells = skips; }
+
+namespace {
+
+constexpr int kClearCellGrid = 16;
+
+// A point of the quad at (s, t) of its width and height (bottom-left origin): the quad is a
+// parallelogram both in node space and in the texture, so this is exact for both.
+Vec2 quadPoint(const std::array<Vec2, 4>& corners, float s, float t) {
+    const Vec2& origin = corners[0];
+    return origin + (corners[1] - origin) * s + (corners[2] - origin) * t;
+}
+
+}  // namespace
+
+const std::vector<Sprite::CellRun>& Sprite::visibleCellRuns() {
+    if (_cellRunsTexture == _texture.get() && _cellRunsVersion == _texture->getVersion() &&
+        _cellRunsTexCoords == _texCoords) {
+        return _cellRuns;
+    }
+    _cellRuns.clear();
+    const float tw = static_cast<float>(_texture->getPixelsWide());
+    const float th = static_cast<float>(_texture->getPixelsHigh());
+    const auto cellShows = [&](int column, int row) {
+        float minX = tw, minY = th, maxX = 0.0f, maxY = 0.0f;
+        for (const auto& [s, t] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}}) {
+            const Vec2 uv = quadPoint(_texCoords, static_cast<float>(column + s) / kClearCellGrid,
+                                      static_cast<float>(row + t) / kClearCellGrid);
+            minX = std::min(minX, uv.x * tw);
+            maxX = std::max(maxX, uv.x * tw);
+            minY = std::min(minY, uv.y * th);
+            maxY = std::max(maxY, uv.y * th);
+        }
+        // One texel more on every side: linear filtering reaches that far.
+        const int x0 = std::max(0, static_cast<int>(std::floor(minX)) - 1);
+        const int y0 = std::max(0, static_cast<int>(std::floor(minY)) - 1);
+        const int x1 = std::min(_texture->getPixelsWide(), static_cast<int>(std::ceil(maxX)) + 1);
+        const int y1 = std::min(_texture->getPixelsHigh(), static_cast<int>(std::ceil(maxY)) + 1);
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                if (_texture->getPixel(x, y).a != 0) return true;
+            }
+        }
+        return false;
+    };
+    for (int row = 0; row < kClearCellGrid; ++row) {
+        for (int column = 0; column < kClearCellGrid;) {
+            if (!cellShows(column, row)) {
+                ++column;
+                continue;
+            }
+            const int first = column;
+            while (column < kClearCellGrid && cellShows(column, row)) ++column;
+            _cellRuns.push_back({row, first, column});
+        }
+    }
+    _cellRunsTexture = _texture.get();
+    _cellRunsVersion = _texture->getVersion();
+    _cellRunsTexCoords = _texCoords;
+    return _cellRuns;
+}
+
+void Sprite::drawVisibleCells(Renderer& renderer, const DrawState& state, const AffineTransform& nodeToWorld,
+                              const Color4B& color) {
+    const std::vector<CellRun>& runs = visibleCellRuns();
+    if (runs.empty()) return;
+    std::vector<Vertex> vertices;
+    std::vector<std::uint16_t> indices;
+    vertices.reserve(runs.size() * 4);
+    indices.reserve(runs.size() * 6);
+    for (const CellRun& run : runs) {
+        const auto base = static_cast<std::uint16_t>(vertices.size());
+        for (const auto& [column, row] :
+             {std::pair{run.first, run.row}, std::pair{run.end, run.row}, std::pair{run.first, run.row + 1},
+              std::pair{run.end, run.row + 1}}) {
+            const float s = static_cast<float>(column) / kClearCellGrid;
+            const float t = static_cast<float>(row) / kClearCellGrid;
+            const Vec2 p = nodeToWorld.apply(quadPoint(_positions, s, t));
+            const Vec2 uv = quadPoint(_texCoords, s, t);
+            vertices.push_back({p.x, p.y, uv.x, uv.y, color});
+        }
+        for (const std::uint16_t corner : {0, 1, 2, 2, 1, 3})
+            indices.push_back(static_cast<std::uint16_t>(base + corner));
+    }
+    renderer.drawTriangles(state, vertices, indices);
+}
+
+BlendMode Sprite::drawnBlend(const Renderer& renderer) const {
+    if (_blendSet || _blend != BlendMode::Premultiplied || _program != ShaderProgram::Default ||
+        getDisplayedOpacity() != 255 || renderer.currentOpacity() < 1.0f) {
+        return _blend;
+    }
+    if (_opaqueVersion == _texture->getVersion()) return _opaque ? BlendMode::Opaque : _blend;
+    const auto x = static_cast<int>(std::floor(_rect.origin.x));
+    const auto y = static_cast<int>(std::floor(_rect.origin.y));
+    const float w = _rotated ? _rect.size.height : _rect.size.width;
+    const float h = _rotated ? _rect.size.width : _rect.size.height;
+    const auto right = static_cast<int>(std::ceil(_rect.origin.x + w));
+    const auto bottom = static_cast<int>(std::ceil(_rect.origin.y + h));
+    _opaque = _texture->isOpaqueRegion(x, y, right - x, bottom - y);
+    _opaqueVersion = _texture->getVersion();
+    return _opaque ? BlendMode::Opaque : _blend;
 }
 
 }  // namespace engine

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/RefPtr.h"
 #include "engine/render/RenderTypes.h"
@@ -57,6 +59,11 @@ public:
     void setProgram(ShaderProgram program) { _program = program; }
     ShaderProgram getProgram() const { return _program; }
 
+    // Draws only the parts of the picture that show: a grid over it, each row's runs of cells
+    // that hold a visible texel (or one the filter reaches) as one quad. The same pixels for
+    // less fill, for big pictures that are mostly clear (a vignette over the whole screen).
+    void setSkipsClearCells(bool skips);
+
     // The quad in node space and its texture coordinates; corners bottom-left, bottom-right,
     // top-left, top-right.
     const std::array<Vec2, 4>& getQuadPositions() const { return _positions; }
@@ -73,6 +80,16 @@ private:
     void setPicture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
                     const Size& untrimmed);
     void updateQuad();
+    // The blending the draw needs: none for an opaque picture shown whole, at full opacity,
+    // with the default program and blending (the same pixels for less fill).
+    BlendMode drawnBlend(const Renderer& renderer) const;
+    void drawVisibleCells(Renderer& renderer, const DrawState& state, const AffineTransform& nodeToWorld,
+                          const Color4B& color);
+    // The runs of visible cells, in grid cells: row, first column, one past the last column.
+    struct CellRun {
+        int row, first, end;
+    };
+    const std::vector<CellRun>& visibleCellRuns();
 
     RefPtr<Texture2D> _texture;
     RefPtr<SpriteFrame> _frame;
@@ -86,6 +103,16 @@ private:
     ShaderProgram _program = ShaderProgram::Default;
     std::array<Vec2, 4> _positions{};
     std::array<Vec2, 4> _texCoords{};
+    // Whether the picture's region is opaque, for the texture version it was found for (0: not
+    // known yet).
+    mutable std::uint64_t _opaqueVersion = 0;
+    mutable bool _opaque = false;
+    bool _skipsClearCells = false;
+    // For the texture version and texture coordinates they were found for.
+    std::vector<CellRun> _cellRuns;
+    std::uint64_t _cellRunsVersion = 0;
+    std::array<Vec2, 4> _cellRunsTexCoords{};
+    const Texture2D* _cellRunsTexture = nullptr;
 };
 
 }  // namespace engine

@@ -30,6 +30,17 @@ std::vector<float> numbers(const PlistValue* value, std::size_t count, float fal
     return out;
 }
 
+// A frame reads only texels of its texture: x, y, width, height with a positive size, all inside
+// (a rotated frame lies on its side in the texture).
+bool insideTexture(const std::vector<float>& rect, bool rotated, const Texture2D& texture) {
+    const float x = rect[0], y = rect[1];
+    const float width = rotated ? rect[3] : rect[2];
+    const float height = rotated ? rect[2] : rect[3];
+    if (!(width > 0.0f && height > 0.0f && x >= 0.0f && y >= 0.0f)) return false;  // NaN fails too
+    return x + width <= static_cast<float>(texture.getPixelsWide()) &&
+           y + height <= static_cast<float>(texture.getPixelsHigh());
+}
+
 }  // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
@@ -65,6 +76,17 @@ bool SpriteFrameCache::addFrames(const std::string& plist, const std::string& te
         log("SpriteFrameCache: cannot find or read the sheet '%s'", plist.c_str());
         return false;
     }
+    return addFramesFromText(text, plist, textureFile, texture);
+}
+
+bool SpriteFrameCache::addSpriteFramesWithText(const std::string& text, const std::string& plist,
+                                               Texture2D* texture) {
+    if (_sheets.contains(plist)) return true;
+    return addFramesFromText(text, plist, "", texture);
+}
+
+bool SpriteFrameCache::addFramesFromText(const std::string& text, const std::string& plist,
+                                         const std::string& textureFile, Texture2D* texture) {
     std::string error;
     const auto root = parsePropertyList(text, error);
     if (!root) {
@@ -93,18 +115,18 @@ bool SpriteFrameCache::addFrames(const std::string& plist, const std::string& te
     for (const auto& [name, entry] : frames->asDict()) {
         const PlistValue* rectValue = entry.find("rect");
         const auto rect = numbers(rectValue, 4, 0.0f);
-        if (rectValue == nullptr || rect[2] <= 0 || rect[3] <= 0) {
-            log("SpriteFrameCache: frame '%s' of '%s' has no usable 'rect'; skipped", name.c_str(),
-                plist.c_str());
+        const bool rotated = entry.boolean("rotated");
+        if (rectValue == nullptr || !insideTexture(rect, rotated, *texture)) {
+            log("SpriteFrameCache: frame '%s' of '%s' has no 'rect' inside its texture; skipped",
+                name.c_str(), plist.c_str());
             continue;
         }
         const auto offset = numbers(entry.find("offset"), 2, 0.0f);
         const auto original = numbers(entry.find("original"), 2, 0.0f);
         const Size originalSize =
             original[0] > 0 && original[1] > 0 ? Size(original[0], original[1]) : Size(rect[2], rect[3]);
-        SpriteFrame* frame =
-            SpriteFrame::createWithTexture(texture, {rect[0], rect[1], rect[2], rect[3]},
-                                           entry.boolean("rotated"), {offset[0], offset[1]}, originalSize);
+        SpriteFrame* frame = SpriteFrame::createWithTexture(texture, {rect[0], rect[1], rect[2], rect[3]},
+                                                            rotated, {offset[0], offset[1]}, originalSize);
         _frames[name] = frame;
         added.emplace_back(name, frame);
     }

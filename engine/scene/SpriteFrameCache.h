@@ -26,6 +26,9 @@ public:
     // The same with the texture file given, or the texture already loaded.
     bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile);
     bool addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
+    // The sheet's text as if read from `plist` (tests, tools); with no texture, it is loaded
+    // as for a file.
+    bool addSpriteFramesWithText(const std::string& text, const std::string& plist, Texture2D* texture);
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
 
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
@@ -42,6 +45,8 @@ private:
     SpriteFrameCache() = default;
 
     bool addFrames(const std::string& plist, const std::string& textureFile, Texture2D* texture);
+    bool addFramesFromText(const std::string& text, const std::string& plist, const std::string& textureFile,
+                           Texture2D* texture);
 
     std::unordered_map<std::string, RefPtr<SpriteFrame>> _frames;
     // Sheet file → the frames it added (compared by identity on removal).

@@ -1,5 +1,6 @@
 #include "engine/scene/Texture2D.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -101,6 +102,29 @@ Color4B Texture2D::getPixel(int x, int y) const {
     }
     const std::uint8_t* p = &_data[texel * 4];
     return {p[0], p[1], p[2], p[3]};
+}
+
+bool Texture2D::isOpaqueRegion(int x, int y, int width, int height) const {
+    const std::array<int, 4> region{x, y, width, height};
+    for (const OpaqueAnswer& answer : _opaqueAnswers) {
+        if (answer.region == region && answer.version == _version) return answer.opaque;
+    }
+    const int x0 = std::max(0, x - 1);
+    const int y0 = std::max(0, y - 1);
+    const int x1 = std::min(_width, x + width + 1);
+    const int y1 = std::min(_height, y + height + 1);
+    bool opaque = width > 0 && height > 0 && x0 < x1 && y0 < y1 && !_data.empty();
+    for (int row = y0; opaque && row < y1; ++row) {
+        for (int column = x0; column < x1; ++column) {
+            if (getPixel(column, row).a != 255) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    std::erase_if(_opaqueAnswers, [this](const OpaqueAnswer& answer) { return answer.version != _version; });
+    _opaqueAnswers.push_back({region, _version, opaque});
+    return opaque;
 }
 
 bool Texture2D::updatePixels(int x, int y, int width, int height, std::span<const std::uint8_t> rgba) {

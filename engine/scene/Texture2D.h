@@ -2,6 +2,7 @@
 // renderer makes of them. One texel is one design unit.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -48,6 +49,10 @@ public:
     const std::vector<std::uint8_t>& getData() const { return _data; }
     // The stored texel as 8-bit channels (for tests and hit checks).
     Color4B getPixel(int x, int y) const;
+    // True when every texel of the region, and the ring of texels around it that filtering
+    // reaches into, is fully opaque: drawn at full opacity it needs no blending. Worked out once
+    // per region and version.
+    bool isOpaqueRegion(int x, int y, int width, int height) const;
 
     // Replaces a region of an RGBA8888 texture with RGBA8888 pixels (row length `width`), as
     // premultiplied as the texture is. Out-of-bounds or 4444 updates are refused with a log line.
@@ -75,6 +80,13 @@ private:
     std::vector<std::uint8_t> _data;
     std::uint64_t _version = 1;
     mutable GpuTexture _gpu;
+    struct OpaqueAnswer {
+        std::array<int, 4> region;
+        std::uint64_t version;
+        bool opaque;
+    };
+    // Few regions per texture are ever asked about (a picture, or the frames of a sheet in use).
+    mutable std::vector<OpaqueAnswer> _opaqueAnswers;
 };
 
 }  // namespace engine

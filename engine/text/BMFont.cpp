@@ -12,6 +12,10 @@ namespace engine {
 
 namespace {
 
+// Sizes, positions and offsets of a font far larger than any texture; ids have their own range.
+constexpr int kMaxField = 1 << 20;
+constexpr int kMaxCodePoint = 0x10FFFF;
+
 // One line of the file: a tag and key=value pairs, values optionally quoted.
 struct FntLine {
     std::string_view tag;
@@ -23,14 +27,19 @@ struct FntLine {
         }
         return std::nullopt;
     }
-    int getInt(std::string_view key, int fallback = 0) const {
+    // Values outside [lowest, highest] (or not numbers) give `fallback`: layout adds and subtracts
+    // these fields, so only a range well inside int keeps that arithmetic defined.
+    int getInt(std::string_view key, int fallback = 0, int lowest = -kMaxField,
+               int highest = kMaxField) const {
         const auto value = get(key);
         if (!value) return fallback;
-        int result = fallback;
+        long long result = 0;
         const char* begin = value->data();
-        if (!value->empty() && *begin == '+') ++begin;
-        std::from_chars(begin, value->data() + value->size(), result);
-        return result;
+        const char* end = value->data() + value->size();
+        if (begin != end && *begin == '+') ++begin;
+        const auto [next, status] = std::from_chars(begin, end, result);
+        if (status != std::errc() || next == begin || result < lowest || result > highest) return fallback;
+        return static_cast<int>(result);
     }
 };
 
@@ -98,7 +107,7 @@ std::optional<BMFontData> parseBMFont(std::string_view text, const std::string& 
             font.scaleH = line.getInt("scaleH");
             declaredPages = line.getInt("pages", 1);
         } else if (line.tag == "page") {
-            const int id = line.getInt("id", -1);
+            const int id = line.getInt("id", -1, 0, 255);
             const auto file = line.get("file");
             if (id < 0 || id > 255 || !file) {
                 log("BMFont %s: page line without a usable id or file", source.c_str());
@@ -107,8 +116,8 @@ std::optional<BMFontData> parseBMFont(std::string_view text, const std::string& 
             if (static_cast<int>(font.pages.size()) <= id) font.pages.resize(id + 1);
             font.pages[id] = std::string(*file);
         } else if (line.tag == "char") {
-            const int id = line.getInt("id", -1);
-            if (id < 0 || id > 0x10FFFF) continue;
+            const int id = line.getInt("id", -1, 0, kMaxCodePoint);
+            if (id < 0) continue;
             BMFontChar c;
             c.x = line.getInt("x");
             c.y = line.getInt("y");
@@ -120,8 +129,8 @@ std::optional<BMFontData> parseBMFont(std::string_view text, const std::string& 
             c.page = line.getInt("page");
             font.chars[static_cast<char32_t>(id)] = c;
         } else if (line.tag == "kerning") {
-            const int first = line.getInt("first", -1);
-            const int second = line.getInt("second", -1);
+            const int first = line.getInt("first", -1, 0, kMaxCodePoint);
+            const int second = line.getInt("second", -1, 0, kMaxCodePoint);
             if (first >= 0 && second >= 0) {
                 font.kernings[{static_cast<char32_t>(first), static_cast<char32_t>(second)}] =
                     line.getInt("amount");

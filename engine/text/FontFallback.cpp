@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "engine/base/FileUtils.h"
@@ -67,6 +68,23 @@ constexpr bool kInBrowser = false;
 
 std::mutex chainMutex;
 std::vector<std::string> configuredChain;
+// The configured chain as full paths, worked out at its first use after it was set: every text
+// layout asks for the chain, and the answer only changes when the chain does.
+std::optional<std::vector<std::string>> resolvedChain;
+
+std::vector<std::string> resolved(const std::vector<std::string>& names) {
+    std::vector<std::string> chain;
+    for (const std::string& name : names) {
+        std::string path = FileUtils::getInstance()->fullPathForFilename(name);
+        if (path.empty()) path = findSystemFontFile(name);
+        if (path.empty()) {
+            log("text: fallback font not found: %s", name.c_str());
+            continue;
+        }
+        chain.push_back(std::move(path));
+    }
+    return chain.empty() ? systemFallbackFonts() : chain;
+}
 
 }  // namespace
 
@@ -88,26 +106,14 @@ const std::vector<std::string>& systemFallbackFonts() {
 void setFontFallbackChain(std::vector<std::string> fontFiles) {
     std::lock_guard lock(chainMutex);
     configuredChain = std::move(fontFiles);
+    resolvedChain.reset();
 }
 
 std::vector<std::string> fontFallbackChain() {
-    std::vector<std::string> names;
-    {
-        std::lock_guard lock(chainMutex);
-        names = configuredChain;
-    }
-    if (names.empty()) return systemFallbackFonts();
-    std::vector<std::string> chain;
-    for (const std::string& name : names) {
-        std::string path = FileUtils::getInstance()->fullPathForFilename(name);
-        if (path.empty()) path = findSystemFontFile(name);
-        if (path.empty()) {
-            log("text: fallback font not found: %s", name.c_str());
-            continue;
-        }
-        chain.push_back(std::move(path));
-    }
-    return chain.empty() ? systemFallbackFonts() : chain;
+    std::lock_guard lock(chainMutex);
+    if (configuredChain.empty()) return systemFallbackFonts();
+    if (!resolvedChain) resolvedChain = resolved(configuredChain);
+    return *resolvedChain;
 }
 
 std::string findSystemFontFile(std::string_view name) {

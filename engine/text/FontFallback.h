@@ -12,7 +12,8 @@ namespace engine {
 // scripts), Japanese and Korean, as found under the font folders: full paths, best first.
 const std::vector<std::string>& systemFallbackFonts();
 
-// Replaces the chain (names resolved through FileUtils when used); empty restores the system one.
+// Replaces the chain (names resolved through FileUtils at its first use); empty restores the
+// system one.
 void setFontFallbackChain(std::vector<std::string> fontFiles);
 // Full paths of the chain's fonts that exist; those that do not are logged and skipped.
 std::vector<std::string> fontFallbackChain();

@@ -48,7 +48,12 @@ struct LoadedFace {
     }
 
     void setSize(float pixels) {
-        const int wanted = std::max(64, toFixed(pixels));
+        // Sizes come from layouts and styles that may be damaged; a glyph thousands of pixels high
+        // takes seconds and gigabytes to draw, and past int the 26.6 size overflows. No text of
+        // ours comes near this; larger asks get this size.
+        constexpr float kMaxPixels = 512.0f;
+        const float bounded = pixels >= 1.0f ? std::min(pixels, kMaxPixels) : 1.0f;  // NaN too
+        const int wanted = toFixed(bounded);
         if (wanted == size26_6) return;
         FT_Set_Char_Size(face, 0, wanted, 72, 72);
         hb_ft_font_changed(font);

@@ -22,6 +22,18 @@ using json::Value;
 
 // Nested layout files deeper than this are taken as a cycle.
 constexpr int kMaxNesting = 16;
+// Our layouts are a few levels deep and a few dozen nodes; these bounds keep a damaged or hostile
+// file (a node tree thousands of levels deep, a small file that includes itself again and again)
+// from exhausting the stack or memory. The budget counts every node built from one call,
+// included files and all.
+constexpr int kMaxNodeDepth = 64;
+constexpr int kMaxNodesPerLayout = 4096;
+
+// What one createNode call may still build.
+struct BuildBudget {
+    int nodesLeft = kMaxNodesPerLayout;
+    bool exhaustedLogged = false;
+};
 
 struct LayoutFile {
     rapidjson::Document document;
@@ -71,8 +83,8 @@ std::shared_ptr<const TimelineData> parseTimeline(const Value& object, const std
             const std::string property = json::getString(t, "property", "", context);
             const auto known = kProperties.find(property);
             if (known == kProperties.end()) {
-                log("%s: track of '%s' has unknown property '%s'; skipped", context.c_str(), track.node.c_str(),
-                    property.c_str());
+                log("%s: track of '%s' has unknown property '%s'; skipped", context.c_str(),
+                    track.node.c_str(), property.c_str());
                 continue;
             }
             track.property = known->second.first;
@@ -81,7 +93,7 @@ std::shared_ptr<const TimelineData> parseTimeline(const Value& object, const std
             if (!frames || !frames->IsArray()) continue;
             for (const Value& f : frames->GetArray()) {
                 TimelineKeyframe key;
-                key.frame = std::max(0, json::getInt(f, "frame", 0, context));
+                key.frame = json::getInt(f, "frame", 0, context, 0, json::kMaxFrame);
                 const Value* value = json::member(f, "value");
                 if (track.property == TimelineProperty::Visible) {
                     key.values[0] = json::getBool(f, "value", true, context) ? 1.0f : 0.0f;
@@ -92,7 +104,8 @@ std::shared_ptr<const TimelineData> parseTimeline(const Value& object, const std
                 } else if (value && value->IsArray() && static_cast<int>(value->Size()) == count) {
                     for (int i = 0; i < count; ++i) {
                         if ((*value)[static_cast<unsigned>(i)].IsNumber()) {
-                            key.values[static_cast<std::size_t>(i)] = (*value)[static_cast<unsigned>(i)].GetFloat();
+                            key.values[static_cast<std::size_t>(i)] =
+                                (*value)[static_cast<unsigned>(i)].GetFloat();
                         }
                     }
                 } else {
@@ -118,13 +131,14 @@ std::shared_ptr<const TimelineData> parseTimeline(const Value& object, const std
         for (const Value& a : animations->GetArray()) {
             TimelineAnimationInfo info;
             info.name = json::getString(a, "name", "", context);
-            info.startFrame = std::max(0, json::getInt(a, "start", 0, context));
-            info.endFrame = std::max(info.startFrame, json::getInt(a, "end", info.startFrame, context));
+            info.startFrame = json::getInt(a, "start", 0, context, 0, json::kMaxFrame);
+            info.endFrame = std::max(info.startFrame,
+                                     json::getInt(a, "end", info.startFrame, context, 0, json::kMaxFrame));
             lastFrame = std::max(lastFrame, info.endFrame);
             data->animations.push_back(std::move(info));
         }
     }
-    data->duration = std::max(0, json::getInt(object, "duration", lastFrame, context));
+    data->duration = json::getInt(object, "duration", lastFrame, context, 0, json::kMaxFrame);
     return data;
 }
 
@@ -144,7 +158,8 @@ void applyCommon(const Value& object, Node& node, const std::string& context) {
     node.setTag(json::getInt(object, "tag", node.getTag(), context));
     node.setLocalZOrder(json::getInt(object, "z", node.getLocalZOrder(), context));
     node.setAnchorPoint(json::getVec2(object, "anchor", node.getAnchorPoint(), context));
-    if (json::member(object, "size")) node.setContentSize(json::getSize(object, "size", node.getContentSize(), context));
+    if (json::member(object, "size"))
+        node.setContentSize(json::getSize(object, "size", node.getContentSize(), context));
     node.setPosition(json::getFloat(object, "x", node.getPositionX(), context),
                      json::getFloat(object, "y", node.getPositionY(), context));
     const Vec2 scale = json::getVec2(object, "scale", {node.getScaleX(), node.getScaleY()}, context);
@@ -153,7 +168,8 @@ void applyCommon(const Value& object, Node& node, const std::string& context) {
     node.setSkewX(json::getFloat(object, "skewX", node.getSkewX(), context));
     node.setSkewY(json::getFloat(object, "skewY", node.getSkewY(), context));
     node.setVisible(json::getBool(object, "visible", node.isVisible(), context));
-    node.setCascadeOpacityEnabled(json::getBool(object, "cascadeOpacity", node.isCascadeOpacityEnabled(), context));
+    node.setCascadeOpacityEnabled(
+        json::getBool(object, "cascadeOpacity", node.isCascadeOpacityEnabled(), context));
     node.setCascadeColorEnabled(json::getBool(object, "cascadeColor", node.isCascadeColorEnabled(), context));
     node.setColor(json::getColor(object, "color", node.getColor(), context));
     node.setOpacity(json::getByte(object, "opacity", node.getOpacity(), context));
@@ -170,17 +186,20 @@ void applyScrollView(const Value& object, ScrollView& view, const std::string& c
     view.setScrollBarEnabled(json::getBool(object, "scrollBar", true, context));
     view.setScrollBarColor(json::getColor(object, "scrollBarColor", view.getScrollBarColor(), context));
     view.setClippingEnabled(json::getBool(object, "clipping", true, context));
-    if (json::member(object, "innerSize")) view.setInnerContainerSize(json::getSize(object, "innerSize", {}, context));
+    if (json::member(object, "innerSize"))
+        view.setInnerContainerSize(json::getSize(object, "innerSize", {}, context));
 }
 
-Node* buildNode(const Value& object, const std::string& file, int depth);
+Node* buildNode(const Value& object, const std::string& file, int fileDepth, int nodeDepth,
+                BuildBudget& budget);
 
 // The node of the given type with its own properties; the common ones come after.
-Node* makeNodeOfType(const Value& object, const std::string& type, int depth,
-                     const std::string& context) {
+Node* makeNodeOfType(const Value& object, const std::string& type, int fileDepth, int nodeDepth,
+                     BuildBudget& budget, const std::string& context) {
     if (type == "Node") return Node::create();
     if (type == "Sprite") {
-        if (json::member(object, "frame")) return Sprite::createWithSpriteFrameName(json::getString(object, "frame", "", context));
+        if (json::member(object, "frame"))
+            return Sprite::createWithSpriteFrameName(json::getString(object, "frame", "", context));
         if (json::member(object, "file")) return Sprite::create(json::getString(object, "file", "", context));
         return Sprite::create();
     }
@@ -241,36 +260,57 @@ Node* makeNodeOfType(const Value& object, const std::string& type, int depth,
         ScrollView* view = type == "ListView" ? ListView::create() : ScrollView::create();
         if (json::member(object, "size")) view->setContentSize(json::getSize(object, "size", {}, context));
         applyScrollView(object, *view, context);
-        if (auto* list = dynamic_cast<ListView*>(view)) list->setItemsMargin(json::getFloat(object, "margin", 0.0f, context));
+        if (auto* list = dynamic_cast<ListView*>(view))
+            list->setItemsMargin(json::getFloat(object, "margin", 0.0f, context));
         return view;
     }
     if (type == "File") {
         const std::string nested = json::getString(object, "file", "", context);
-        if (depth >= kMaxNesting) {
-            log("%s: layout files nest deeper than %d (a cycle?); '%s' left out", context.c_str(), kMaxNesting,
-                nested.c_str());
+        if (fileDepth >= kMaxNesting) {
+            log("%s: layout files nest deeper than %d (a cycle?); '%s' left out", context.c_str(),
+                kMaxNesting, nested.c_str());
             return Node::create();
         }
         const LayoutFile* layout = loadFile(nested);
         const Value* root = layout ? json::member(layout->document, "root") : nullptr;
-        Node* node = root ? buildNode(*root, nested, depth + 1) : nullptr;
+        Node* node = root ? buildNode(*root, nested, fileDepth + 1, nodeDepth, budget) : nullptr;
         return node ? node : Node::create();
     }
     log("%s: unknown node type '%s'; a plain node stands in", context.c_str(), type.c_str());
     return Node::create();
 }
 
-Node* buildNode(const Value& object, const std::string& file, int depth) {
-    const std::string context = "layout '" + file + "' node '" + json::getString(object, "name", "", file) + "'";
+Node* buildNode(const Value& object, const std::string& file, int fileDepth, int nodeDepth,
+                BuildBudget& budget) {
+    const std::string context =
+        "layout '" + file + "' node '" + json::getString(object, "name", "", file) + "'";
     if (!object.IsObject()) {
         log("layout '%s': a node is not an object; skipped", file.c_str());
         return nullptr;
     }
-    Node* node = makeNodeOfType(object, json::getString(object, "type", "Node", context), depth, context);
+    if (nodeDepth >= kMaxNodeDepth) {
+        log("%s: nodes nest deeper than %d levels; the node and what is below it are left out",
+            context.c_str(), kMaxNodeDepth);
+        return nullptr;
+    }
+    if (budget.nodesLeft <= 0) {
+        if (!budget.exhaustedLogged) {
+            log("%s: the layout builds more than %d nodes; the rest are left out", context.c_str(),
+                kMaxNodesPerLayout);
+            budget.exhaustedLogged = true;
+        }
+        return nullptr;
+    }
+    --budget.nodesLeft;
+    Node* node = makeNodeOfType(object, json::getString(object, "type", "Node", context), fileDepth,
+                                nodeDepth, budget, context);
     applyCommon(object, *node, context);
     if (const Value* children = json::member(object, "children"); children && children->IsArray()) {
         for (const Value& child : children->GetArray()) {
-            if (Node* built = buildNode(child, file, depth)) node->addChild(built, built->getLocalZOrder());
+            if (budget.nodesLeft <= 0 && budget.exhaustedLogged) break;
+            if (Node* built = buildNode(child, file, fileDepth, nodeDepth + 1, budget)) {
+                node->addChild(built, built->getLocalZOrder());
+            }
         }
     }
     return node;
@@ -294,7 +334,9 @@ bool CsbLoader::addLayoutFromText(const std::string& text, const std::string& fi
 
 Node* CsbLoader::createNode(const std::string& file) {
     const LayoutFile* layout = loadFile(file);
-    return layout ? buildNode(*json::member(layout->document, "root"), file, 0) : nullptr;
+    if (!layout) return nullptr;
+    BuildBudget budget;
+    return buildNode(*json::member(layout->document, "root"), file, 0, 0, budget);
 }
 
 TimelineAction* CsbLoader::createTimeline(const std::string& file) {

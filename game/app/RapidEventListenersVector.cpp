@@ -47,9 +47,11 @@ void RapidEventListenersVector::removeAllEventListenersByOwner(const void* owner
         takeOutIf(waiting, [owner](const auto& listener) { return listener->owner == owner; });
 }
 
-void RapidEventListenersVector::cleanUnused() {
-    if (depth > 0) return;
-    const auto dropped = takeOutIf(listeners, [](const auto& listener) { return listener->removed; });
+void RapidEventListenersVector::cleanUnused() { const auto dropped = takeOutRemoved(); }
+
+ListenerList RapidEventListenersVector::takeOutRemoved() {
+    if (depth > 0) return {};
+    return takeOutIf(listeners, [](const auto& listener) { return listener->removed; });
 }
 
 void RapidEventListenersVector::addWaitListeners() {

@@ -26,6 +26,11 @@ public:
     void removeAllEventListenersByOwner(const void* owner);
     // Releases the listeners marked removed (a no-op while a delivery walks this list).
     void cleanUnused();
+    // Takes the listeners marked removed out without releasing them (nothing while a delivery
+    // walks this list): the caller releases them once its own tables are whole again.
+    std::vector<engine::RefPtr<RapidEventListener>> takeOutRemoved();
+    // No listener, walked or waiting.
+    bool empty() const { return listeners.empty() && waiting.empty(); }
     // Moves `waiting` to the end of the walked listeners (a no-op while a delivery walks this list).
     void addWaitListeners();
     void sendEvent(RapidEvent* event);

@@ -1,5 +1,7 @@
 #include "game/app/RapidEventManager.h"
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "engine/scene/Node.h"
@@ -44,23 +46,45 @@ void RapidEventManager::addEventListener(const std::string& name, RapidEventList
     ListPtr& list = _waiting[name];
     if (!list) list = std::make_unique<RapidEventListenersVector>();
     list->pushBack(listener);
+    std::vector<std::string>& names = _namesOfOwner[listener->owner];
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
 }
 
 void RapidEventManager::removeEventListener(RapidEventListener* listener) {
     if (listener != nullptr) listener->removed = true;
 }
 
+void RapidEventManager::markForCleaning(const std::string& name) { _toClean.push_back(name); }
+
 void RapidEventManager::removeAllEventListenersByOwner(const void* owner) {
-    for (auto& [name, list] : _active) list->removeAllEventListenersByOwner(owner);
-    // Waiting lists are never walked, so their listeners can go at once.
-    for (auto& [name, list] : _waiting) {
-        list->removeAllEventListenersByOwner(owner);
-        list->cleanUnused();
+    const auto owned = _namesOfOwner.find(owner);
+    if (owned == _namesOfOwner.end()) return;
+    const std::vector<std::string> names = std::move(owned->second);
+    _namesOfOwner.erase(owned);
+    std::vector<ListPtr> emptied;
+    for (const std::string& name : names) {
+        if (auto it = _active.find(name); it != _active.end()) {
+            it->second->removeAllEventListenersByOwner(owner);
+            markForCleaning(name);
+        }
+        // Waiting lists are never walked, so their listeners can go at once.
+        if (auto it = _waiting.find(name); it != _waiting.end()) {
+            it->second->removeAllEventListenersByOwner(owner);
+            it->second->cleanUnused();
+            // Looked up again: a released listener may have reached back into the bus.
+            if (it = _waiting.find(name); it != _waiting.end() && it->second->empty()) {
+                emptied.push_back(std::move(it->second));
+                _waiting.erase(it);
+            }
+        }
     }
 }
 
 void RapidEventManager::removeAllEventListenersByTag(const std::string& name) {
-    if (auto it = _active.find(name); it != _active.end()) it->second->removed = true;
+    if (auto it = _active.find(name); it != _active.end()) {
+        it->second->removed = true;
+        markForCleaning(name);
+    }
     if (auto it = _waiting.find(name); it != _waiting.end()) {
         const ListPtr dropped = std::move(it->second);
         _waiting.erase(it);
@@ -68,7 +92,10 @@ void RapidEventManager::removeAllEventListenersByTag(const std::string& name) {
 }
 
 void RapidEventManager::removeAllEventListeners() {
-    for (auto& [name, list] : _active) list->removed = true;
+    for (auto& [name, list] : _active) {
+        list->removed = true;
+        markForCleaning(name);
+    }
     const auto dropped = extractAll(_waiting);
 }
 
@@ -90,15 +117,33 @@ RapidEventManager::SendObserver RapidEventManager::setSendObserver(SendObserver 
 }
 
 void RapidEventManager::cleanUnused() {
-    if (_depth > 0) return;
-    const auto dropped =
-        extractIf(_active, [](const RapidEventListenersVector& list) { return list.removed; });
+    if (_depth > 0 || _toClean.empty()) return;
+    // Everything released waits until the tables are whole (see extractIf).
+    std::vector<ListPtr> droppedLists;
+    std::vector<engine::RefPtr<RapidEventListener>> droppedListeners;
+    const std::vector<std::string> names = std::exchange(_toClean, {});
+    for (const std::string& name : names) {
+        const auto it = _active.find(name);
+        if (it == _active.end()) continue;
+        RapidEventListenersVector& list = *it->second;
+        if (!list.removed) {
+            auto removed = list.takeOutRemoved();
+            droppedListeners.insert(droppedListeners.end(), std::make_move_iterator(removed.begin()),
+                                    std::make_move_iterator(removed.end()));
+        }
+        // A name nobody listens to any more (a rock long gone) leaves the table with its list.
+        if (list.removed || list.empty()) {
+            droppedLists.push_back(std::move(it->second));
+            _active.erase(it);
+        }
+    }
 }
 
 void RapidEventManager::addWaitListeners() {
     if (_depth > 0) return;
     // A list removed as a whole goes first: merged into it, new listeners would go with it.
     cleanUnused();
+    if (_waiting.empty()) return;
     for (auto& [name, waitingList] : _waiting) {
         ListPtr& active = _active[name];
         if (!active) active = std::make_unique<RapidEventListenersVector>();
@@ -114,6 +159,8 @@ void RapidEventManager::clear() {
     }
     const auto active = extractAll(_active);
     const auto waiting = extractAll(_waiting);
+    _toClean.clear();
+    _namesOfOwner.clear();
 }
 
 void sendEventByName(const std::string& name) {

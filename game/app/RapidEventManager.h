@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "game/app/RapidEvent.h"
 #include "game/app/RapidEventListener.h"
@@ -46,6 +47,10 @@ public:
     // at the next safe point.
     void clear();
 
+    // Whether the bus keeps a list for `name`: from the first registration until the safe point
+    // after its last listener was removed.
+    bool isListenedTo(const std::string& name) const { return _active.contains(name) || _waiting.contains(name); }
+
     // Sees every event as it is sent, before its listeners, nested sends included (event logs,
     // tools). Empty: none. Returns the previous observer.
     using SendObserver = std::function<void(const RapidEvent& event)>;
@@ -54,9 +59,18 @@ public:
 private:
     using Table = std::unordered_map<std::string, std::unique_ptr<RapidEventListenersVector>>;
 
+    // Lists were dropped or listeners removed under `name`: the next safe point looks at it.
+    void markForCleaning(const std::string& name);
+
     int _depth = 0;
     Table _active;
     Table _waiting;
+    // The safe points only visit the lists named here, so that the cost of a send is that of
+    // its own listeners however many names the game has used.
+    std::vector<std::string> _toClean;
+    // The names each owner listens to, so that removing an owner (a node leaving the scene)
+    // visits only its own lists.
+    std::unordered_map<const void*, std::vector<std::string>> _namesOfOwner;
     SendObserver _sendObserver;
 };
 

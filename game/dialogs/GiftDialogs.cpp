@@ -5,6 +5,7 @@
 #include "game/dialogs/FileDialog.h"
 #include "game/dialogs/PropDialog.h"
 #include "game/dialogs/WisdomDialog.h"
+#include "game/journal/Journal.h"
 #include "game/ui/DialogHelper.h"
 
 namespace {
@@ -24,6 +25,7 @@ void openGiftDialog(GiftDialogKind kind, const std::string& parameter, engine::N
     }
     switch (kind) {
         case GiftDialogKind::File:
+            journal::record({JournalEntry::Kind::Page, parameter});
             open<FileDialog>(parent, [&](FileDialog& dialog) { dialog.setFile(parameter); });
             break;
         case GiftDialogKind::Prop:
@@ -33,6 +35,7 @@ void openGiftDialog(GiftDialogKind kind, const std::string& parameter, engine::N
             open<BuffDialog>(parent, [&](BuffDialog& dialog) { dialog.setBuff(parameter); });
             break;
         case GiftDialogKind::Wisdom:
+            journal::record({JournalEntry::Kind::Saying, parameter});
             open<WisdomDialog>(parent, [&](WisdomDialog& dialog) { dialog.setBuff(parameter); });
             break;
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "engine/ui/NodeCloner.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "game/app/RapidEventManager.h"
@@ -13,6 +14,7 @@
 #include "game/data/UserData.h"
 #include "game/dialogs/DialogNodes.h"
 #include "game/dialogs/RankDialog.h"
+#include "game/journal/JournalDialog.h"
 #include "game/online/APMRank.h"
 #include "game/online/DepthRank.h"
 #include "game/online/GameTracer.h"
@@ -55,6 +57,9 @@ void fillTitle(engine::Node* node, const Title& title) {
         widget->setTextHorizontalAlignment(engine::TextHAlign::Right);
     FontStyle::setMaxSize(node, 168, 42, 24);
 }
+
+// The journal's row above the back button, in the back button's heights.
+constexpr float kJournalRowStep = 1.25f;
 
 // Fills the node now and again at every language change, for as long as the node lives.
 void fillAndFollowLanguage(engine::Node* node, std::function<void()> fill) {
@@ -111,6 +116,7 @@ bool ProfileDialog::init() {
     fillTitles(background);
     makeLanguageButtons(background);
 
+    makeJournalButton(background);
     engine::Node* backNode = dialog_nodes::nodeAt(background, "btn_fan_hui");
     if (backNode) {
         engine::Node* label = backNode->getChildByName("label");
@@ -182,5 +188,23 @@ void ProfileDialog::makeShareButtons(engine::Node* background) {
     if (ButtonBase* rank = ButtonMaker::convertSpriteToBtn(dialog_nodes::nodeAt(background, "btn_rank"))) {
         rank->setOnceMode(false);
         rank->setCallBack([this](engine::Node*) { DialogHelper::open(RankDialog::create(), getParent()); });
+    }
+}
+
+void ProfileDialog::makeJournalButton(engine::Node* background) {
+    // A copy of the back button (taken before that becomes a button), one row above it.
+    engine::Node* backNode = dialog_nodes::nodeAt(background, "btn_fan_hui");
+    engine::Node* copy = engine::cloneNode(backNode);
+    if (copy == nullptr) return;
+    copy->setName("btn_journal");
+    copy->setPositionY(backNode->getPositionY() + backNode->getContentSize().height * kJournalRowStep);
+    background->addChild(copy);
+    engine::Node* label = copy->getChildByName("label");
+    fillAndFollowLanguage(
+        label, [label] { FontStyle::setStringAndFontStyle(label, I18N::getString("journal"), "Btn"); });
+    if (ButtonBase* journal = ButtonMaker::convertSpriteToBtn(copy)) {
+        journal->setOnceMode(false);
+        journal->setCallBack(
+            [this](engine::Node*) { DialogHelper::open(JournalDialog::create(), getParent()); });
     }
 }

@@ -31,4 +31,5 @@ private:
     void makeLanguageButtons(engine::Node* background);
     void showStatistics(engine::Node* background);
     void makeShareButtons(engine::Node* background);
+    void makeJournalButton(engine::Node* background);
 };

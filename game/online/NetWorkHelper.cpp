@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr std::size_t kMaxReplyBytes = 1024 * 1024;
+
 bool isUnreserved(unsigned char byte) {
     return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
            byte == '-' || byte == '.' || byte == '_' || byte == '~';
@@ -25,6 +27,8 @@ void NetWorkHelper::sendHttpRequest(const std::string& url, const std::string& t
     engine::HttpRequest request;
     request.url = url;
     request.tag = tag;
+    // Board replies are a few kilobytes; anything near this is not one.
+    request.maxBodyBytes = kMaxReplyBytes;
     engine::HttpClient* client = engine::HttpClient::getInstance();
     client->send(std::move(request), [client](const engine::HttpResponse& response) {
         onHttpRequestCompleted(client, &response);

@@ -1,8 +1,8 @@
 #include "game/online/RankReply.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace rank_reply {
@@ -11,10 +11,9 @@ namespace {
 // The parsed reply when it is an object with "code" 0; otherwise logs why and gives nothing.
 std::optional<rapidjson::Document> acceptedReply(const std::string& body, const std::string& tag) {
     rapidjson::Document reply;
-    reply.Parse(body.c_str(), body.size());
-    if (reply.HasParseError()) {
-        engine::log("rank reply \"%s\" failed: not JSON (%s at %zu)", tag.c_str(),
-                    rapidjson::GetParseError_En(reply.GetParseError()), reply.GetErrorOffset());
+    std::string why;
+    if (!engine::json::parseText(reply, body, why)) {
+        engine::log("rank reply \"%s\" failed: not JSON (%s)", tag.c_str(), why.c_str());
         return std::nullopt;
     }
     if (!reply.IsObject()) {

@@ -5,12 +5,13 @@
 #include "game/app/SdkBridge.h"
 #include "game/data/I18N.h"
 #include "game/data/JsonManager.h"
+#include "game/online/ShareCard.h"
 #include "game/ui/DialogTextFormat.h"
 #include "game/world/MapControlor.h"
 
 namespace {
 
-// The platform side reads the picture from the writable folder; copy it there once.
+// The platform side reads the picture from the writable folder; copy the shipped one there once.
 void providePicture() {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const std::string target = files->getWritablePath() + ShareUtils::kPictureFile;
@@ -37,7 +38,10 @@ std::string ShareUtils::shareMessage() {
 }
 
 void ShareUtils::shareEarth(const engine::Vec2&) {
-    providePicture();
+    // The card of the player's own dig where the host can draw it, else the shipped picture.
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!share_card::write(share_card::currentContent(), files->getWritablePath() + kPictureFile))
+        providePicture();
     SDK_Call("shareBySystem", shareMessage());
 }
 

@@ -1,6 +1,7 @@
-// Sharing through the system share sheet: the shipped share picture (copied once into the
-// writable folder, where the platform side reads it) and a text of the depth reached with the
-// link to the app's store page.
+// Sharing through the system share sheet: a picture in the writable folder, where the platform
+// side reads it (the card of the player's dig, drawn afresh each time, or where the host cannot
+// draw, the shipped picture copied once), and a text of the depth reached with the link to the
+// app's store page.
 #pragma once
 
 #include <string>

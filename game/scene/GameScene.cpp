@@ -32,6 +32,7 @@
 #include "game/props/Role.h"
 #include "game/props/RoleControlor.h"
 #include "game/scene/AsyncLoader.h"
+#include "game/scene/QuitQuestion.h"
 #include "game/scene/SceneNodes.h"
 #include "game/ui/ButtonBase.h"
 #include "game/ui/ButtonMaker.h"
@@ -103,6 +104,7 @@ bool GameScene::init() {
     addListenerOnNode("remove logo scene", dim, [dim] { fadeAndRemove(dim, 0.5f); });
 
     addChild(SaveFailedNotice::create(), kSaveNoticeZ);
+    addChild(QuitQuestion::create());
     addTitle();
     addStartPrompt();
     addTouchCatcher();
@@ -403,6 +405,8 @@ void GameScene::initGameItems() {
     const engine::Size size = mask->getContentSize();
     if (size.width > 0 && size.height > 0) mask->setScale(win.width / size.width, win.height / size.height);
     mask->setOpacity(204);
+    // A vignette: its middle is clear, and stays undrawn.
+    mask->setSkipsClearCells(true);
     mask->setPosition(WinPos::byAnchor(0.5f, 0.5f));
     addChild(mask, kMaskZ);
 

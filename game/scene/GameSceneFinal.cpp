@@ -7,16 +7,17 @@
 #include "engine/armature/Armature.h"
 #include "engine/base/Director.h"
 #include "engine/scene/Label.h"
+#include "game/app/NativeConfirm.h"
 #include "game/app/RapidEventManager.h"
 #include "game/app/SdkBridge.h"
 #include "game/audio/Sound.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
-#include "game/data/SimpleJsonObject.h"
 #include "game/data/UserData.h"
 #include "game/online/DepthRank.h"
 #include "game/online/TraceMsgSender.h"
 #include "game/scene/GameScene.h"
+#include "game/scene/QuitQuestion.h"
 #include "game/scene/SceneNodes.h"
 #include "game/ui/ButtonBase.h"
 #include "game/ui/WinPos.h"
@@ -103,23 +104,15 @@ void GameScene::addEndButtons() {
     ButtonBase* quit = textButton("quit", {0.0f, 0.0f});
     quit->setPosition(WinPos::byOffSet(0, 0, 10, 10));
     quit->setName("quit");
-    quit->setCallBack([](engine::Node*) {
-        MapControlor::getInstance()->savePosition(true);
-        engine::Director::getInstance()->end();
-    });
+    quit->setCallBack([](engine::Node*) { QuitQuestion::saveAndQuit(); });
     addChild(quit, kButtonZ);
 
     ButtonBase* replay = textButton("replay", {1.0f, 0.0f});
     replay->setPosition(WinPos::byOffSet(1, 0, -10, 10));
     replay->setName("replay");
     replay->setCallBack([](engine::Node*) {
-        SimpleJsonObject request;
-        request.addKeyValue("key", "replayDialog");
-        request.addKeyValue("title", I18N::getString("replayTitle"));
-        request.addKeyValue("msg", I18N::getString("replayMessage"));
-        request.addKeyValue("cancel", I18N::getString("replayCancel"));
-        request.addKeyValue("confirm", I18N::getString("replayConfirm"));
-        SDK_Call("comfirmDialog", request.getString());
+        native_confirm::ask("replayDialog",
+                            {"replayTitle", "replayMessage", "replayCancel", "replayConfirm"});
     });
     addChild(replay, kButtonZ);
 }

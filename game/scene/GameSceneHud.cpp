@@ -160,14 +160,19 @@ void GameScene::addCompetitorPanel() {
     leaveAtFinalClean(panel);
 
     addListenerOnNode("change NPC name", name, [name] { name->setString(OverStepAI::getInstance()->getCurrentNPCName()); });
-    addListenerOnNode("update NPC distance", distance, [distance] {
+    const auto showDistance = [distance] {
         distance->setString(std::to_string(static_cast<int>(MapControlor::getInstance()->getDistanceToNPC())));
+    };
+    // The rival moves every frame: a hidden panel lays nothing out, and catches up as it shows.
+    addListenerOnNode("update NPC distance", distance, [panel, showDistance] {
+        if (panel->isVisible()) showDistance();
     });
-    addListenerOnNode("show over step view", panel, [panel] {
+    addListenerOnNode("show over step view", panel, [panel, showDistance] {
         if (panel->getName() != "hide") return;
         panel->setName("show");
         panel->stopAllActions();
         panel->setVisible(true);
+        showDistance();
         panel->setPositionY(-200);
         panel->setOpacity(255);
         panel->runAction(engine::EaseExponentialOut::create(engine::MoveTo::create(0.5f, {panel->getPositionX(), 0.0f})));

@@ -1,6 +1,7 @@
 #include "game/views/MapViews.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,18 +45,31 @@ int layerZ(const std::vector<std::pair<std::string, int>>& layers, const std::st
     return 0;
 }
 
-std::vector<std::string> sortedLayerNames() {
-    std::vector<std::string> names;
-    for (const auto& [name, z] : map_config::readLayers(mapRoot())) names.push_back(name);
-    std::sort(names.begin(), names.end());
-    return names;
+// What the per-frame update needs of the configuration, read once per install: reading it from
+// the JSON every frame cost dozens of allocations a frame.
+struct UpdateOrder {
+    std::vector<std::string> layerNames;  // Sorted.
+    std::vector<std::string> mainTypes;   // Sorted.
+};
+
+UpdateOrder readUpdateOrder() {
+    UpdateOrder order;
+    for (const auto& [name, z] : map_config::readLayers(mapRoot())) order.layerNames.push_back(name);
+    for (const auto& [type, names] : map_config::readMainTypes(mapRoot())) order.mainTypes.push_back(type);
+    std::sort(order.layerNames.begin(), order.layerNames.end());
+    std::sort(order.mainTypes.begin(), order.mainTypes.end());
+    return order;
 }
 
-std::vector<std::string> sortedMainTypes() {
-    std::vector<std::string> types;
-    for (const auto& [type, names] : map_config::readMainTypes(mapRoot())) types.push_back(type);
-    std::sort(types.begin(), types.end());
-    return types;
+std::optional<UpdateOrder>& installedOrder() {
+    static std::optional<UpdateOrder> order;
+    return order;
+}
+
+const UpdateOrder& updateOrder() {
+    std::optional<UpdateOrder>& order = installedOrder();
+    if (!order) order = readUpdateOrder();
+    return *order;
 }
 
 // Closed intervals overlap when their lengths together cover at least their union.
@@ -107,6 +121,7 @@ void MapViews::install() {
     if (!view) return;
     for (const char* name : {kHoleLightName, kCoverClipName, kHoleBottomName}) view->removeChildByName(name);
 
+    installedOrder() = readUpdateOrder();
     const auto layers = map_config::readLayers(mapRoot());
     addHoleLight(view, layerZ(layers, "hole"));
     addCoverClip(view, layerZ(layers, "cover"));
@@ -127,21 +142,22 @@ void MapViews::updateView() {
     const float bottom = map->getScreenBottomMapPosition() + kWindowMargin;
     const int count = map->getItemCount();
 
-    for (const std::string& name : sortedLayerNames()) {
+    const UpdateOrder& order = updateOrder();
+    for (const std::string& name : order.layerNames) {
         BoundLessContainer* layer = map->getLayer(name);
         if (!layer) continue;
+        // Only the leaving ones are held: nothing changes the children before they are removed.
         std::vector<engine::RefPtr<engine::Node>> leaving;
-        const std::vector<engine::RefPtr<engine::Node>> children(layer->getChildren().begin(), layer->getChildren().end());
-        for (const auto& child : children) {
+        for (engine::Node* child : layer->getChildren()) {
             const int tag = child->getTag();
             if (tag < 0 || tag >= count) continue;
             const MapItem& item = map->getItem(tag);
-            if (static_cast<float>(item.bottom()) < top || static_cast<float>(item.position) > bottom) leaving.push_back(child);
+            if (static_cast<float>(item.bottom()) < top || static_cast<float>(item.position) > bottom) leaving.emplace_back(child);
         }
         for (const auto& child : leaving) child->removeFromParent();
     }
 
-    for (const std::string& type : sortedMainTypes()) {
+    for (const std::string& type : order.mainTypes) {
         int c = map->getCursor(type);
         if (c == -1) continue;
         while (map->getItem(c).prevIndex != -1 && static_cast<float>(map->getItem(c).bottom()) > top) c = map->getItem(c).prevIndex;

@@ -5,9 +5,11 @@
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Scheduler.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "platform/crypto/DesBase64.h"
 #include "platform/desktop/InstallationId.h"
+#include "platform/desktop/PicturesFolder.h"
 #include "platform/desktop/ProcessRestart.h"
 
 #ifndef QUARROW_APP_VERSION
@@ -128,8 +130,9 @@ std::string DesktopServices::showVideoAd(const std::string&) {
 
 std::string DesktopServices::confirmDialog(const std::string& argument) {
     rapidjson::Document request;
-    request.Parse(argument.c_str(), argument.size());
-    if (request.HasParseError() || !request.IsObject() || member(request, "key").empty()) {
+    std::string why;
+    if (!engine::json::parseText(request, argument, why) || !request.IsObject() ||
+        member(request, "key").empty()) {
         engine::log("comfirmDialog: expected a JSON object with a \"key\", got \"%s\"", argument.c_str());
         return {};
     }
@@ -150,9 +153,26 @@ std::string DesktopServices::reboot(const std::string&) {
 
 std::string DesktopServices::shareBySystem(const std::string& argument) {
     if (!_ui) return {};
-    const std::string picture = sharePicturePath();
-    _ui->share(argument, engine::FileUtils::getInstance()->isFileExist(picture) ? picture : std::string{});
+    _ui->share(argument, keepSharedPicture());
     return {};
+}
+
+std::string DesktopServices::keepSharedPicture() const {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::string picture = sharePicturePath();
+    if (!files->isFileExist(picture)) return {};
+    const std::string& folder = _settings.picturesFolder;
+    if (folder.empty()) return picture;
+    // Each share is kept beside the player's other pictures; the game overwrites its own copy.
+    std::string reason;
+    const std::string kept = folder + sharedPictureName(folder);
+    if (!files->createDirectory(folder) ||
+        !files->writeDataToFile(files->getDataFromFile(picture), kept, reason)) {
+        engine::log("shareBySystem: the picture cannot be kept in \"%s\" (%s); it stays at \"%s\"",
+                    folder.c_str(), reason.c_str(), picture.c_str());
+        return picture;
+    }
+    return kept;
 }
 
 std::string DesktopServices::reportScore(const std::string& argument) {

@@ -23,6 +23,9 @@ struct DesktopSettings {
     // The whole argv of this run, program name first: "reboot" starts it again with these.
     std::vector<std::string> arguments;
     Environment environment = processEnvironment;
+    // Where a shared picture is kept for the player (the desktop's pictures folder). Empty: it
+    // stays in the writable folder, where the game wrote it.
+    std::string picturesFolder;
     // Empty: restartProcess. Tests put a recorder here.
     std::function<void(const std::vector<std::string>& arguments)> restart;
 };
@@ -69,6 +72,9 @@ private:
     std::string confirmDialog(const std::string& argument);
     std::string reboot(const std::string& argument);
     std::string shareBySystem(const std::string& argument);
+    // Where the shared picture is for the player: a copy in the pictures folder when one is set,
+    // else the game's own file; "" when there is none.
+    std::string keepSharedPicture() const;
     std::string reportScore(const std::string& argument);
     std::string showLeaderBoard(const std::string& argument);
 

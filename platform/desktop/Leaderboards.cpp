@@ -8,6 +8,7 @@
 #include <map>
 
 #include "engine/base/FileUtils.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace platform {
@@ -21,8 +22,8 @@ Scores load(const std::string& path) {
     if (!files->isFileExist(path)) return scores;
     const std::string text = files->getStringFromFile(path);
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError() || !document.IsObject()) {
+    std::string why;
+    if (!engine::json::parseText(document, text, why) || !document.IsObject()) {
         engine::log("leaderboards: %s is unreadable; starting with no scores", path.c_str());
         return scores;
     }

@@ -41,9 +41,12 @@ void sendAll(int connection, const std::string& bytes) {
     }
 }
 
-std::string header(int status, std::size_t contentLength) {
+std::string header(int status, std::size_t contentLength, const std::vector<std::string>& extra = {}) {
+    std::string lines;
+    for (const std::string& line : extra) lines += line + "\r\n";
     return "HTTP/1.1 " + std::to_string(status) + " " + reasonOf(status) +
-           "\r\nContent-Length: " + std::to_string(contentLength) + "\r\nConnection: close\r\n\r\n";
+           "\r\nContent-Length: " + std::to_string(contentLength) + "\r\nConnection: close\r\n" + lines +
+           "\r\n";
 }
 
 // The path of a "GET /path HTTP/1.1" request, or "" when none came in time.
@@ -103,6 +106,16 @@ void LoopbackHttpServer::failNext(const std::string& path, int times, Failure fa
     for (int i = 0; i < times; ++i) _failures[path].push_back(failure);
 }
 
+void LoopbackHttpServer::serveEveryOtherPath(Reply reply) {
+    std::lock_guard lock(_mutex);
+    _otherPaths = std::move(reply);
+}
+
+void LoopbackHttpServer::failEveryRequest(std::optional<Failure> failure) {
+    std::lock_guard lock(_mutex);
+    _everyRequest = failure;
+}
+
 void LoopbackHttpServer::release() {
     {
         std::lock_guard lock(_mutex);
@@ -115,6 +128,13 @@ int LoopbackHttpServer::hits(const std::string& path) const {
     std::lock_guard lock(_mutex);
     const auto found = _hits.find(path);
     return found == _hits.end() ? 0 : found->second;
+}
+
+int LoopbackHttpServer::totalHits() const {
+    std::lock_guard lock(_mutex);
+    int total = 0;
+    for (const auto& [path, count] : _hits) total += count;
+    return total;
 }
 
 std::string LoopbackHttpServer::url(const std::string& path) const {
@@ -158,7 +178,12 @@ void LoopbackHttpServer::handle(int connection) {
     {
         std::lock_guard lock(_mutex);
         ++_hits[path];
-        if (const auto found = _replies.find(path); found != _replies.end()) reply = found->second;
+        if (const auto found = _replies.find(path); found != _replies.end()) {
+            reply = found->second;
+        } else if (_otherPaths) {
+            reply = *_otherPaths;
+        }
+        failure = _everyRequest;
         if (auto found = _failures.find(path); found != _failures.end() && !found->second.empty()) {
             failure = found->second.front();
             found->second.erase(found->second.begin());
@@ -170,7 +195,14 @@ void LoopbackHttpServer::handle(int connection) {
         return;
     }
     if (failure == Failure::Truncated) {
-        sendAll(connection, header(200, reply.body.size()) + reply.body.substr(0, reply.body.size() / 2));
+        sendAll(connection,
+                header(200, reply.body.size(), reply.headers) + reply.body.substr(0, reply.body.size() / 2));
+        return;
+    }
+    if (failure == Failure::Garbage) {
+        std::string noise(2048, '\0');
+        for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 131 + 7) % 251);
+        sendAll(connection, "\x16\x03\x01 not HTTP \r\n\r\n" + noise);
         return;
     }
     if (failure == Failure::Hold) {
@@ -188,7 +220,7 @@ void LoopbackHttpServer::handle(int connection) {
         }
         if (!_releasedFlag) return;
     }
-    sendAll(connection, header(reply.status, reply.body.size()) + reply.body);
+    sendAll(connection, header(reply.status, reply.body.size(), reply.headers) + reply.body);
 }
 
 }  // namespace engine::testing

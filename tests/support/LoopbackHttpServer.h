@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,11 +18,14 @@ public:
     struct Reply {
         int status = 200;
         std::string body;
+        // Extra header lines ("Content-Encoding: gzip"), sent as given.
+        std::vector<std::string> headers = {};
     };
     enum class Failure {
         Status500,  // a complete answer with status 500
         Truncated,  // status 200, but the connection closes halfway through the body
         Hold,       // no answer until release() or the client gives up
+        Garbage,    // bytes that are no HTTP answer at all, then the connection closes
     };
 
     LoopbackHttpServer();
@@ -33,11 +37,17 @@ public:
     void serve(const std::string& path, Reply reply);
     // The next `times` requests for `path` fail this way, then it is served normally.
     void failNext(const std::string& path, int times, Failure failure);
+    // Paths without a reply of their own get this one instead of 404.
+    void serveEveryOtherPath(Reply reply);
+    // Every request from now on fails this way (none: served normally again).
+    void failEveryRequest(std::optional<Failure> failure);
     // Lets every held request go on (with its normal reply).
     void release();
 
     // Requests seen for `path` (failed ones included).
     int hits(const std::string& path) const;
+    // Requests seen for any path.
+    int totalHits() const;
     std::string url(const std::string& path) const;
     int port() const { return _port; }
 
@@ -57,6 +67,8 @@ private:
     std::condition_variable _released;
     bool _releasedFlag = false;
     std::map<std::string, Reply> _replies;
+    std::optional<Reply> _otherPaths;
+    std::optional<Failure> _everyRequest;
     std::map<std::string, std::vector<Failure>> _failures;
     std::map<std::string, int> _hits;
     std::vector<std::thread> _connections;

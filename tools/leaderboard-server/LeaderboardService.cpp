@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "engine/core/JsonText.h"
 #include "platform/crypto/Base64.h"
 
 namespace leaderboard {
@@ -113,8 +114,9 @@ Answer LeaderboardService::handle(std::string_view info) {
     if (!plain) return refusal(Refusal::NotDeciphered, "info does not decipher under the key");
 
     rapidjson::Document request;
-    request.Parse(reinterpret_cast<const char*>(plain->data()), plain->size());
-    if (request.HasParseError() || !request.IsObject())
+    std::string why;
+    const std::string_view text(reinterpret_cast<const char*>(plain->data()), plain->size());
+    if (!engine::json::parseText(request, text, why) || !request.IsObject())
         return refusal(Refusal::NotJson, "info is not a JSON object");
 
     const auto regionId = textMember(request, "regionId", true);

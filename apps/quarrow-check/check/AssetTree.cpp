@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/PropertyList.h"
 
 namespace quarrow_check {
@@ -36,7 +37,7 @@ void collectNodeNames(const rapidjson::Value& node, std::set<std::string>& names
 }  // namespace
 
 const std::vector<std::string>& AssetTree::searchFolders() {
-    static const std::vector<std::string> folders{"dm",      "ui",      "fonts",      "images",
+    static const std::vector<std::string> folders{"dm",        "ui",      "fonts",      "images",
                                                   "animation", "configs", "sounds/mp3", "sounds/ogg"};
     return folders;
 }
@@ -48,8 +49,8 @@ AssetTree::AssetTree(fs::path root, Report& report) : _root(std::move(root)) {
         return;
     }
     std::vector<std::string> files;
-    for (auto it = fs::recursive_directory_iterator(_root, error); !error && it != fs::recursive_directory_iterator();
-         it.increment(error)) {
+    for (auto it = fs::recursive_directory_iterator(_root, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         if (it->is_regular_file()) files.push_back(fs::relative(it->path(), _root).generic_string());
     }
     for (const std::string& relative : files) {
@@ -85,8 +86,9 @@ std::optional<std::set<std::string>> AssetTree::layoutNodes(const std::string& n
     auto text = readText(_root / *resolved);
     if (!text) return std::nullopt;
     rapidjson::Document document;
-    document.Parse(text->c_str());
-    if (document.HasParseError() || !document.IsObject() || !document.HasMember("root")) return std::nullopt;
+    std::string why;
+    if (!engine::json::parseText(document, *text, why) || !document.IsObject() || !document.HasMember("root"))
+        return std::nullopt;
     std::set<std::string> names;
     collectNodeNames(document["root"], names);
     return names;
@@ -126,9 +128,9 @@ void AssetTree::indexArmatures(const std::string& relative, Report& report) {
         return;
     }
     rapidjson::Document document;
-    document.Parse(text->c_str());
-    if (document.HasParseError() || !document.IsObject() || !document.HasMember("armatures") ||
-        !document["armatures"].IsArray()) {
+    std::string why;
+    if (!engine::json::parseText(document, *text, why) || !document.IsObject() ||
+        !document.HasMember("armatures") || !document["armatures"].IsArray()) {
         report.error(relative, "", "is not a skeletal-animation file (no \"armatures\" array)");
         return;
     }
@@ -153,7 +155,8 @@ void AssetTree::indexArmatures(const std::string& relative, Report& report) {
         }
         if (armature.HasMember("movements") && armature["movements"].IsArray()) {
             for (const auto& movement : armature["movements"].GetArray()) {
-                if (!movement.IsObject() || !movement.HasMember("name") || !movement["name"].IsString()) continue;
+                if (!movement.IsObject() || !movement.HasMember("name") || !movement["name"].IsString())
+                    continue;
                 info.movements.push_back(movement["name"].GetString());
                 if (!movement.HasMember("events") || !movement["events"].IsArray()) continue;
                 for (const auto& event : movement["events"].GetArray()) {

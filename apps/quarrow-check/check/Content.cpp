@@ -1,9 +1,9 @@
 #include "check/Content.h"
 
-#include <rapidjson/error/en.h>
-
 #include <fstream>
 #include <sstream>
+
+#include "engine/core/JsonText.h"
 
 namespace quarrow_check {
 
@@ -16,8 +16,8 @@ const std::vector<std::string>& supportedLanguages() {
 namespace {
 
 const std::vector<std::string>& documentNames() {
-    static const std::vector<std::string> names{kMap,     kProp,   kOverStepAI,       kPlayerNames,
-                                                kFontStyle, kI18n, kUiTrans,          kUserDataTemplate,
+    static const std::vector<std::string> names{kMap,       kProp,         kOverStepAI, kPlayerNames,
+                                                kFontStyle, kI18n,         kUiTrans,    kUserDataTemplate,
                                                 kUserData,  kArmatureList, kSoundList};
     return names;
 }
@@ -44,10 +44,9 @@ Content::Content(const std::map<std::string, std::string>& texts, Report& report
 
 void Content::parse(const std::string& name, const std::string& text, Report& report) {
     auto document = std::make_unique<rapidjson::Document>();
-    document->Parse(text.c_str(), text.size());
-    if (document->HasParseError()) {
-        report.error(name, "", std::string("is not valid JSON at byte ") + std::to_string(document->GetErrorOffset()) +
-                                   ": " + rapidjson::GetParseError_En(document->GetParseError()));
+    std::string why;
+    if (!engine::json::parseText(*document, text, why)) {
+        report.error(name, "", "is not valid JSON: " + why);
         return;
     }
     _documents[name] = std::move(document);

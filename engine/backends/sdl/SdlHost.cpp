@@ -158,6 +158,7 @@ SdlHost::SdlHost(const Options& options) : _options(options) {
     director->setAnimationInterval(1.0 / 60.0);
     updateFrameSize();
     director->setRenderFunction([this](Scene& scene) { renderFrame(scene); });
+    setPictureRenderer(_renderer);
     _touches = std::make_unique<TouchInput>();
     setMessageBoxBackend([this](const std::string& title, const std::string& text) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), _window);

@@ -12,9 +12,6 @@ namespace engine {
 
 namespace {
 
-// Pictures beyond this are not ours (and would take gigabytes).
-constexpr int kMaxSide = 16384;
-
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 }  // namespace
@@ -34,14 +31,23 @@ std::optional<Image> Image::decodePng(std::span<const std::uint8_t> bytes, std::
         error = "file too large";
         return std::nullopt;
     }
+    if (std::string why = pngChunkRefusal(bytes); !why.empty()) {
+        error = std::move(why);
+        return std::nullopt;
+    }
     int width = 0, height = 0, channels = 0;
     const int length = static_cast<int>(bytes.size());
     if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels)) {
         error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable";
         return std::nullopt;
     }
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+    if (width <= 0 || height <= 0) {
         error = "unsupported size " + std::to_string(width) + "x" + std::to_string(height);
+        return std::nullopt;
+    }
+    if (std::string why = sizeRefusal(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height));
+        !why.empty()) {
+        error = std::move(why);
         return std::nullopt;
     }
     std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> decoded(

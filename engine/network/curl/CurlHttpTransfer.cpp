@@ -9,19 +9,19 @@
 namespace engine::http_transfer {
 namespace {
 
-// Bodies are kept in memory; a larger answer is a mistake of the server or of the URL.
-constexpr curl_off_t kMaxBodyBytes = 256ll * 1024 * 1024;
-
 struct Transfer {
     HttpResponse* response;
     const std::atomic<bool>* abort;
+    std::size_t maxBodyBytes;
     bool tooLarge = false;
 };
 
+// Curl hands over the body already unpacked (gzip, deflate), piece by piece: counting here stops
+// a packed bomb as soon as it passes the limit, before it takes the memory.
 std::size_t receive(char* data, std::size_t size, std::size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::size_t bytes = size * count;
-    if (transfer.response->body.size() + bytes > static_cast<std::size_t>(kMaxBodyBytes)) {
+    if (bytes > transfer.maxBodyBytes - transfer.response->body.size()) {
         transfer.tooLarge = true;
         return 0;  // makes curl stop with a write error
     }
@@ -54,7 +54,7 @@ HttpResponse perform(const HttpRequest& request, const std::atomic<bool>& abort)
         response.errorText = "the HTTP library could not start a transfer";
         return response;
     }
-    Transfer transfer{&response, &abort};
+    Transfer transfer{&response, &abort, request.maxBodyBytes};
     char errorBuffer[CURL_ERROR_SIZE] = {};
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
@@ -68,6 +68,8 @@ HttpResponse perform(const HttpRequest& request, const std::atomic<bool>& abort)
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeout.count()));
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeout.count()));
     curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
+    // An announced length past the limit fails before any of the body is read.
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, receive);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
@@ -83,7 +85,7 @@ HttpResponse perform(const HttpRequest& request, const std::atomic<bool>& abort)
     if (code != CURLE_OK) {
         if (abort.load()) {
             response.errorText = "cancelled";
-        } else if (transfer.tooLarge) {
+        } else if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             response.errorText = "the answer is larger than the client accepts";
         } else {
             response.errorText = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(code);

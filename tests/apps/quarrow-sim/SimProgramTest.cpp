@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "apps/quarrow-sim/JsonLines.h"
+#include "apps/quarrow-sim/SimRun.h"
 #include "apps/quarrow-sim/TemporaryFolder.h"
 #include "engine/core/Data.h"
 #include "game/data/ScrambledStorage.h"
@@ -25,68 +26,6 @@
 namespace sim {
 namespace {
 
-struct SimRun {
-    std::vector<rapidjson::Document> lines;
-    int status = -1;
-
-    std::vector<const rapidjson::Document*> ofType(const std::string& type) const {
-        std::vector<const rapidjson::Document*> found;
-        for (const auto& line : lines) {
-            if (line["type"].GetString() == type) found.push_back(&line);
-        }
-        return found;
-    }
-    std::vector<std::string> eventNames() const {
-        std::vector<std::string> names;
-        for (const auto* line : ofType("event")) names.emplace_back((*line)["name"].GetString());
-        return names;
-    }
-    // The frame of the first event whose name starts with `prefix`; −1 when none came.
-    long frameOf(const std::string& prefix) const {
-        for (const auto* line : ofType("event")) {
-            if (std::string((*line)["name"].GetString()).rfind(prefix, 0) == 0)
-                return (*line)["frame"].GetInt64();
-        }
-        return -1;
-    }
-    std::string text() const {
-        std::string all;
-        for (const auto& line : lines) all += toJsonText(line) + "\n";
-        return all;
-    }
-};
-
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
-SimRun runSim(const std::string& script, const std::vector<std::string>& arguments = {}) {
-    TemporaryFolder folder("quarrow-sim-test-");
-    const std::string scriptPath = folder.path() + "script.txt";
-    std::ofstream(scriptPath) << script;
-    std::string command =
-        quoted(QUARROW_SIM_BINARY) + " --resources " + quoted(QUARROW_SIM_FIXTURES) + " --mute 'update view'";
-    for (const std::string& argument : arguments) command += " " + quoted(argument);
-    command += " " + quoted(scriptPath) + " 2>/dev/null";
-
-    SimRun run;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return run;
-    std::string line;
-    for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe)) {
-        if (c != '\n') {
-            line.push_back(static_cast<char>(c));
-            continue;
-        }
-        rapidjson::Document document;
-        document.Parse(line.c_str());
-        EXPECT_FALSE(document.HasParseError()) << "not a JSON line: " << line;
-        if (!document.HasParseError()) run.lines.push_back(std::move(document));
-        line.clear();
-    }
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
 // Digs through the gifts, closing each dialog with the back key after a moment.
 std::string digRounds(int rounds, int taps = 50) {
     std::string script;
@@ -94,6 +33,9 @@ std::string digRounds(int rounds, int taps = 50) {
         script += "taps " + std::to_string(taps) + " 10\nwait 1\nback\nwait 0.5\n";
     return script;
 }
+
+// A back key of digRounds that finds no dialog open asks to quit; these runs answer no and play on.
+const std::vector<std::string> kPlayOn = {"--confirm", "no"};
 
 constexpr const char* kOpenTheGame = "wait 1\ntap\nwait 2\n";
 
@@ -167,7 +109,7 @@ TEST(SimProgram, GiftDialogsOpenPauseAndCloseByTheirButtonOrTheBackKey) {
 }
 
 TEST(SimProgram, ARockLosesItsLifeTapByTapAndBreaks) {
-    const SimRun run = runSim(std::string(kOpenTheGame) + digRounds(5) + "state\n");
+    const SimRun run = runSim(std::string(kOpenTheGame) + digRounds(5) + "state\n", kPlayOn);
     const long broken = run.frameOf("break rock ");
     ASSERT_GT(broken, 0) << "no rock broke";
     // The rock at 50 m has life 50 against the shovel's 10: ten strokes, the last one to 0.
@@ -191,7 +133,7 @@ TEST(SimProgram, ARockLosesItsLifeTapByTapAndBreaks) {
 }
 
 TEST(SimProgram, DiggingToTheBottomPlaysTheFinalScene) {
-    const SimRun run = runSim(std::string(kOpenTheGame) + digRounds(14) + "wait 10\nstate\n");
+    const SimRun run = runSim(std::string(kOpenTheGame) + digRounds(14) + "wait 10\nstate\n", kPlayOn);
     ASSERT_EQ(run.status, 0);
     const long final = run.frameOf("show final scene");
     ASSERT_GT(final, 0);
@@ -216,7 +158,7 @@ TEST(SimProgram, AGameWhoseProgressCannotBeSavedPlaysToTheEndAndSaysSoOnce) {
     TemporaryFolder folder("quarrow-sim-unwritable-");
     std::ofstream(folder.path() + "file") << "in the way";
     const SimRun run = runSim(std::string(kOpenTheGame) + digRounds(14) + "wait 10\nstate\n",
-                              {"--writable", folder.path() + "file/writable"});
+                              {"--writable", folder.path() + "file/writable", "--confirm", "no"});
     ASSERT_EQ(run.status, 0);
     const auto names = run.eventNames();
     EXPECT_EQ(std::count(names.begin(), names.end(), "saveFailed"), 1);
@@ -227,13 +169,14 @@ TEST(SimProgram, AGameWhoseProgressCannotBeSavedPlaysToTheEndAndSaysSoOnce) {
 
 TEST(SimProgram, TheSameSeedScriptAndStartTimeGiveTheSameOutput) {
     const std::string script = "tap\nwait 0.5\n" + digRounds(3, 30) + "state\n";
-    const std::vector<std::string> arguments = {"--seed", "5", "--start-time", "1800000000"};
+    const std::vector<std::string> arguments = {"--seed",     "5",         "--start-time",
+                                                "1800000000", "--confirm", "no"};
     const SimRun first = runSim(script, arguments);
     const SimRun second = runSim(script, arguments);
     ASSERT_FALSE(first.lines.empty());
     EXPECT_EQ(first.text(), second.text());
     // Another seed names another player.
-    const SimRun other = runSim(script, {"--seed", "6", "--start-time", "1800000000"});
+    const SimRun other = runSim(script, {"--seed", "6", "--start-time", "1800000000", "--confirm", "no"});
     EXPECT_NE(first.text(), other.text());
 }
 
@@ -280,10 +223,7 @@ TEST(SimProgram, GoingToTheBackgroundSavesBeforeTheAppCanBeKilled) {
     const double dug = state["map"]["digPosition"].GetDouble();
     ASSERT_GT(dug, 10.0);
 
-    std::ifstream file(writable.path() + UserData::kFileName, std::ios::binary);
-    const engine::Data bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    rapidjson::Document saved;
-    saved.Parse(engine::toString(ScrambledStorage::restore(UserData::kFileName, bytes)).c_str());
+    const rapidjson::Document saved = savedUserData(writable.path());
     ASSERT_TRUE(saved.IsObject()) << "no readable save";
     const std::int32_t stored = saved["IntByTag"]["position"].GetInt();
     EXPECT_EQ(UserDataCodec::applyMask("position", stored), static_cast<std::int32_t>(dug));

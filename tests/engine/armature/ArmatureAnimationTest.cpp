@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,12 @@ std::ostream& operator<<(std::ostream& out, const Recorded& r) { return out << r
 
 std::string nameOf(MovementEventType type) {
     switch (type) {
-        case MovementEventType::Start: return "start";
-        case MovementEventType::Complete: return "complete";
-        case MovementEventType::LoopComplete: return "loop";
+        case MovementEventType::Start:
+            return "start";
+        case MovementEventType::Complete:
+            return "complete";
+        case MovementEventType::LoopComplete:
+            return "loop";
     }
     return "?";
 }
@@ -39,7 +43,8 @@ protected:
                 events.push_back({step, nameOf(type) + " " + movement});
             });
             _player->setFrameEventCallFunc([this](const FrameEvent& event) {
-                events.push_back({step, "event " + event.name + (event.bone.empty() ? "" : " on " + event.bone)});
+                events.push_back(
+                    {step, "event " + event.name + (event.bone.empty() ? "" : " on " + event.bone)});
             });
         }
         return *_player;
@@ -76,8 +81,8 @@ TEST_F(ArmatureAnimationTest, OnceMovementStartsOnFirstStepAndCompletesOnItsLast
 TEST_F(ArmatureAnimationTest, LoopingMovementReportsEachLoopAndFiresItsEventEveryTime) {
     player().play("walk");
     steps(30);
-    const std::vector<Recorded> expected{{1, "start walk"},         {5, "event step"},  {10, "loop walk"},
-                                         {15, "event step"},        {20, "loop walk"},  {25, "event step"},
+    const std::vector<Recorded> expected{{1, "start walk"},  {5, "event step"}, {10, "loop walk"},
+                                         {15, "event step"}, {20, "loop walk"}, {25, "event step"},
                                          {30, "loop walk"}};
     EXPECT_EQ(events, expected);
     EXPECT_TRUE(player().isPlaying());
@@ -94,8 +99,9 @@ TEST_F(ArmatureAnimationTest, LoopOverrideReplacesTheMovementsOwnFlag) {
         events.clear();
         player().play(c.movement, -1, c.loop);
         steps(25);
-        const bool completed = std::find(events.begin(), events.end(),
-                                         Recorded{step - 25 + 10, std::string("complete ") + c.movement}) != events.end();
+        const bool completed =
+            std::find(events.begin(), events.end(),
+                      Recorded{step - 25 + 10, std::string("complete ") + c.movement}) != events.end();
         EXPECT_EQ(completed, c.expectComplete);
         EXPECT_EQ(player().isPlaying(), !c.expectComplete);
     }
@@ -118,6 +124,21 @@ TEST_F(ArmatureAnimationTest, SpeedScaleStretchesTheMovement) {
         EXPECT_TRUE(player().isComplete());
         ASSERT_FALSE(events.empty());
         EXPECT_EQ(events.back(), (Recorded{c.completeStep, "complete jump"}));
+    }
+}
+
+TEST_F(ArmatureAnimationTest, AHugeSpeedFoldsTheLoopsOfOneStepInsteadOfPlayingEach) {
+    // A damaged file's frame rate or speed of billions would pass billions of loops in one step.
+    for (const float speed : {1e9f, 1e30f, std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(::testing::Message() << "speed " << speed);
+        events.clear();
+        step = 0;
+        player().setSpeedScale(speed);
+        player().play("walk");
+        steps(3);
+        EXPECT_LE(events.size(), 3u * 16u) << "a few loops a step, each with its event";
+        EXPECT_TRUE(player().isPlaying());
+        EXPECT_GE(player().getCurrentFrameIndex(), 0);
     }
 }
 
@@ -156,7 +177,7 @@ TEST_F(ArmatureAnimationTest, GotoAndPauseHoldsThePoseAndGotoAndPlayRunsOnFromTh
 
 TEST_F(ArmatureAnimationTest, BlendCrossFadesFromThePreviousPose) {
     player().play("walk");
-    steps(5);  // body x = 50
+    steps(5);               // body x = 50
     player().play("idle");  // body x 200, blends over 4 frames
     steps(2);
     EXPECT_NEAR(pose("body").position.x, 125.0f, 1e-2);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/base/FileUtils.h"
@@ -200,6 +202,69 @@ TEST_F(FileUtilsTest, ChangesAfterALookupChangeTheAnswer) {
         c.change(*files, folder);
         EXPECT_EQ(files->fullPathForFilename("f.txt"), folder.path(c.expected));
     }
+}
+
+// Every name is asked of the file system once: misses are remembered too, and a write forgets
+// only the names it can change, so that saving the player's progress costs no lookups later.
+TEST_F(FileUtilsTest, AnswersAreRememberedUntilAWriteTouchesTheirName) {
+    temp.write("b/picture.png", "b");
+    temp.write("b/other.png", "other");
+    temp.makeFolder("a");
+    temp.makeFolder("save");
+    files->setSearchPaths({"a", "b"});
+    const auto probesAfter = [&](const std::function<void()>& lookups) {
+        const auto before = files->probeCounts();
+        lookups();
+        const auto after = files->probeCounts();
+        return std::pair{after.probes - before.probes, after.failed - before.failed};
+    };
+    const auto lookEverywhere = [&] {
+        files->fullPathForFilename("picture.png");
+        files->fullPathForFilename("missing.png");
+        files->fullPathForFilename("./b/../picture.png");
+        files->isFileExist("other.png");
+    };
+
+    EXPECT_NE(probesAfter(lookEverywhere).first, 0u) << "the first answers come from the disk";
+    EXPECT_EQ(probesAfter(lookEverywhere), std::pair(std::uint64_t{0}, std::uint64_t{0}));
+
+    // A save outside the search folders changes no answer.
+    ASSERT_TRUE(files->writeStringToFile("progress", temp.path("save/user.json")));
+    EXPECT_EQ(probesAfter(lookEverywhere), std::pair(std::uint64_t{0}, std::uint64_t{0}));
+
+    // A file written into an earlier folder shadows the later one, and fills a remembered miss.
+    ASSERT_TRUE(files->writeStringToFile("a", temp.path("a/picture.png")));
+    ASSERT_TRUE(files->writeStringToFile("found", temp.path("a/missing.png")));
+    EXPECT_EQ(files->fullPathForFilename("picture.png"), temp.path("a/picture.png"));
+    EXPECT_EQ(files->fullPathForFilename("./b/../picture.png"), temp.path("a/picture.png"));
+    EXPECT_EQ(files->getStringFromFile("missing.png"), "found");
+    EXPECT_EQ(files->fullPathForFilename("other.png"), temp.path("b/other.png"));
+
+    // Made behind its back: seen once the maker says so.
+    temp.write("a/other.png", "behind");
+    EXPECT_EQ(files->fullPathForFilename("other.png"), temp.path("b/other.png"));
+    files->invalidate(temp.path("a/other.png"));
+    EXPECT_EQ(files->getStringFromFile("other.png"), "behind");
+
+    // Removing and renaming forget both ends; a moved folder forgets everything below it.
+    ASSERT_TRUE(files->renameFile(temp.path("a/picture.png"), temp.path("a/moved.png")));
+    EXPECT_EQ(files->fullPathForFilename("picture.png"), temp.path("b/picture.png"));
+    EXPECT_EQ(files->fullPathForFilename("moved.png"), temp.path("a/moved.png"));
+    ASSERT_TRUE(files->removeFile(temp.path("a/moved.png")));
+    EXPECT_EQ(files->fullPathForFilename("moved.png"), "");
+    temp.write("c/inside.png", "c");
+    EXPECT_EQ(files->fullPathForFilename("c/inside.png"), temp.path("c/inside.png")) << "found at the root";
+    ASSERT_TRUE(files->renameFile(temp.path("c"), temp.path("a/c")));
+    EXPECT_EQ(files->fullPathForFilename("c/inside.png"), temp.path("a/c/inside.png"));
+}
+
+// Absolute names (the writable folder's files, which the platform side may make) are never
+// answered from memory.
+TEST_F(FileUtilsTest, AbsoluteNamesAreCheckedEveryTime) {
+    const std::string path = temp.path("late.txt");
+    EXPECT_FALSE(files->isFileExist(path));
+    temp.write("late.txt", "late");
+    EXPECT_TRUE(files->isFileExist(path));
 }
 
 TEST_F(FileUtilsTest, AddSearchPathKeepsEachPathOnce) {

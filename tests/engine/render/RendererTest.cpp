@@ -199,3 +199,30 @@ TEST_F(RendererTest, MisuseIsLoggedAndHarmless) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fill in window pixels, the measure of what the GPU blends: only what lands inside the window
+// counts, and opaque draws are told apart from blended ones. The frame is 200 x 100 pixels at
+// scale 2 with the design origin at pixel (10, 0).
+TEST_F(RendererTest, FillCountsTheWindowPixelsEachBlendModeCovers) {
+    const auto rectangle = [](float x0, float y0, float x1, float y1) {
+        return std::array<Vertex, 4>{Vertex{x0, y0}, Vertex{x1, y0}, Vertex{x0, y1}, Vertex{x1, y1}};
+    };
+    renderer.setCountsFill(true);
+    DrawState blended;
+    DrawState opaque;
+    opaque.blend = BlendMode::Opaque;
+    renderer.drawQuad(blended, rectangle(-5, 0, 95, 50));    // The whole window: 20,000 pixels.
+    renderer.drawQuad(opaque, rectangle(-5, 0, 15, 10));     // 40 x 20 pixels.
+    renderer.drawQuad(blended, rectangle(85, 40, 105, 60));  // A quarter inside: 20 x 20 pixels.
+    renderer.drawQuad(blended, rectangle(200, 0, 300, 50));  // Wholly outside.
+    const std::array<Vertex, 3> triangle{Vertex{-5, 0}, Vertex{5, 0}, Vertex{-5, 10}};  // Half of 20 x 20.
+    const std::array<std::uint16_t, 3> indices{0, 1, 2};
+    renderer.drawTriangles(blended, triangle, indices);
+    renderer.endFrame();
+    EXPECT_NEAR(renderer.lastFrameStats().blendedPixels, 20000 + 400 + 200, 1e-3);
+    EXPECT_NEAR(renderer.lastFrameStats().opaquePixels, 800, 1e-3);
+}
+
+}  // namespace

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/action/Actions.h"
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/base/Director.h"
-#include "engine/action/Actions.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Scene.h"
 
@@ -44,7 +44,8 @@ public:
     ~JournalNode() override { _journal.push_back("free " + _label); }
 
 private:
-    JournalNode(std::string label, std::vector<std::string>& journal) : _label(std::move(label)), _journal(journal) {}
+    JournalNode(std::string label, std::vector<std::string>& journal)
+        : _label(std::move(label)), _journal(journal) {}
     std::string _label;
     std::vector<std::string>& _journal;
 };
@@ -99,8 +100,8 @@ TEST_F(NodeTest, EnteringIsParentFirstAndLeavingChildrenFirst) {
     host.step(1);  // the pool lets go of the new nodes: only the tree owns them now
     journal.clear();
     parent->removeFromParent();
-    EXPECT_EQ(journal, (std::vector<std::string>{"exit child", "exit parent", "cleanup parent", "cleanup child",
-                                                 "free parent", "free child"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"exit child", "exit parent", "cleanup parent",
+                                                 "cleanup child", "free parent", "free child"}));
 }
 
 TEST_F(NodeTest, ExitCallbackRunsOnLeavingAndCleanupStopsTimersForGood) {
@@ -310,6 +311,51 @@ TEST_F(NodeTest, PositionSettersGoThroughTheVirtualHooks) {
     node->setPositionY(1200);
     EXPECT_EQ(node->getPosition(), (Vec2{1, 1200}));
     EXPECT_EQ(node->getNodeToParentTransform().ty, 200) << "the engine sees the offset position";
+}
+
+// The transform is worked out once and kept: every setter must make the next read see it.
+TEST(NodeTransformTest, EveryGeometrySetterReachesTheKeptTransform) {
+    struct Case {
+        const char* setter;
+        std::function<void(Node&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"position", [](Node& n) { n.setPosition(3, 4); }},
+        {"position x", [](Node& n) { n.setPositionX(7); }},
+        {"position y", [](Node& n) { n.setPositionY(-2); }},
+        {"anchor",
+         [](Node& n) {
+             n.setAnchorPoint({0.25f, 1.0f});
+         }},
+        {"content size",
+         [](Node& n) {
+             n.setContentSize({30, 12});
+         }},
+        {"ignoring the anchor", [](Node& n) { n.setIgnoreAnchorPointForPosition(true); }},
+        {"scale", [](Node& n) { n.setScale(2.5f); }},
+        {"scale x", [](Node& n) { n.setScaleX(-1); }},
+        {"scale y", [](Node& n) { n.setScaleY(0.5f); }},
+        {"rotation", [](Node& n) { n.setRotation(30); }},
+        {"skew x", [](Node& n) { n.setSkewX(10); }},
+        {"skew y", [](Node& n) { n.setSkewY(-10); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setter);
+        const RefPtr<Node> kept(Node::create());
+        const RefPtr<Node> fresh(Node::create());
+        for (Node* node : {kept.get(), fresh.get()}) {
+            node->setContentSize({10, 20});
+            node->setAnchorPoint({0.5f, 0.5f});
+            node->setPosition(1, 2);
+        }
+        const Vec2 probe{3, 5};
+        const Vec2 before = kept->getNodeToParentTransform().apply(probe);
+        c.change(*kept);
+        c.change(*fresh);
+        const Vec2 expected = fresh->getNodeToParentTransform().apply(probe);
+        EXPECT_EQ(kept->getNodeToParentTransform().apply(probe), expected);
+        EXPECT_NE(before, expected) << "the case changes the transform";
+    }
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 // frames, colours, batching, and empty sprites for missing pictures.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "DrawingTestSupport.h"
+#include "engine/scene/Image.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "support/LogCapture.h"
@@ -212,6 +216,127 @@ TEST_F(SpriteDrawingTest, SheetsWithoutAUsableTextureOrFramesAreRefused) {
     EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("frameless.plist"));
     EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("absent.plist"));
     EXPECT_TRUE(log.contains("absent.plist"));
+}
+
+}  // namespace
+
+namespace {
+
+// An opaque picture shown whole and at full opacity replaces what is below it: the draw needs no
+// blending. Anything that lets the background through (opacity, a fade, a transparent texel the
+// filter reaches, an explicit blend mode) keeps it.
+TEST_F(SpriteDrawingTest, OpaquePicturesShownWholeDrawWithoutBlending) {
+    Image picture(40, 20, {90, 120, 30, 255});
+    picture.setPixel(39, 0, {0, 0, 0, 0});  // One transparent texel in a corner.
+    writeFile("ground.png", toString(picture.encodePng()));
+    writeFile("ground.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>texture</key><string>ground.png</string>
+  <key>frames</key><dict>
+    <key>inner</key><dict><key>rect</key><array><integer>2</integer><integer>2</integer><integer>20</integer><integer>10</integer></array></dict>
+    <key>touching</key><dict><key>rect</key><array><integer>20</integer><integer>1</integer><integer>19</integer><integer>10</integer></array></dict>
+  </dict>
+</dict></plist>)");
+    ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ground.plist"));
+    writePicture("solid.png", 8, 8);
+
+    struct Case {
+        const char* description;
+        std::function<Sprite*()> make;
+        BlendMode expected;
+    };
+    const std::vector<Case> cases = {
+        {"an opaque picture", [] { return Sprite::create("solid.png"); }, BlendMode::Opaque},
+        {"a frame whose texels and their ring are opaque",
+         [] { return Sprite::createWithSpriteFrameName("inner"); }, BlendMode::Opaque},
+        {"a frame next to a transparent texel", [] { return Sprite::createWithSpriteFrameName("touching"); },
+         BlendMode::Premultiplied},
+        {"a picture with a transparent texel", [] { return Sprite::create("ground.png"); },
+         BlendMode::Premultiplied},
+        {"an opaque picture shown half transparent",
+         [] {
+             Sprite* sprite = Sprite::create("solid.png");
+             sprite->setOpacity(254);
+             return sprite;
+         },
+         BlendMode::Premultiplied},
+        {"an opaque picture with a chosen blend mode",
+         [] {
+             Sprite* sprite = Sprite::create("solid.png");
+             sprite->setBlendMode(BlendMode::Premultiplied);
+             return sprite;
+         },
+         BlendMode::Premultiplied},
+        {"an opaque picture drawn grey",
+         [] {
+             Sprite* sprite = Sprite::create("solid.png");
+             sprite->setProgram(ShaderProgram::Grayscale);
+             return sprite;
+         },
+         BlendMode::Premultiplied},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        scene->removeAllChildrenWithCleanup(true);
+        scene->addChild(c.make());
+        const auto& batches = drawFrame();
+        ASSERT_EQ(batches.size(), 1u);
+        EXPECT_EQ(batches[0].state.blend, c.expected);
+    }
+}
+
+// A picture drawn only where it shows: the clear middle of a vignette costs no fill, and what
+// shows is drawn where the whole quad would draw it.
+TEST_F(SpriteDrawingTest, SkippingClearCellsDrawsOnlyWhatShows) {
+    Image framed(64, 64, {0, 0, 0, 0});
+    for (int i = 0; i < 64; ++i) {
+        for (int edge : {0, 63}) {
+            framed.setPixel(i, edge, {0, 0, 0, 200});
+            framed.setPixel(edge, i, {0, 0, 0, 200});
+        }
+    }
+    writeFile("framed.png", toString(framed.encodePng()));
+    writeFile("clear.png", toString(Image(64, 64, {0, 0, 0, 0}).encodePng()));
+    writePicture("full.png", 64, 64, {10, 10, 10, 128});
+
+    struct Case {
+        const char* picture;
+        // Of the whole quad's fill.
+        double minShare, maxShare;
+    };
+    const std::vector<Case> cases = {
+        {"framed.png", 0.2, 0.3},  // The border cells only: 60 of 256.
+        {"clear.png", 0.0, 0.0},
+        {"full.png", 1.0, 1.0},
+    };
+    renderer->setCountsFill(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        scene->removeAllChildrenWithCleanup(true);
+        Sprite* whole = Sprite::create(c.picture);
+        whole->setPosition(200, 200);
+        whole->setScale(3.0f);
+        scene->addChild(whole);
+        drawFrame();
+        const double wholeFill = renderer->lastFrameStats().blendedPixels;
+        ASSERT_GT(wholeFill, 0.0);
+        whole->setSkipsClearCells(true);
+        const auto& batches = drawFrame();
+        const double share = renderer->lastFrameStats().blendedPixels / wholeFill;
+        EXPECT_GE(share, c.minShare - 1e-6);
+        EXPECT_LE(share, c.maxShare + 1e-6);
+        if (batches.empty()) continue;
+        // Every vertex lies on the whole quad and carries the texture coordinates the whole quad
+        // has at that point.
+        const std::array<Vec2, 4>& corners = whole->getQuadPositions();
+        for (const Vertex& v : batches[0].vertices) {
+            const Vec2 local = whole->convertToNodeSpace({v.x, v.y});
+            const float s = (local.x - corners[0].x) / (corners[1].x - corners[0].x);
+            const float t = (local.y - corners[0].y) / (corners[2].y - corners[0].y);
+            EXPECT_NEAR(v.u, s, 1e-4);
+            EXPECT_NEAR(v.v, 1.0f - t, 1e-4);
+        }
+    }
 }
 
 }  // namespace

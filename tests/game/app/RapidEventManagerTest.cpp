@@ -338,3 +338,36 @@ TEST_F(BusTest, NodeListenersEndWhenTheNodeLeavesTheScene) {
 }
 
 }  // namespace
+
+// The names of rocks long gone leave the bus with their listeners, so that a game that has dug
+// past thousands of rocks sends as cheaply as one that has just begun.
+TEST_F(BusTest, NamesGoWithTheirLastListener) {
+    engine::HeadlessHost host;
+    engine::Scene* scene = engine::Scene::create();
+    host.runScene(scene);
+    host.step();
+    engine::Node* rock = engine::Node::create();
+    engine::Node* other = engine::Node::create();
+    scene->addChild(rock);
+    scene->addChild(other);
+    int shakes = 0;
+    addListenerOnNode("shake rock 7", rock, [&] { ++shakes; });
+    addListenerOnNode("break rock 7", rock, [] {});
+    addListenerOnNode("shake rock 7", other, [&] { ++shakes; });
+    addListenerOnNode("waiting rock 8", rock, [] {});
+    sendEventByName("shake rock 7");
+    EXPECT_EQ(shakes, 2);
+    addListenerOnNode("waiting rock 8", rock, [] {});
+
+    rock->removeFromParent();
+    sendEventByName("any event");
+    EXPECT_FALSE(bus().isListenedTo("break rock 7"));
+    EXPECT_FALSE(bus().isListenedTo("waiting rock 8")) << "active and waiting listeners alike";
+    EXPECT_TRUE(bus().isListenedTo("shake rock 7")) << "another listener is left";
+    sendEventByName("shake rock 7");
+    EXPECT_EQ(shakes, 3);
+
+    other->removeFromParent();
+    sendEventByName("any event");
+    EXPECT_FALSE(bus().isListenedTo("shake rock 7"));
+}

@@ -184,6 +184,34 @@ TEST_F(DesktopServicesTest, ShareCopiesTheTextAndPointsAtThePictureOnceItExists)
     EXPECT_EQ(ui->clipboard, "again");
 }
 
+TEST_F(DesktopServicesTest, ASharedPictureIsKeptInThePicturesFolderUnderANameOfItsOwn) {
+    picturesFolder = (folder() / "Pictures" / "").string();
+    services = makeServices();
+    services->call("shareBySystem", "none yet");
+    std::ofstream(folder() / "share2.png") << "card one";
+    services->call("shareBySystem", "first");
+    std::ofstream(folder() / "share2.png") << "card two";
+    services->call("shareBySystem", "second");
+    ASSERT_EQ(ui->shares.size(), 3u);
+    EXPECT_EQ(ui->shares[0].picturePath, "");
+    EXPECT_EQ(ui->shares[1].picturePath, picturesFolder + "Quarrow 1.png");
+    EXPECT_EQ(ui->shares[2].picturePath, picturesFolder + "Quarrow 2.png");
+    EXPECT_EQ(readFile(picturesFolder + "Quarrow 1.png"), "card one");
+    EXPECT_EQ(readFile(picturesFolder + "Quarrow 2.png"), "card two");
+}
+
+TEST_F(DesktopServicesTest, APicturesFolderThatCannotBeMadeLeavesThePictureWhereTheGameWroteIt) {
+    std::ofstream(folder() / "file") << "in the way";
+    picturesFolder = (folder() / "file" / "Pictures" / "").string();
+    services = makeServices();
+    std::ofstream(folder() / "share2.png") << "card";
+    testsupport::LogCapture logs;
+    services->call("shareBySystem", "text");
+    ASSERT_EQ(ui->shares.size(), 1u);
+    EXPECT_EQ(ui->shares[0].picturePath, (folder() / "share2.png").string());
+    EXPECT_TRUE(logs.contains("cannot be kept"));
+}
+
 TEST_F(DesktopServicesTest, LeaderboardsKeepTheBestScorePerBoardAcrossRuns) {
     for (const char* report :
          {"DigDepth#120", "ClickSpeed#9", "DigDepth#80", "ClickSpeed#11", "DigDepth#-5"}) {

@@ -47,6 +47,7 @@ protected:
         platform::DesktopSettings settings;
         settings.gameId = "quarrow-test";
         settings.arguments = {"quarrow", "--lang", "en"};
+        settings.picturesFolder = picturesFolder;
         settings.environment = [this](const char* name) {
             const auto found = environment.find(name);
             return found == environment.end() ? std::string{} : found->second;
@@ -61,6 +62,8 @@ protected:
 
     engine::HeadlessHost host;
     std::map<std::string, std::string> environment;
+    // Empty: shared pictures stay in the writable folder.
+    std::string picturesFolder;
     std::shared_ptr<platform::HeadlessUi> ui = std::make_shared<platform::HeadlessUi>();
     std::vector<Callback> callbacks;
     std::vector<std::vector<std::string>> restarts;

@@ -9,6 +9,9 @@ TOOLS = {
     "lv3": dict(attack=60, lifeTop=360, timeConsume=1, unitConsume=1, updateLife=160, updateConsume=2, swim=0.6, next="lv5"),
     "lv5": dict(attack=150, lifeTop=600, timeConsume=1, unitConsume=1, updateLife=0, updateConsume=0, swim=0.5, next=""),
 }
+# Holding the finger down digs with the first tool at this interval (seconds a stroke): 4 a second,
+# well below the 8-10 a second of fast tapping, so that tapping still pays.
+HOLD_DIG = dict(tool="lv1", interval=0.25)
 # Buffs: kind power = multiplier on the player's strokes; auto = strokes on their own at an interval.
 BUFFS = {
     "buff_power":     dict(kind="power", attack=2, seconds=20),

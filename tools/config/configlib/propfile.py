@@ -1,5 +1,5 @@
 """prop.json: the tool chain, the buffs, debuffs, sayings and debug buffs, and the bomb chain."""
-from .design import BOMBS, BUFFS, TOOLS
+from .design import BOMBS, BUFFS, HOLD_DIG, TOOLS
 from .jsonfile import json_bytes
 
 # The "tip" field is the Chinese fallback; the game shows the "tipI18n" template of the language.
@@ -13,6 +13,9 @@ def _tool(tool_id, t):
          "lifeTop": t["lifeTop"], "attack": t["attack"], "trigger": "touch", "outPutInterval": 0.1, "outPutType": "dig",
          "tip": "%s：挖掘力%d，耐久%d" % (TOOL_NAMES_ZH[tool_id], t["attack"], t["lifeTop"]), "tipI18n": "tip_tool",
          "image": "icon_buff_%s.png" % tool_id, "swimInterval": t["swim"], "updateProp": t["next"]}
+    if tool_id == HOLD_DIG["tool"]:
+        # A finger held down strokes on its own; such strokes charge no tool, so tapping still pays.
+        p.update({"trigger": "touch hold", "outPutInterval": HOLD_DIG["interval"]})
     if t["next"]:
         p.update({"updateLife": t["updateLife"], "updateConsume": t["updateConsume"], "resetTimeLimit": CHARGE_RESET_SECONDS})
     p["pushProp"] = ""
