@@ -1,7 +1,6 @@
 #include "engine/network/Manifest.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
@@ -11,42 +10,15 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/JsonText.h"
 #include "engine/network/StoragePath.h"
 
 namespace engine {
 namespace {
 
-namespace json = rapidjson;
+namespace rj = rapidjson;
 
 constexpr const char* kCompressionGzip = "gzip";
-
-// RapidJSON's parser recurses once per level: a manifest from the network nested a few hundred
-// thousand levels deep would overflow the stack instead of failing. Ours nest three levels.
-constexpr int kMaxNesting = 512;
-
-bool nestsDeeperThan(std::string_view text, int maxNesting) {
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : text) {
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxNesting) return true;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return false;
-}
 
 // A version is compared, stored and shown: a NUL would cut it short when it is written back
 // (leaving a manifest that no longer reads), and other control characters have no place in it.
@@ -65,7 +37,7 @@ std::string lowerCase(std::string text) {
 }
 
 // Reads an optional string member; false (with `error`) when present with another type.
-bool readString(const json::Value& object, const char* name, std::string& out, std::string& error) {
+bool readString(const rj::Value& object, const char* name, std::string& out, std::string& error) {
     const auto member = object.FindMember(name);
     if (member == object.MemberEnd()) return true;
     if (!member->value.IsString()) {
@@ -76,7 +48,7 @@ bool readString(const json::Value& object, const char* name, std::string& out, s
     return true;
 }
 
-bool readAsset(const std::string& path, const json::Value& value, ManifestAsset& asset, std::string& error) {
+bool readAsset(const std::string& path, const rj::Value& value, ManifestAsset& asset, std::string& error) {
     const std::string where = "asset \"" + path + "\": ";
     if (!value.IsObject()) {
         error = where + "must be an object";
@@ -122,17 +94,8 @@ std::optional<Manifest> Manifest::parseVersion(std::string_view text, std::strin
 }
 
 std::optional<Manifest> Manifest::parseDocument(std::string_view text, bool versionOnly, std::string& error) {
-    if (nestsDeeperThan(text, kMaxNesting)) {
-        error = "nested deeper than " + std::to_string(kMaxNesting) + " levels";
-        return std::nullopt;
-    }
-    json::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError()) {
-        error = std::string("not JSON at byte ") + std::to_string(document.GetErrorOffset()) + ": " +
-                json::GetParseError_En(document.GetParseError());
-        return std::nullopt;
-    }
+    rj::Document document;
+    if (!json::parseText(document, text, error)) return std::nullopt;
     if (!document.IsObject()) {
         error = "the top level must be an object";
         return std::nullopt;
@@ -182,11 +145,11 @@ std::optional<Manifest> Manifest::parseDocument(std::string_view text, bool vers
 }
 
 std::string Manifest::toJson() const {
-    json::StringBuffer buffer;
-    json::PrettyWriter<json::StringBuffer> writer(buffer);
+    rj::StringBuffer buffer;
+    rj::PrettyWriter<rj::StringBuffer> writer(buffer);
     writer.SetIndent(' ', 2);
     const auto writeString = [&writer](const std::string& text) {
-        writer.String(text.c_str(), static_cast<json::SizeType>(text.size()));
+        writer.String(text.c_str(), static_cast<rj::SizeType>(text.size()));
     };
     writer.StartObject();
     writer.Key("version");

@@ -57,8 +57,8 @@ TEST(ManifestTest, BrokenManifestsSayWhatIsWrong) {
         const char* mentions;
     };
     const std::vector<Case> cases = {
-        {"", "not JSON"},
-        {"{\"version\": \"1\", \"assets\": {}", "not JSON"},
+        {"", "JSON error"},
+        {"{\"version\": \"1\", \"assets\": {}", "JSON error"},
         {"[1, 2]", "top level"},
         {R"({"assets": {}})", "version"},
         {R"({"version": 3, "assets": {}})", "version"},
