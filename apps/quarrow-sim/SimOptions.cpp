@@ -3,10 +3,14 @@
 #include <functional>
 #include <map>
 
+#include "apps/quarrow-sim/BotProfile.h"
 #include "apps/quarrow-sim/TextNumbers.h"
 
 namespace sim {
 namespace {
+
+// What the steady player taps when --player steady names no --bot RATE.
+constexpr float kSteadyRate = 6.0f;
 
 // Applies one value; returns "" or what is wrong with it.
 using Setter = std::function<std::string(SimOptions& options, const std::string& value)>;
@@ -125,7 +129,15 @@ const std::map<std::string, OptionSpec>& optionTable() {
               o.botRate = static_cast<float>(rate);
               return error;
           },
-          "let the bot play, tapping RATE times a second"}},
+          "let the bot play, tapping RATE times a second (the steady player)"}},
+        {"--player",
+         {"steady|casual|idle",
+          [](SimOptions& o, const std::string& v) {
+              if (!playerKindNamed(v)) return "--player is steady, casual or idle, got \"" + v + "\"";
+              o.player = v;
+              return std::string{};
+          },
+          "let the bot play as this kind of player (default steady, 6 taps a second)"}},
         {"--until",
          {"DEPTH",
           [](SimOptions& o, const std::string& v) {
@@ -253,9 +265,15 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
         }
         if (name == "--script") scriptGiven = true;
     }
-    const SimOptions& o = parsed.options;
-    if ((o.untilDepth || o.untilEnd) && !o.botRate) parsed.error = "--until and --until-end are for --bot";
-    if (o.botRate && scriptGiven) parsed.error = "either a script or --bot, not both";
+    SimOptions& o = parsed.options;
+    if (o.player && o.botRate && *o.player != "steady") {
+        parsed.error = "--bot RATE is the steady player's rate; the " + *o.player + " player keeps its own";
+        return parsed;
+    }
+    if (o.player && !o.botRate) o.botRate = kSteadyRate;
+    if ((o.untilDepth || o.untilEnd) && !o.botRate)
+        parsed.error = "--until and --until-end are for --bot or --player";
+    if (o.botRate && scriptGiven) parsed.error = "either a script or the bot (--bot or --player), not both";
     if (o.untilDepth && o.untilEnd) parsed.error = "either --until or --until-end";
     if (parsed.options.script == "-") parsed.options.script.clear();
     return parsed;

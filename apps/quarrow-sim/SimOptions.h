@@ -33,8 +33,11 @@ struct SimOptions {
 
     // "" reads the script from standard input ("-" too).
     std::string script;
-    // Taps per second; set means the bot plays instead of a script.
+    // Taps per second of the steady player; set means the bot plays instead of a script.
     std::optional<float> botRate;
+    // The kind of player the bot is: "steady" (at botRate), "casual" or "idle". Naming one lets
+    // the bot play; unset is the steady player.
+    std::optional<std::string> player;
     // The bot stops at this dig depth, or at the final scene with `untilEnd` (the default).
     std::optional<float> untilDepth;
     bool untilEnd = false;

@@ -202,6 +202,10 @@ void SimSession::enterForeground() {
     flushLogLines();
 }
 
+void SimSession::passInBackground(double secondsToPass) {
+    if (_inBackground && secondsToPass > 0.0) _clock.advance(secondsToPass);
+}
+
 void SimSession::endRun(const std::string& reason) {
     if (_endReason) return;
     _endReason = reason;

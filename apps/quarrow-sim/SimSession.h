@@ -79,6 +79,11 @@ public:
     void enterBackground();
     void enterForeground();
     bool inBackground() const { return _inBackground; }
+    // In the background: the wall clock moves on by `seconds` at once, with no frame, as when the
+    // phone lies in a pocket for hours (stepping frames for that would take far longer).
+    void passInBackground(double seconds);
+    // The wall clock the game sees, in seconds since 1970.
+    double wallSeconds() const { return _clock.seconds(); }
 
     // The run is over: the app quit, asked for a restart, or the script said so.
     bool ended() const { return _endReason.has_value(); }

@@ -69,7 +69,9 @@ int play(const sim::SimOptions& options, std::FILE* out) {
 
     if (options.botRate) {
         sim::BotSettings settings;
-        settings.rate = *options.botRate;
+        const auto kind = sim::playerKindNamed(options.player.value_or("steady"));
+        settings.profile = sim::PlayerProfile::of(kind.value_or(sim::PlayerKind::Steady), *options.botRate);
+        settings.seed = static_cast<std::uint64_t>(options.seed);
         settings.untilDepth = options.untilDepth;
         settings.maxSeconds = options.maxSeconds;
         sim::Bot(session, settings).play();

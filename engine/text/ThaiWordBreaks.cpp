@@ -9,8 +9,6 @@ namespace engine {
 
 namespace {
 
-bool isThai(char32_t c) { return c >= 0x0E01 && c <= 0x0E5B; }
-
 struct BreakerDeleter {
     void operator()(ThBrk* breaker) const { th_brk_delete(breaker); }
 };
@@ -24,29 +22,16 @@ ThBrk* breaker() {
 }  // namespace
 
 std::vector<bool> thaiWordBreaks(const std::u32string& text) {
-    std::vector<bool> breaks(text.size(), false);
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (!isThai(text[i])) {
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
-        while (end < text.size() && isThai(text[end])) ++end;
-        if (ThBrk* dictionary = breaker()) {
-            std::wstring run(text.begin() + static_cast<std::ptrdiff_t>(i),
-                             text.begin() + static_cast<std::ptrdiff_t>(end));
-            std::vector<int> positions(run.size() + 1);
-            const int found =
-                th_brk_wc_find_breaks(dictionary, run.c_str(), positions.data(), positions.size());
-            for (int k = 0; k < found; ++k) {
-                const auto at = static_cast<std::size_t>(positions[k]);
-                if (at > 0 && at < run.size()) breaks[i + at] = true;
-            }
-        }
-        i = end;
-    }
-    return breaks;
+    return breaksOfThaiRuns(text, [](std::u32string_view run) {
+        std::vector<std::size_t> starts;
+        ThBrk* dictionary = breaker();
+        if (!dictionary) return starts;
+        const std::wstring wide(run.begin(), run.end());
+        std::vector<int> positions(wide.size() + 1);
+        const int found = th_brk_wc_find_breaks(dictionary, wide.c_str(), positions.data(), positions.size());
+        for (int k = 0; k < found; ++k) starts.push_back(static_cast<std::size_t>(positions[k]));
+        return starts;
+    });
 }
 
 }  // namespace engine

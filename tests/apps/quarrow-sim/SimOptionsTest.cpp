@@ -69,6 +69,16 @@ TEST(SimOptions, ReadsEveryOption) {
              EXPECT_DOUBLE_EQ(o.maxSeconds, 60.0);
          }},
         {{"--bot", "5", "--events"}, [](const SimOptions& o) { EXPECT_EQ(o.events, true); }},
+        // Naming a player lets the bot play; the steady one at 6 taps a second unless told.
+        {{"--player", "casual"},
+         [](const SimOptions& o) {
+             EXPECT_EQ(o.player, "casual");
+             EXPECT_TRUE(o.botRate.has_value());
+         }},
+        {{"--player=steady"}, [](const SimOptions& o) { EXPECT_FLOAT_EQ(o.botRate.value(), 6.0f); }},
+        {{"--player", "steady", "--bot", "3"},
+         [](const SimOptions& o) { EXPECT_FLOAT_EQ(o.botRate.value(), 3.0f); }},
+        {{"--player", "idle", "--until-end"}, [](const SimOptions& o) { EXPECT_TRUE(o.untilEnd); }},
         {{"--no-events"}, [](const SimOptions& o) { EXPECT_EQ(o.events, false); }},
         {{"--window"}, [](const SimOptions& o) { EXPECT_TRUE(o.window); }},
         {{"--frame-times", "frames.txt"},
@@ -109,6 +119,10 @@ TEST(SimOptions, RefusesWhatItCannotRun) {
         {{"--until", "100"}, "for --bot"},
         {{"--bot", "5", "--until", "10", "--until-end"}, "either --until"},
         {{"--bot", "5", "play.txt"}, "not both"},
+        {{"--player", "idle", "play.txt"}, "not both"},
+        {{"--player", "lazy"}, "steady, casual or idle"},
+        {{"--player"}, "needs steady|casual|idle"},
+        {{"--player", "casual", "--bot", "3"}, "steady player's rate"},
         {{"a.txt", "b.txt"}, "only one script"},
         {{"--until-end=yes"}, "takes no value"},
         {{"--language="}, "language code"},
@@ -125,7 +139,7 @@ TEST(SimOptions, UsageNamesEveryOption) {
     const std::string text = usage();
     for (const char* name :
          {"--resources", "--writable", "--language", "--seed", "--start-time", "--frame-time", "--answer",
-          "--video", "--confirm", "--bot", "--until", "--until-end", "--events", "--mute"}) {
+          "--video", "--confirm", "--bot", "--player", "--until", "--until-end", "--events", "--mute"}) {
         EXPECT_NE(text.find(name), std::string::npos) << name;
     }
 }

@@ -229,6 +229,101 @@ TEST(SimProgram, GoingToTheBackgroundSavesBeforeTheAppCanBeKilled) {
     EXPECT_EQ(UserDataCodec::applyMask("position", stored), static_cast<std::int32_t>(dug));
 }
 
+const rapidjson::Document& summaryOf(const SimRun& run) {
+    const auto summaries = run.ofType("summary");
+    EXPECT_EQ(summaries.size(), 1u);
+    static const rapidjson::Document none(rapidjson::kObjectType);
+    return summaries.empty() ? none : *summaries.front();
+}
+
+std::vector<std::string> botActions(const SimRun& run) {
+    std::vector<std::string> actions;
+    for (const auto* line : run.ofType("input")) {
+        if (line->HasMember("by")) actions.emplace_back((*line)["action"].GetString());
+    }
+    return actions;
+}
+
+TEST(SimBot, TheSteadyPlayerIsTheBotAtItsRate) {
+    EXPECT_EQ(runProgram({"--player", "steady", "--events"}).text(),
+              runProgram({"--bot", "6", "--events"}).text());
+    EXPECT_EQ(runProgram({"--player", "steady", "--bot", "4"}).text(), runProgram({"--bot", "4"}).text());
+}
+
+TEST(SimBot, TheIdlePlayerPutsThePhoneAwayForHoursBetweenShortSittings) {
+    const SimRun run = runProgram({"--player", "idle", "--events"});
+    ASSERT_EQ(run.status, 0);
+    const auto& summary = summaryOf(run);
+    ASSERT_TRUE(summary.HasMember("sessions"));
+    EXPECT_STREQ(summary["reason"].GetString(), "end");
+    EXPECT_STREQ(summary["player"].GetString(), "idle");
+    const auto& sittings = summary["sessions"].GetArray();
+    ASSERT_GE(sittings.Size(), 2u);
+    double played = 0.0;
+    for (rapidjson::SizeType i = 0; i < sittings.Size(); ++i) {
+        const double seconds = sittings[i]["seconds"].GetDouble();
+        played += seconds;
+        EXPECT_EQ(sittings[i]["t"].GetDouble(), played - seconds) << "sitting " << i;
+        if (i + 1 == sittings.Size()) break;
+        // About a minute on the screen, then hours in the pocket.
+        EXPECT_GE(seconds, 45.0);
+        EXPECT_LE(seconds, 75.5);
+        const double gone =
+            sittings[i + 1]["calendar"].GetDouble() - sittings[i]["calendar"].GetDouble() - seconds;
+        EXPECT_GE(gone, 2.0 * 3600.0 - 1.0) << "break after sitting " << i;
+    }
+    EXPECT_NEAR(played, summary["seconds"].GetDouble(), 0.1);
+    EXPECT_GT(summary["calendarSeconds"].GetDouble(), played + 2.0 * 3600.0);
+    // The milestones tell play time and calendar time apart.
+    const auto& end = summary["milestones"].GetArray()[summary["milestones"].Size() - 1];
+    EXPECT_STREQ(end["name"].GetString(), "end");
+    EXPECT_NEAR(end["t"].GetDouble(), played, 0.1);
+    EXPECT_NEAR(end["calendar"].GetDouble(), summary["calendarSeconds"].GetDouble(), 0.1);
+
+    // Each break is the app's going to the background and coming back, as on a phone.
+    const std::vector<std::string> actions = botActions(run);
+    const auto away = std::count(actions.begin(), actions.end(), "background");
+    EXPECT_EQ(away, static_cast<long>(sittings.Size()) - 1);
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), "foreground"), away);
+    const auto firstAway = std::find(actions.begin(), actions.end(), "background");
+    ASSERT_NE(firstAway, actions.end());
+    EXPECT_EQ(*std::next(firstAway), "foreground");
+}
+
+TEST(SimBot, OnlyAnUnsteadyPlayerWavesDialogsAwayWithTheBackKey) {
+    const std::vector<std::string> idle = botActions(runProgram({"--player", "idle", "--events"}));
+    EXPECT_NE(std::find(idle.begin(), idle.end(), "back"), idle.end());
+    const std::vector<std::string> steady = botActions(runProgram({"--player", "steady", "--events"}));
+    EXPECT_EQ(std::find(steady.begin(), steady.end(), "back"), steady.end());
+}
+
+TEST(SimBot, TheCasualPlayerTapsTwoToFourTimesASecondWithPauses) {
+    const SimRun run = runProgram({"--player", "casual", "--events"});
+    std::vector<double> taps;
+    for (const auto* line : run.ofType("input")) {
+        if (line->HasMember("by") && !line->HasMember("for") &&
+            std::string((*line)["action"].GetString()) == "tap")
+            taps.push_back((*line)["t"].GetDouble());
+    }
+    ASSERT_GT(taps.size(), 50u);
+    double shortest = 1e9;
+    int pauses = 0;
+    for (std::size_t i = 1; i < taps.size(); ++i) {
+        shortest = std::min(shortest, taps[i] - taps[i - 1]);
+        if (taps[i] - taps[i - 1] >= 1.0) ++pauses;
+    }
+    // A frame is 1/60 s: a tap may come up to a frame early.
+    EXPECT_GE(shortest, 0.25 - 1.0 / 60.0);
+    EXPECT_GE(pauses, 2);
+    EXPECT_LT(static_cast<double>(taps.size()) / (taps.back() - taps.front()), 4.0);
+}
+
+TEST(SimBot, ThePlayersWhimsFollowTheSeed) {
+    const std::string first = runProgram({"--player", "casual", "--seed", "3"}).text();
+    EXPECT_EQ(first, runProgram({"--player", "casual", "--seed", "3"}).text());
+    EXPECT_NE(first, runProgram({"--player", "casual", "--seed", "4"}).text());
+}
+
 TEST(SimProgram, RefusesABadCommandLine) {
     EXPECT_EQ(runSim("", {"--frame-time", "0"}).status, 2);
     EXPECT_EQ(runSim("", {"--until", "5"}).status, 2);

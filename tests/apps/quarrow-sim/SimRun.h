@@ -53,15 +53,13 @@ struct SimRun {
 
 inline std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
-// On the small fixture game unless the arguments name other resources (a later --resources wins).
-inline SimRun runSim(const std::string& script, const std::vector<std::string>& arguments = {}) {
-    TemporaryFolder folder("quarrow-sim-test-");
-    const std::string scriptPath = folder.path() + "script.txt";
-    std::ofstream(scriptPath) << script;
+// The program with these arguments (a script file among them, or the bot), on the small fixture
+// game unless they name other resources (a later --resources wins).
+inline SimRun runProgram(const std::vector<std::string>& arguments) {
     std::string command =
         quoted(QUARROW_SIM_BINARY) + " --resources " + quoted(QUARROW_SIM_FIXTURES) + " --mute 'update view'";
     for (const std::string& argument : arguments) command += " " + quoted(argument);
-    command += " " + quoted(scriptPath) + " 2>/dev/null";
+    command += " 2>/dev/null";
 
     SimRun run;
     std::FILE* pipe = popen(command.c_str(), "r");
@@ -81,6 +79,14 @@ inline SimRun runSim(const std::string& script, const std::vector<std::string>& 
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+inline SimRun runSim(const std::string& script, std::vector<std::string> arguments = {}) {
+    TemporaryFolder folder("quarrow-sim-test-");
+    const std::string scriptPath = folder.path() + "script.txt";
+    std::ofstream(scriptPath) << script;
+    arguments.push_back(scriptPath);
+    return runProgram(arguments);
 }
 
 // The user data the game saved into `writable`; not an object when there is no readable save.

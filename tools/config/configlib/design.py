@@ -4,9 +4,9 @@ from .artnames import GROUND_PICTURE_HEIGHT
 
 TOOLS = {
     # id: attack, lifeTop, timeConsume, unitConsume, updateLife, updateConsume, swimInterval, next
-    "lv1": dict(attack=10, lifeTop=100, timeConsume=0, unitConsume=1, updateLife=80, updateConsume=2, swim=1.0, next="lv2"),
-    "lv2": dict(attack=24, lifeTop=240, timeConsume=1, unitConsume=1, updateLife=120, updateConsume=2, swim=0.8, next="lv3"),
-    "lv3": dict(attack=60, lifeTop=360, timeConsume=1, unitConsume=1, updateLife=160, updateConsume=2, swim=0.6, next="lv5"),
+    "lv1": dict(attack=10, lifeTop=100, timeConsume=0, unitConsume=1, updateLife=100, updateConsume=1, swim=1.0, next="lv2"),
+    "lv2": dict(attack=24, lifeTop=240, timeConsume=1, unitConsume=1, updateLife=150, updateConsume=1, swim=0.8, next="lv3"),
+    "lv3": dict(attack=60, lifeTop=360, timeConsume=1, unitConsume=1, updateLife=200, updateConsume=1, swim=0.6, next="lv5"),
     "lv5": dict(attack=150, lifeTop=600, timeConsume=1, unitConsume=1, updateLife=0, updateConsume=0, swim=0.5, next=""),
 }
 # Holding the finger down digs with the first tool at this interval (seconds a stroke): 4 a second,

@@ -5,7 +5,7 @@ from .jsonfile import json_bytes
 # The "tip" field is the Chinese fallback; the game shows the "tipI18n" template of the language.
 TOOL_NAMES_ZH = {"lv1": "铲子", "lv2": "镐子", "lv3": "钻机", "lv5": "风镐"}
 BOMB_NAMES = {"lv1": "Firecracker", "lv2": "Rock Popper", "lv3": "Deep Charge", "lv4": "Core Cracker"}
-CHARGE_RESET_SECONDS = 3
+CHARGE_RESET_SECONDS = 8
 
 
 def _tool(tool_id, t):
