@@ -311,7 +311,7 @@ void Bot::writeProgress() {
         .add("tool", tool != nullptr ? tool->getID() : std::string{})
         .add("taps", _taps)
         .add("bombs", bombsUsed());
-    LiveCounts::sample().addTo(line);
+    if (_session.options().liveCounts) LiveCounts::sample().addTo(line);
     _session.out().write(line);
 }
 
