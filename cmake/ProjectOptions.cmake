@@ -18,6 +18,14 @@ if(QUARROW_SANITIZE)
                                                    -fno-omit-frame-pointer
                                                    -fno-sanitize-recover=undefined,float-cast-overflow)
   target_link_options(quarrow_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
+  # A program that is not built with the sanitizer (the JVM, a test's helper) can only host our
+  # sanitized libraries with the runtime preloaded, ahead of every other library.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                  OUTPUT_VARIABLE QUARROW_ASAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
+  get_filename_component(QUARROW_ASAN_RUNTIME "${QUARROW_ASAN_RUNTIME}" REALPATH)
+  if(NOT EXISTS "${QUARROW_ASAN_RUNTIME}")
+    message(FATAL_ERROR "The AddressSanitizer runtime was not found (${QUARROW_ASAN_RUNTIME})")
+  endif()
 endif()
 if(QUARROW_TSAN)
   target_compile_options(quarrow_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)

@@ -7,6 +7,7 @@
 
 #include "apps/quarrow-sim/ButtonFinder.h"
 #include "apps/quarrow-sim/GameJson.h"
+#include "apps/quarrow-sim/LiveCounts.h"
 #include "apps/quarrow-sim/SimSession.h"
 #include "engine/base/Director.h"
 #include "engine/scene/Scene.h"
@@ -303,13 +304,15 @@ void Bot::tapAt(const engine::Vec2& point, const char* why) {
 void Bot::writeProgress() {
     ++_minute;
     const Prop* tool = PropControlor::getInstance()->getCurrentBaseProp();
-    _session.out().write(JsonLine("progress")
-                             .add("minute", _minute)
-                             .add("depth", _session.depth())
-                             .add("playState", _session.tracker().playState())
-                             .add("tool", tool != nullptr ? tool->getID() : std::string{})
-                             .add("taps", _taps)
-                             .add("bombs", bombsUsed()));
+    JsonLine line("progress");
+    line.add("minute", _minute)
+        .add("depth", _session.depth())
+        .add("playState", _session.tracker().playState())
+        .add("tool", tool != nullptr ? tool->getID() : std::string{})
+        .add("taps", _taps)
+        .add("bombs", bombsUsed());
+    if (_session.options().liveCounts) LiveCounts::sample().addTo(line);
+    _session.out().write(line);
 }
 
 void Bot::writeSummary() {

@@ -186,6 +186,13 @@ const std::map<std::string, OptionSpec>& optionTable() {
               return std::string{};
           },
           "print the engine's log lines as JSON lines too"}},
+        {"--counts",
+         {nullptr,
+          [](SimOptions& o, const std::string&) {
+              o.liveCounts = true;
+              return std::string{};
+          },
+          "add nodes, live objects, listeners, actions and memory to the bot's progress lines"}},
         {"--window",
          {nullptr,
           [](SimOptions& o, const std::string&) {

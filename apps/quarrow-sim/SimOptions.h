@@ -50,6 +50,9 @@ struct SimOptions {
     std::vector<std::string> mutedEvents;
     // Engine log lines go to standard error; with this they are JSON lines too.
     bool logLines = false;
+    // The bot's progress lines carry the live counts a long run must keep bounded; memory
+    // figures differ from run to run, so they are left out unless asked for.
+    bool liveCounts = false;
     // A hidden window with a GL context draws every frame, for the "screenshot" command.
     bool window = false;
     // Where to write how long each frame's game step took (update and drawing, in milliseconds,

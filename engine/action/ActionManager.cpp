@@ -144,6 +144,15 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
     return static_cast<std::size_t>(std::count_if(entry->actions.begin(), entry->actions.end(), isLive));
 }
 
+std::size_t ActionManager::getNumberOfRunningActions() const {
+    std::size_t running = 0;
+    for (const auto& entry : _targets) {
+        running +=
+            static_cast<std::size_t>(std::count_if(entry->actions.begin(), entry->actions.end(), isLive));
+    }
+    return running;
+}
+
 void ActionManager::pauseTarget(Node* target) {
     if (TargetActions* entry = find(target)) entry->paused = true;
 }

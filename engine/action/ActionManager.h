@@ -37,6 +37,8 @@ public:
     Action* getActionByTag(int tag, const Node* target) const;
     // Actions of the target that are neither finished nor removed.
     std::size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    // Running actions of all targets together.
+    std::size_t getNumberOfRunningActions() const;
 
     // Pausing only affects a target that has actions; it is forgotten when its last action ends.
     void pauseTarget(Node* target);

@@ -2,6 +2,7 @@
 // Every engine object that lives in the scene graph derives from Ref.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {
@@ -21,8 +22,12 @@ public:
 
     std::uint32_t getReferenceCount() const { return _referenceCount; }
 
+    // Objects constructed and not yet destroyed, on every thread: a count that only grows while
+    // the same screens repeat is a leak of references, which LeakSanitizer cannot see.
+    static std::size_t liveCount();
+
 protected:
-    Ref() = default;
+    Ref();
 
 private:
     std::uint32_t _referenceCount = 1;

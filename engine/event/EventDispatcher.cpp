@@ -123,6 +123,12 @@ void EventDispatcher::removeListeners(std::vector<RefPtr<EventListener>> listene
     }
 }
 
+std::size_t EventDispatcher::getListenerCount() const {
+    std::size_t count = 0;
+    for (const auto& [key, listeners] : _listeners) count += listeners.size();
+    return count;
+}
+
 void EventDispatcher::removeEventListener(EventListener* listener) {
     if (!listener || !listener->isRegistered()) return;
     removeListeners({RefPtr<EventListener>(listener)});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -55,6 +56,9 @@ public:
     void pauseEventListenersForTarget(Node* target, bool recursive = false);
     void resumeEventListenersForTarget(Node* target, bool recursive = false);
     void removeEventListenersForTarget(Node* target, bool recursive = false);
+
+    // Registered listeners of every kind, paused ones included.
+    std::size_t getListenerCount() const;
 
     // ---- Delivery ---------------------------------------------------------------------------
     // Delivers to the listeners of the event's kind (and name, for custom events). An event that

@@ -46,6 +46,22 @@ TEST_F(ActionManagerTest, TagsFindAndRemoveTheFirstRunningActionWithTheTag) {
     EXPECT_EQ(manager.getNumberOfRunningActionsInTarget(node), 1u);
 }
 
+TEST_F(ActionManagerTest, TheRunningCountSpansTargetsAndDropsAsActionsEndOrGo) {
+    Node* first = makeNode();
+    Node* second = makeNode();
+    run(first, DelayTime::create(0.05f));
+    Action* removed = run(first, DelayTime::create(1.0f));
+    run(second, RepeatForever::create(DelayTime::create(0.1f)));
+    EXPECT_EQ(manager.getNumberOfRunningActions(), 3u);
+
+    manager.removeAction(removed);
+    EXPECT_EQ(manager.getNumberOfRunningActions(), 2u) << "a removed action stops counting at once";
+    stepFrames(10);
+    EXPECT_EQ(manager.getNumberOfRunningActions(), 1u) << "the finished delay is gone, the endless one runs";
+    manager.removeAllActionsFromTarget(second);
+    EXPECT_EQ(manager.getNumberOfRunningActions(), 0u);
+}
+
 // The usual way to restart an effect: stop the tagged action and run a new one with that tag.
 TEST_F(ActionManagerTest, ReplacingAnActionByTagLeavesOnlyTheNewOne) {
     Node* node = makeNode();

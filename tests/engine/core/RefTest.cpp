@@ -94,5 +94,19 @@ TEST(RefPtr, RetainsWhileHeldAndReleasesOnReset) {
     EXPECT_EQ(live, 0);
 }
 
+TEST(Ref, TheLiveCountFollowsEveryConstructionAndDestruction) {
+    int live = 0;
+    const std::size_t before = Ref::liveCount();
+    {
+        AutoreleasePool pool;
+        RefPtr<Tracked> kept(makeAutoreleased<Tracked>(live));
+        makeAutoreleased<Tracked>(live);
+        EXPECT_EQ(Ref::liveCount(), before + 2);
+        pool.clear();
+        EXPECT_EQ(Ref::liveCount(), before + 1) << "the pool's object is gone, the held one lives";
+    }
+    EXPECT_EQ(Ref::liveCount(), before);
+}
+
 }  // namespace
 }  // namespace engine

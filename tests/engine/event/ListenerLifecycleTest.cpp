@@ -100,6 +100,26 @@ TEST_F(ListenerLifecycle, DestroyingANodeRemovesItsListeners) {
     EXPECT_EQ(listener->getReferenceCount(), 1u);
 }
 
+// The soak run watches this count; it must fall back whenever a screen goes.
+TEST_F(ListenerLifecycle, TheListenerCountFallsBackWhenListenersGoByEveryRoute) {
+    const std::size_t before = dispatcher().getListenerCount();
+    Node* parent = addNode(scene, 0, "parent");
+    listenTouches(parent, false, false);
+    listenTouches(addNode(parent, 0, "child"), false, false);
+    auto* custom = dispatcher().addCustomEventListener("tick", [](EventCustom*) {});
+    dispatcher().addCustomEventListener("tick", [](EventCustom*) {});
+    EXPECT_EQ(dispatcher().getListenerCount(), before + 4);
+    parent->pause();
+    EXPECT_EQ(dispatcher().getListenerCount(), before + 4) << "paused listeners still count";
+
+    parent->removeFromParent();
+    EXPECT_EQ(dispatcher().getListenerCount(), before + 2);
+    dispatcher().removeEventListener(custom);
+    EXPECT_EQ(dispatcher().getListenerCount(), before + 1);
+    dispatcher().removeCustomEventListeners("tick");
+    EXPECT_EQ(dispatcher().getListenerCount(), before);
+}
+
 TEST_F(ListenerLifecycle, ReplacingTheSceneDropsTheOldScenesListeners) {
     auto* listener = listenTouches(addNode(scene, 0, "old"), true, true);
     RefPtr<EventListener> keep(listener);
