@@ -4,33 +4,25 @@
 // the data's real changes need. For comparison, the same minute with every save waited for in
 // the frame that asked for it (what a save on the main thread costs).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "engine/backends/headless/HeadlessHost.h"
-#include "engine/base/Director.h"
+#include "bench/GameInPlay.h"
 #include "engine/base/FileSync.h"
 #include "engine/base/FileUtils.h"
 #include "engine/scene/Image.h"
-#include "engine/scene/Scene.h"
-#include "game/app/AppDelegate.h"
 #include "game/data/UserData.h"
-#include "game/scene/GameScene.h"
 #include "game/ui/DialogStack.h"
-#include "game/world/MapControlor.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kFramesPerMinute = 60 * 60;
@@ -38,44 +30,14 @@ constexpr int kFramesPerSecond = 60;
 constexpr int kTapsPerSecond = 6;
 constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 
-GameScene* findGameScene() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) return nullptr;
-    for (engine::Node* child : scene->getChildren()) {
-        if (auto* game = dynamic_cast<GameScene*>(child)) return game;
-    }
-    return nullptr;
-}
-
-// The game launched on the headless host with its writable folder under /tmp (on disk here, not
-// in memory), in play at `depth` metres.
+// The game in play at `depth` metres, its save written before the measured frames start.
 class DiggingGame {
 public:
-    explicit DiggingGame(float depth)
-        : _writable(fs::temp_directory_path() / ("quarrow-save-bench-" + std::to_string(::getpid()))) {
-        fs::remove_all(_writable);
-        fs::create_directories(_writable);
-        engine::FileUtils& files = *engine::FileUtils::getInstance();
-        files.setResourceRoot(QUARROW_ASSETS_DIR);
-        files.setWritablePath(_writable.string());
-        _delegate.applicationDidFinishLaunching();
-        _game = findGameScene();
-        if (!_game) return;
-        _host.stepUntil([this] { return _game->getLoadedEnough(); }, 60.0);
-        tap();
-        _host.stepUntil([this] { return _game->getRunning(); }, 30.0);
-        MapControlor::getInstance()->setMapPositionWithDebug(depth, true);
-        _host.stepSeconds(2.0f);
-        UserData::getInstance()->flush();
+    explicit DiggingGame(float depth) : _game("save", depth) {
+        if (_game.ready()) UserData::getInstance()->flush();
     }
-    ~DiggingGame() {
-        std::error_code error;
-        fs::remove_all(_writable, error);
-    }
-    DiggingGame(const DiggingGame&) = delete;
-    DiggingGame& operator=(const DiggingGame&) = delete;
 
-    bool ready() const { return _game && _game->getRunning(); }
+    bool ready() const { return _game.ready(); }
 
     // One frame of play: a tap every tenth frame, a dialog closed with the back key after a
     // second. Returns how long the frame took.
@@ -83,25 +45,20 @@ public:
         const auto start = Clock::now();
         if (!DialogStack::getInstance()->empty()) {
             if (++_dialogFrames >= kFramesPerSecond) {
-                _host.pressKey(engine::KeyCode::Back);
+                _game.host().pressKey(engine::KeyCode::Back);
                 _dialogFrames = 0;
             }
         } else if (_frame % (kFramesPerSecond / kTapsPerSecond) == 0) {
-            tap();
+            _game.tapCentre();
         }
-        _host.step(1);
+        _game.host().step(1);
         if (waitForEverySave && UserData::getInstance()->getDirty()) UserData::getInstance()->flush();
         ++_frame;
         return Clock::now() - start;
     }
 
 private:
-    void tap() { _host.tap({_host.designSize().width / 2, _host.designSize().height / 2}); }
-
-    fs::path _writable;
-    engine::HeadlessHost _host;
-    AppDelegate _delegate;
-    GameScene* _game = nullptr;
+    bench::GameInPlay _game;
     long _frame = 0;
     int _dialogFrames = 0;
 };
