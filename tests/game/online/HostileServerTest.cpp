@@ -2,7 +2,6 @@
 // connection closed halfway, a gzip bomb, JSON nested past any parser. The game keeps running
 // its frames, each request fails cleanly, and the boards keep what they showed.
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <optional>
@@ -12,6 +11,7 @@
 #include "game/online/DepthRank.h"
 #include "tests/engine/network/support/StepUntil.h"
 #include "tests/game/online/RankTestSupport.h"
+#include "tests/support/GzipOfZeros.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 namespace {
@@ -27,29 +27,6 @@ std::string topJson() {
 }
 std::string selfJson() {
     return std::string("{\"regionId\":\"") + kGameId + "\",\"uid\":\"" + kUid + "\",\"num\":1,\"type\":5}";
-}
-
-// A gzip stream of `size` zero bytes, a thousandth of that on the wire.
-std::string gzipBomb(std::size_t size) {
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
-    const std::string zeros(1 << 20, '\0');
-    std::string packed;
-    char out[1 << 16];
-    for (std::size_t done = 0; done < size;) {
-        done += zeros.size();
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
-        stream.avail_in = static_cast<uInt>(zeros.size());
-        const int flush = done >= size ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            stream.next_out = reinterpret_cast<Bytef*>(out);
-            stream.avail_out = sizeof out;
-            deflate(&stream, flush);
-            packed.append(out, sizeof out - stream.avail_out);
-        } while (stream.avail_out == 0);
-    }
-    deflateEnd(&stream);
-    return packed;
 }
 
 class HostileServerTest : public rank_test::RankTest {
@@ -79,7 +56,7 @@ TEST_F(HostileServerTest, EveryHostileAnswerFailsCleanlyAndTheBoardKeepsItsRows)
          LoopbackHttpServer::Failure::Truncated,
          "error buffer: "},
         {"gzip bomb",
-         {200, gzipBomb(std::size_t{256} << 20), {"Content-Encoding: gzip"}},
+         {200, engine::testing::gzipOfZeros(std::size_t{256} << 20), {"Content-Encoding: gzip"}},
          std::nullopt,
          "the answer is larger than the client accepts"},
         {"nested JSON",
