@@ -46,11 +46,11 @@ int runScreenshot(engine::SdlHost& host) {
     }
     const engine::Data png = host.capture().encodePng();
     if (png.empty() || !engine::FileUtils::getInstance()->writeDataToFile(png, options.screenshotFile)) {
-        engine::log("quarrow: cannot write the screenshot '%s'", options.screenshotFile.c_str());
+        engine::logWarning("quarrow: cannot write the screenshot '%s'", options.screenshotFile.c_str());
         return 1;
     }
-    engine::log("quarrow: wrote '%s' at %.3f s", options.screenshotFile.c_str(),
-                static_cast<double>((frames - 1) * dt));
+    engine::logInfo("quarrow: wrote '%s' at %.3f s", options.screenshotFile.c_str(),
+                    static_cast<double>((frames - 1) * dt));
     return 0;
 }
 

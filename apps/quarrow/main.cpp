@@ -76,6 +76,16 @@ engine::SdlHost::Options windowOptions(const QuarrowOptions& options, const std:
     return window;
 }
 
+// The flag, else the environment (for a run started by a tool), else info.
+engine::LogLevel shownLogLevel(const QuarrowOptions& options) {
+    if (options.logLevel) return *options.logLevel;
+    if (const char* named = std::getenv("QUARROW_LOG_LEVEL")) {
+        if (const auto level = engine::parseLogLevel(named)) return *level;
+        std::fprintf(stderr, "quarrow: QUARROW_LOG_LEVEL \"%s\" is no level; info is shown\n", named);
+    }
+    return engine::LogLevel::info;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,6 +99,7 @@ int main(int argc, char** argv) {
         std::fputs(quarrowUsage().c_str(), stdout);
         return 0;
     }
+    engine::setLogLevel(shownLogLevel(options));
     // The game reads the device language from the locale, as the phone's settings.
     if (!options.language.empty()) setenv("LC_ALL", localeForLanguage(options.language).c_str(), 1);
 
@@ -112,7 +123,8 @@ int main(int argc, char** argv) {
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Quarrow", message.c_str(), nullptr);
         return 1;
     }
-    if (!lock.isHeld()) engine::log("quarrow: playing without the one-game lock: %s", lock.error().c_str());
+    if (!lock.isHeld())
+        engine::logWarning("quarrow: playing without the one-game lock: %s", lock.error().c_str());
     seedRandomGenerator(platform::installationId());
 
     engine::SdlHost host(windowOptions(options, resources));

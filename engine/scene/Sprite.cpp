@@ -98,7 +98,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 
 void Sprite::setSpriteFrame(const std::string& frameName) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
-    if (frame == nullptr) log("Sprite: no sprite frame named '%s'", frameName.c_str());
+    if (frame == nullptr) logWarning("Sprite: no sprite frame named '%s'", frameName.c_str());
     setSpriteFrame(frame);
 }
 

@@ -47,7 +47,7 @@ Texture2D* Texture2D::createWithImage(const Image& image) {
 
 Texture2D* Texture2D::createWithImage(const Image& image, PixelFormat format) {
     if (image.empty() || image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
-        log("Texture2D: cannot make a texture of an empty picture");
+        logWarning("Texture2D: cannot make a texture of an empty picture");
         return nullptr;
     }
     std::vector<std::uint8_t> rgba = image.pixels;
@@ -73,8 +73,8 @@ Texture2D* Texture2D::createWithImage(const Image& image, PixelFormat format) {
 Texture2D* Texture2D::createWithPixels(int width, int height, std::span<const std::uint8_t> rgba,
                                        bool premultiplied) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
-        log("Texture2D: %dx%d pixels need %d bytes, got %zu", width, height, std::max(0, width * height * 4),
-            rgba.size());
+        logWarning("Texture2D: %dx%d pixels need %d bytes, got %zu", width, height,
+                   std::max(0, width * height * 4), rgba.size());
         return nullptr;
     }
     auto* texture = new Texture2D();
@@ -129,13 +129,13 @@ bool Texture2D::isOpaqueRegion(int x, int y, int width, int height) const {
 
 bool Texture2D::updatePixels(int x, int y, int width, int height, std::span<const std::uint8_t> rgba) {
     if (_format != PixelFormat::RGBA8888) {
-        log("Texture2D: only RGBA8888 textures take pixel updates");
+        logWarning("Texture2D: only RGBA8888 textures take pixel updates");
         return false;
     }
     if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > _width || y + height > _height ||
         rgba.size() != static_cast<std::size_t>(width) * height * 4) {
-        log("Texture2D: update %dx%d at (%d, %d) does not fit a %dx%d texture or its %zu bytes", width,
-            height, x, y, _width, _height, rgba.size());
+        logWarning("Texture2D: update %dx%d at (%d, %d) does not fit a %dx%d texture or its %zu bytes", width,
+                   height, x, y, _width, _height, rgba.size());
         return false;
     }
     for (int row = 0; row < height; ++row) {

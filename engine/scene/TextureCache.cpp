@@ -40,7 +40,7 @@ std::string TextureCache::keyFor(const std::string& file) {
 
 Texture2D* TextureCache::addImage(const std::string& file) {
     if (file.empty()) {
-        log("TextureCache: no file name given");
+        logWarning("TextureCache: no file name given");
         return nullptr;
     }
     const std::string key = keyFor(file);

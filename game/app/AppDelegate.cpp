@@ -38,7 +38,7 @@ constexpr const char* kSoundList = "sounds/sounds.json";
 AppDelegate* AppDelegate::getInstance() { return instanceSlot(); }
 
 AppDelegate::AppDelegate() {
-    if (instanceSlot()) engine::log("AppDelegate: a second delegate replaces the first");
+    if (instanceSlot()) engine::logWarning("AppDelegate: a second delegate replaces the first");
     instanceSlot() = this;
 }
 
@@ -63,7 +63,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
         if (_viewFactory) {
             _viewFactory(kViewName);
         } else {
-            engine::log("AppDelegate: no view to draw in and no way to make one named \"%s\"", kViewName);
+            engine::logError("AppDelegate: no view to draw in and no way to make one named \"%s\"",
+                             kViewName);
         }
     }
     director->setDisplayStats(false);

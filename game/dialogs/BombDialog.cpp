@@ -4,8 +4,8 @@
 #include "engine/base/Director.h"
 #include "engine/base/MessageBox.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/RapidEventManager.h"
 #include "game/app/SdkBridge.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
 #include "game/data/UserData.h"
@@ -85,7 +85,7 @@ void BombDialog::showHint(engine::Node* useButton) {
     useButton->addChild(hint, 32);
     hint->setPosition(-60, 45);
     hint->getAnimation()->playWithIndex(0, -1, 1);
-    addListenerOnNode(kHideHintEvent, hint, [hint] { hint->removeFromParent(); });
+    events::listen(events::kHideUseBombTip, hint, [hint] { hint->removeFromParent(); });
 }
 
 void BombDialog::fillCards(engine::Node* background) {
@@ -117,17 +117,16 @@ void BombDialog::useBomb() {
     UserData* data = UserData::getInstance();
     if (!data->getBoolByTag(kUsedBombKey, false)) {
         data->setBoolByTag(kUsedBombKey, true);
-        sendEventByName(kHideHintEvent);
+        events::send(events::kHideUseBombTip);
         GameControlor::getInstance()->useBomb();
     } else if (SDK_Call("showVideoAD", "video") != "isReady") {
         engine::showMessageBox("", I18N::getString("bombNotReady"));
     } else {
         // Nothing of the game moves while the video plays; its end brings the engine back.
         engine::Director::getInstance()->pause();
-        addListenerOnNode(kVideoClosedEvent, this, [](RapidEvent* event) {
+        events::listen(events::kVideoAdClosed, this, [](const std::string& result) {
             engine::Director::getInstance()->resume();
-            if (!event->data.empty() && event->data.front().stringValue == "completed")
-                GameControlor::getInstance()->useBomb();
+            if (result == "completed") GameControlor::getInstance()->useBomb();
         });
     }
     onKeyBackTouched();

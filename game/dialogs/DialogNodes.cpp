@@ -23,7 +23,7 @@ engine::Node* nodeAt(engine::Node* root, const std::string& path) {
         if (slash == std::string::npos) break;
         start = slash + 1;
     }
-    if (node == nullptr) engine::log("the layout has no node \"%s\"", path.c_str());
+    if (node == nullptr) engine::logWarning("the layout has no node \"%s\"", path.c_str());
     return node;
 }
 

@@ -2,15 +2,16 @@
 
 #include <memory>
 
+#include "game/base/EventNames.h"
 #include "game/world/MapControlor.h"
 
 namespace {
 
 constexpr RankList::Board kDepthBoard{5,
-                                      "depth rank update top 100",
-                                      "depth rank update self",
-                                      "depth rank upload",
-                                      "depth rank updated",
+                                      events::kDepthRankTop,
+                                      events::kDepthRankSelf,
+                                      events::kDepthRankUpload,
+                                      events::kDepthRankUpdated,
                                       "DigDepth#%d"};
 
 std::unique_ptr<DepthRank>& instance() {

@@ -6,7 +6,7 @@
 #include "engine/action/Actions.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/props/DigWorld.h"
 #include "game/props/Prop.h"
 #include "game/props/PropControlor.h"
@@ -46,8 +46,8 @@ bool LevelView::init() {
     _label->setPositionY(12);
     _label->setScale(0.75f);
     addChild(_label);
-    addListenerOnNode(PropControlor::kBasePropChangeEvent, this, [this] { setLevel(); });
-    addListenerOnNode("update view", this, [this] { updateProgress(); });
+    events::listen(events::kBasePropChange, this, [this] { setLevel(); });
+    events::listen(events::kUpdateView, this, [this] { updateProgress(); });
     return true;
 }
 

@@ -10,9 +10,6 @@
 
 class PropControlor {
 public:
-    static constexpr const char* kBasePropChangeEvent = "base prop change";
-    static constexpr const char* kBuffChangeEvent = "buff change";
-
     static PropControlor* getInstance();
     // Empties both containers and forgets the controller (tests; the game keeps it for good).
     static void destroyInstance();

@@ -17,6 +17,7 @@
 #include "game/app/RapidEventManager.h"
 #include "game/audio/Music.h"
 #include "game/audio/Sound.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
 #include "game/data/JsonManager.h"
@@ -101,7 +102,7 @@ bool GameScene::init() {
     auto* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 255), win.width, win.height);
     dim->setOpacity(76);
     addChild(dim, kTitleZ);
-    addListenerOnNode("remove logo scene", dim, [dim] { fadeAndRemove(dim, 0.5f); });
+    events::listen(events::kRemoveLogoScene, dim, [dim] { fadeAndRemove(dim, 0.5f); });
 
     addChild(SaveFailedNotice::create(), kSaveNoticeZ);
     addChild(QuitQuestion::create());
@@ -134,7 +135,7 @@ void GameScene::addSoundButton() {
     });
     button->setPosition(WinPos::byOffSet(1, 1, -50, -50));
     addChild(button, kButtonZ);
-    addListenerOnNode("final clean", button, [button] { fadeAndRemove(button, 0.25f); });
+    events::listen(events::kFinalClean, button, [button] { fadeAndRemove(button, 0.25f); });
 }
 
 void GameScene::addHelpButton() {
@@ -144,7 +145,7 @@ void GameScene::addHelpButton() {
     button->setCallBack([this](engine::Node*) { scene_nodes::openDialog<HelpDialog>(this); });
     button->setPosition(WinPos::byOffSet(0, 0, 65, 40));
     addChild(button, kButtonZ);
-    addListenerOnNode("remove logo scene", button, [button] { fadeAndRemove(button, 0.5f); });
+    events::listen(events::kRemoveLogoScene, button, [button] { fadeAndRemove(button, 0.5f); });
 }
 
 void GameScene::addTitle() {
@@ -156,7 +157,7 @@ void GameScene::addTitle() {
     runAction(engine::Sequence::create(
         {engine::DelayTime::create(0.75f), engine::CallFunc::create([this] { showLogo(); })}));
     engine::Armature* logo = _logoArmature;
-    addListenerOnNode("remove logo scene", logo, [this, logo] {
+    events::listen(events::kRemoveLogoScene, logo, [this, logo] {
         fadeAndRemove(logo, 0.5f);
         _logoArmature = nullptr;
     });
@@ -168,13 +169,13 @@ void GameScene::addStartPrompt() {
     prompt->setPosition(WinPos::byAnchor(0.5f, 0.3f));
     prompt->setOpacity(0);
     addChild(prompt, kTitleZ);
-    addListenerOnNode(I18N::kLanguageChangeEvent, prompt, [prompt] {
+    events::listen(events::kLanguageChange, prompt, [prompt] {
         FontStyle::setStringAndFontStyle(prompt, I18N::getString("touchstart"), "B28S");
     });
     prompt->runAction(engine::Sequence::create(
         {engine::DelayTime::create(1.5f),
          engine::CallFuncN::create([](engine::Node* node) { node->runAction(blinkForever()); })}));
-    addListenerOnNode("remove touch start tip", prompt, [prompt] {
+    events::listen(events::kRemoveTouchStartTip, prompt, [prompt] {
         prompt->stopAllActions();
         prompt->runAction(
             engine::Sequence::create({engine::FadeTo::create(0.5f, 0), engine::RemoveSelf::create()}));
@@ -199,7 +200,7 @@ void GameScene::showLogo() {
     engine::Armature* logo = _logoArmature;
     engine::Label* subtitle = FontStyle::createLabelWithStyle(I18N::getString("logo"), "logoSubTitle");
     if (engine::Bone* bone = logo->getBone("txt")) bone->addDisplay(subtitle, 0);
-    addListenerOnNode(I18N::kLanguageChangeEvent, logo, [logo, subtitle] {
+    events::listen(events::kLanguageChange, logo, [logo, subtitle] {
         FontStyle::setStringAndFontStyle(subtitle, I18N::getString("logo"), "logoSubTitle");
         logo->getAnimation()->playWithIndex(scene_nodes::languageAnimationIndex(), -1, 0);
         logo->getAnimation()->gotoAndPause(45);
@@ -238,7 +239,7 @@ void GameScene::startLoading() {
 
 void GameScene::enterGame() {
     ++_enterGameCount;
-    sendEventByName("remove touch start tip");
+    events::send(events::kRemoveTouchStartTip);
     if (_loadedEnough) {
         onloadedEnough();
         return;
@@ -259,7 +260,7 @@ void GameScene::enterGame() {
 }
 
 void GameScene::onloadedEnough() {
-    sendEventByName("remove logo scene");
+    events::send(events::kRemoveLogoScene);
     addDistanceReadout();
     initRoleItems();
     moveCamera();
@@ -270,9 +271,9 @@ void GameScene::addDistanceReadout() {
     engine::Label* distance = scene_nodes::createBMFontLabel("txt1.fnt", "");
     distance->setPosition(WinPos::byOffSet(0.5f, 1, 0, -40));
     addChild(distance, kButtonZ);
-    addListenerOnNode("final clean", distance, [distance] { fadeAndRemove(distance, 0.25f); });
-    addListenerOnNode("final clean", distance, [distance] { distance->setString("0"); });
-    addListenerOnNode("update view", distance, [distance] {
+    events::listen(events::kFinalClean, distance, [distance] { fadeAndRemove(distance, 0.25f); });
+    events::listen(events::kFinalClean, distance, [distance] { distance->setString("0"); });
+    events::listen(events::kUpdateView, distance, [distance] {
         MapControlor* map = MapControlor::getInstance();
         distance->setString(std::to_string(map->getTotalLength() - static_cast<int>(map->getMapPosition())));
     });
@@ -319,9 +320,7 @@ void GameScene::startGame() {
     const bool firstTouch = user->getBoolByTag("first touch", false);
     if (!firstTouch || !user->getBoolByTag("first touch for update", false)) addTouchTip();
     if (!firstTouch) {
-        RapidEvent* event = RapidEvent::create("show touch tip", 10.0f);
-        event->addData(std::string("first touch"));
-        RapidEventManager::getInstance()->sendEvent(event);
+        events::send(events::kShowTouchTip, {events::kTouchTipDelaySeconds, "first touch"});
     }
     schedule([](float) { MapControlor::getInstance()->savePosition(false); }, 5.0f, kSavePositionKey);
     if (!user->getBoolByTag("first Play", false)) {
@@ -337,8 +336,7 @@ void GameScene::addGameTouchListener() {
         GameTracer::getInstance()->touch();
         if (MapControlor::getInstance()->isInWater()) {
             engine::Vec2 location = touch->getLocation();
-            RapidEventManager::getInstance()->sendEvent(
-                RapidEvent::create("touch bubble", static_cast<void*>(&location)));
+            events::send(events::kTouchBubble, &location);
         }
         return true;
     };
@@ -354,11 +352,10 @@ void GameScene::addTouchTip() {
     tip->setPosition(WinPos::byAnchor(0.5f, 0.2f));
     tip->setVisible(false);
     addChild(tip, kButtonZ);
-    addListenerOnNode("show touch tip", tip, [tip](RapidEvent* event) {
-        if (event->data.size() < 2) return;
-        tip->setName(event->data[1].stringValue);
+    events::listen(events::kShowTouchTip, tip, [tip](const events::TouchTip& shown) {
+        tip->setName(shown.userDataKey);
         tip->runAction(engine::Sequence::create(
-            {engine::DelayTime::create(event->data[0].floatValue), engine::Show::create(),
+            {engine::DelayTime::create(shown.delaySeconds), engine::Show::create(),
              engine::CallFunc::create([tip] { tip->getAnimation()->playWithIndex(0, -1, 1); })}));
     });
     auto* listener = newTouchListener();
@@ -374,7 +371,7 @@ void GameScene::addTouchTip() {
 }
 
 void GameScene::update(float dt) {
-    sendEventByName("update view");
+    events::send(events::kUpdateView);
     if (_running) GameControlor::getInstance()->update(dt);
 }
 
@@ -388,7 +385,7 @@ void GameScene::initGameItems() {
     mapView->setPosition(WinPos::byAnchor(0.5f, digLine));
     addChild(mapView, kMapZ);
     GameControlor::getInstance()->setMapView(mapView);
-    addListenerOnNode("update view", mapView, [] { MapViews::updateView(); });
+    events::listen(events::kUpdateView, mapView, [] { MapViews::updateView(); });
 
     auto* actions = engine::Node::create();
     addChild(actions, kMapZ);
@@ -397,7 +394,7 @@ void GameScene::initGameItems() {
     MapViews::install();
     OverStepAI::getInstance()->changeNPC("");
     MapControlor::getInstance()->setMapPosition(0.0f);
-    sendEventByName("change hole bottom view at once");
+    events::send(events::kChangeHoleBottomViewAtOnce);
     MapViews::updateView();
 
     engine::Sprite* mask = engine::Sprite::create("img_zhe_zhao.png");
@@ -410,12 +407,9 @@ void GameScene::initGameItems() {
     mask->setPosition(WinPos::byAnchor(0.5f, 0.5f));
     addChild(mask, kMaskZ);
 
-    RapidEventManager::getInstance()->addEventListener(
-        "show final scene", RapidEventListener::create(this, [this](RapidEvent*) { showFinalScene(); }));
-    RapidEventManager::getInstance()->addEventListener(
-        "replayDialog", RapidEventListener::create(this, [this](RapidEvent* event) {
-            onReplayAnswer(event->data.empty() ? std::string() : event->data.front().stringValue);
-        }));
+    events::listenAs(events::kShowFinalScene, this, [this] { showFinalScene(); });
+    events::listenAs(events::kReplayDialog, this,
+                     [this](const std::string& answer) { onReplayAnswer(answer); });
 }
 
 void GameScene::initRoleItems() {
@@ -441,7 +435,7 @@ void GameScene::initRoleItems() {
 
     // The end slides the world up until the diggers stand at the screen's top edge, where their
     // tools would still poke in below it: they leave once the slide is done.
-    addListenerOnNode("final clean", roles, [roles] {
+    events::listen(events::kFinalClean, roles, [roles] {
         roles->runAction(
             engine::Sequence::create(engine::DelayTime::create(kFinalSlideSeconds), engine::Hide::create()));
     });

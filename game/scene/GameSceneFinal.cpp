@@ -11,6 +11,7 @@
 #include "game/app/RapidEventManager.h"
 #include "game/app/SdkBridge.h"
 #include "game/audio/Sound.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
 #include "game/data/UserData.h"
@@ -61,8 +62,8 @@ void GameScene::showFinalScene() {
         mapView->runAction(engine::EaseQuarticActionIn::create(
             engine::MoveTo::create(kFinalSlideSeconds, WinPos::byAnchor(0.5f, 1.0f))));
     }
-    RapidEventManager::getInstance()->removeAllEventListenersByTag("update view");
-    sendEventByName("final clean");
+    RapidEventManager::getInstance()->removeAllEventListenersByTag(events::kUpdateView.name);
+    events::send(events::kFinalClean);
 
     engine::Armature* boom = scene_nodes::createArmature("animation_boom");
     boom->setPosition(WinPos::byAnchor(0.5f, 0.68f));
@@ -111,7 +112,7 @@ void GameScene::addEndButtons() {
     replay->setPosition(WinPos::byOffSet(1, 0, -10, 10));
     replay->setName("replay");
     replay->setCallBack([](engine::Node*) {
-        native_confirm::ask("replayDialog",
+        native_confirm::ask(events::kReplayDialog.name,
                             {"replayTitle", "replayMessage", "replayCancel", "replayConfirm"});
     });
     addChild(replay, kButtonZ);

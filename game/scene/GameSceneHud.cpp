@@ -9,8 +9,8 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/RapidEventManager.h"
 #include "game/audio/Sound.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
 #include "game/data/UserData.h"
@@ -53,7 +53,7 @@ void fadeIn(engine::Node* button) {
 }
 
 void leaveAtFinalClean(engine::Node* node) {
-    addListenerOnNode("final clean", node, [node] { fadeAndRemove(node, 0.25f); });
+    events::listen(events::kFinalClean, node, [node] { fadeAndRemove(node, 0.25f); });
 }
 
 // Clicks of the profile and earth buttons wait while the digger falls through a rock or cowers
@@ -89,11 +89,10 @@ void GameScene::initHUDItems() {
     addBombButton();
 
     for (int step = kFirstEarthStep; step <= kLastEarthStep; ++step) {
-        RapidEventManager::getInstance()->addEventListener(
-            "show earth " + std::to_string(step), RapidEventListener::create(this, [this, step](RapidEvent*) {
-                UserData::getInstance()->setIntByTag("earth step", step);
-                scene_nodes::openDialog<EarthDialog>(this);
-            }));
+        events::listenAs(events::showEarth(step), this, [this, step] {
+            UserData::getInstance()->setIntByTag("earth step", step);
+            scene_nodes::openDialog<EarthDialog>(this);
+        });
     }
 }
 
@@ -112,7 +111,7 @@ void GameScene::addGiftTip() {
     tip->addChild(metres);
     addChild(tip, kPanelZ);
 
-    addListenerOnNode("update gift distance", tip, [tip, metres] {
+    events::listen(events::kUpdateGiftDistance, tip, [tip, metres] {
         const auto [distance, ahead] = MapControlor::getInstance()->getNearestGiftDistance();
         metres->setString(std::to_string(whole_numbers::truncated(ahead)));
         if (distance <= 0.0f && tip->getName() == "show") {
@@ -162,15 +161,16 @@ void GameScene::addCompetitorPanel() {
     addChild(panel, kPanelZ);
     leaveAtFinalClean(panel);
 
-    addListenerOnNode("change NPC name", name, [name] { name->setString(OverStepAI::getInstance()->getCurrentNPCName()); });
+    events::listen(events::kChangeNpcName, name,
+                   [name] { name->setString(OverStepAI::getInstance()->getCurrentNPCName()); });
     const auto showDistance = [distance] {
         distance->setString(std::to_string(whole_numbers::truncated(MapControlor::getInstance()->getDistanceToNPC())));
     };
     // The rival moves every frame: a hidden panel lays nothing out, and catches up as it shows.
-    addListenerOnNode("update NPC distance", distance, [panel, showDistance] {
+    events::listen(events::kUpdateNpcDistance, distance, [panel, showDistance] {
         if (panel->isVisible()) showDistance();
     });
-    addListenerOnNode("show over step view", panel, [panel, showDistance] {
+    events::listen(events::kShowOverStepView, panel, [panel, showDistance] {
         if (panel->getName() != "hide") return;
         panel->setName("show");
         panel->stopAllActions();
@@ -186,7 +186,7 @@ void GameScene::addCompetitorPanel() {
             worldHooks().playSound("otherAppear");
         }
     });
-    addListenerOnNode("hide over step view", panel, [panel] {
+    events::listen(events::kHideOverStepView, panel, [panel] {
         if (panel->getName() != "show") return;
         panel->setName("hide");
         panel->stopAllActions();
@@ -211,7 +211,7 @@ void GameScene::addProfileButton() {
         if (!clickAllowed()) return;
         if (userBool("show profile tip") && !userBool("entered profile")) {
             UserData::getInstance()->setBoolByTag("entered profile", true);
-            sendEventByName("hide profile tip");
+            events::send(events::kHideProfileTip);
         }
         scene_nodes::openDialog<ProfileDialog>(this);
     });
@@ -223,12 +223,12 @@ void GameScene::addProfileButton() {
     tip->setVisible(userBool("show profile tip"));
     button->addChild(tip, kTipZ);
     if (!userBool("show profile tip")) {
-        addListenerOnNode("show profile tip", tip, [tip] {
+        events::listen(events::kShowProfileTip, tip, [tip] {
             UserData::getInstance()->setBoolByTag("show profile tip", true);
             tip->setVisible(true);
         });
     }
-    addListenerOnNode("hide profile tip", tip, [tip] { tip->removeFromParent(); });
+    events::listen(events::kHideProfileTip, tip, [tip] { tip->removeFromParent(); });
 }
 
 void GameScene::addEarthButton() {
@@ -251,7 +251,7 @@ void GameScene::addEarthButton() {
         if (clickAllowed()) scene_nodes::openDialog<EarthDialog>(this);
     });
     if (!userBool("show earth btn")) {
-        addListenerOnNode("show earth btn", button, [button] {
+        events::listen(events::kShowEarthButton, button, [button] {
             UserData::getInstance()->setBoolByTag("show earth btn", true);
             button->setVisible(true);
         });
@@ -288,7 +288,7 @@ void GameScene::addBombButton() {
         }
         if (!userBool("entered bomb")) {
             UserData::getInstance()->setBoolByTag("entered bomb", true);
-            sendEventByName("hide bomb tip");
+            events::send(events::kHideBombTip);
         }
         scene_nodes::openDialog<BombDialog>(this);
     });
@@ -299,12 +299,12 @@ void GameScene::addBombButton() {
         tip->setPosition(-60, 60);
         tip->getAnimation()->playWithIndex(0, -1, 1);
         button->addChild(tip, kTipZ);
-        addListenerOnNode("hide bomb tip", tip, [tip] { tip->removeFromParent(); });
+        events::listen(events::kHideBombTip, tip, [tip] { tip->removeFromParent(); });
     }
     if (!userBool("show bomb"))
-        addListenerOnNode("show bomb", button, [this, button] { revealBomb(button); });
+        events::listen(events::kShowBomb, button, [this, button] { revealBomb(button); });
 
-    addListenerOnNode("update view", count, [button, shade, count] {
+    events::listen(events::kUpdateView, count, [button, shade, count] {
         const Bomb* bomb = BombControlor::getInstance()->getCurrentBomb();
         const float t = bomb ? bomb->getCoolTime() : 0.0f;
         button->setVisible(userBool("show bomb") && !MapControlor::getInstance()->isInWater() &&

@@ -5,7 +5,7 @@
 #include "engine/core/Vec2.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/ui/GameUtils.h"
 #include "game/views/BoundLessContainer.h"
 #include "game/views/BoundLessNode.h"
@@ -62,9 +62,8 @@ void bubble(engine::Node* ground, float& remaining) {
     remaining = 2.0f + random01();
 }
 
-void splash(engine::Node* ground, RapidEvent* event) {
-    if (event->data.empty() || !event->data.front().pointerValue) return;
-    const auto* touch = static_cast<const engine::Vec2*>(event->data.front().pointerValue);
+void splash(engine::Node* ground, const engine::Vec2* touch) {
+    if (touch == nullptr) return;
     const engine::Vec2 point = ground->convertToNodeSpace(*touch);
     if (point.y <= -360.0f || point.y >= 0.0f) return;
     worldHooks().playSound("water_click");
@@ -81,7 +80,9 @@ void buildGround(int index, const MapItem& item) {
         place(walls, frameOrPicture(picture(map_config::readItemConfig(item.name, "rightImage"))), {0, 1}, {0, 1});
         if (contains(item.name, "water")) {
             walls->runAction(RepeatForeverRandom::create(bubble, 1.5f + 1.5f * random01()));
-            if (!bombed) addListenerOnNode("touch bubble", walls, [walls](RapidEvent* event) { splash(walls, event); });
+            if (!bombed)
+                events::listen(events::kTouchBubble, walls,
+                               [walls](const engine::Vec2* touch) { splash(walls, touch); });
         }
     }
     const std::string top = map_config::readItemConfig(item.name, "topImage");

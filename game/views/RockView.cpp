@@ -7,23 +7,11 @@
 #include "engine/action/Actions.h"
 #include "engine/armature/Armature.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/views/ArmatureAction.h"
 #include "game/views/ViewPictures.h"
 #include "game/world/MapControlor.h"
 #include "game/world/WorldHooks.h"
-
-namespace {
-
-float firstFloat(const RapidEvent* event) { return event->data.empty() ? 0.0f : event->data.front().floatValue; }
-
-std::string eventFor(const char* format, int index) {
-    char name[120];
-    std::snprintf(name, sizeof name, format, index);
-    return name;
-}
-
-}  // namespace
 
 RockView* RockView::create() {
     auto* view = new RockView();
@@ -55,11 +43,11 @@ void RockView::initRock(const std::string& image, const engine::Color3B& colour,
     addChild(_rock);
 
     engine::Sprite* rock = _rock;
-    addListenerOnNode(eventFor("update rock %d life", index), rock,
-                      [rock](RapidEvent* event) { rock->setColor(lifeTint(firstFloat(event))); });
-    addListenerOnNode(eventFor("break rock %d", index), this, [this] { onBreak(); });
+    events::listen(events::rockLife(index), rock,
+                   [rock](float lifeRatio) { rock->setColor(lifeTint(lifeRatio)); });
+    events::listen(events::breakRock(index), this, [this] { onBreak(); });
     _shakeDistance = 0.0f;
-    addListenerOnNode(eventFor("shake rock %d", index), this, [this](RapidEvent* event) { onShake(firstFloat(event)); });
+    events::listen(events::shakeRock(index), this, [this](float lifeRatio) { onShake(lifeRatio); });
 }
 
 void RockView::onShake(float lifeRatio) {

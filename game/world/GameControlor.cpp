@@ -8,7 +8,7 @@
 #include "engine/action/InstantActions.h"
 #include "engine/action/Sequence.h"
 #include "engine/base/Director.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
 #include "game/views/SetValueBySetter.h"
@@ -133,7 +133,7 @@ void GameControlor::finalScene() {
     worldHooks().stopMusic(false);
     world_peers::setToolsLocked(true);
     setPauseUpdate(true);
-    sendEventByName("show final scene");
+    events::send(events::kShowFinalScene);
 }
 
 void GameControlor::useBomb() {
@@ -163,7 +163,7 @@ void GameControlor::useBomb() {
         MapControlor* model = MapControlor::getInstance();
         model->setDigPosition(target);
         model->changeHoleBottomColor();
-        sendEventByName("bombed item");
+        events::send(events::kBombedItem);
     });
     auto* drop = engine::CallFunc::create([] {
         world_peers::startDrop(false);

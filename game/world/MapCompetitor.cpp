@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "game/app/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/UserData.h"
 #include "game/views/BoundLessContainer.h"
 #include "game/world/MapControlor.h"
@@ -49,20 +49,21 @@ void MapControlor::updateNPC(float dt) {
             OverStepAI::getInstance()->changeNPC("");
             item(npc).position = static_cast<int>(_mapPosition + 300.0f + static_cast<float>(lrand48() % 400));
         }
-        sendEventByName("update NPC distance");
+        events::send(events::kUpdateNpcDistance);
     } else if (p < getScreenTopMapPosition() || p > _mapPosition + _npcDistanceMax) {
-        if (p < getScreenTopMapPosition()) sendEventByName("break over step line");
+        if (p < getScreenTopMapPosition()) events::send(events::kBreakOverStepLine);
         item(npc).position = -1;
         _npcWaitTime = userData->getBoolByTag(kFirstCompetitorKey, false)
                            ? _npcIntervalMin + (_npcIntervalMax - _npcIntervalMin) * static_cast<float>(drand48())
                            : 0.0f;
     } else {
         item(npc).position = static_cast<int>(p + advance);
-        sendEventByName("update NPC distance");
+        events::send(events::kUpdateNpcDistance);
     }
 
     const auto q = static_cast<float>(item(npc).position);
-    sendEventByName(q < getScreenBottomMapPosition() + 25.0f ? "hide over step view" : "show over step view");
+    events::send(q < getScreenBottomMapPosition() + 25.0f ? events::kHideOverStepView
+                                                          : events::kShowOverStepView);
     if (BoundLessContainer* effect = getLayer("effect")) {
         if (engine::Node* marker = effect->getChildByTag(npc)) marker->setPositionY(getViewPositionFromMap(q));
     }

@@ -6,7 +6,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/core/Log.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
 #include "game/data/WholeNumbers.h"
@@ -45,7 +45,7 @@ void MapControlor::readConfiguration() {
     JsonManager::getInstance()->loadJson(map_config::kFileName, false);
     const rapidjson::Value& root = JsonManager::getInstance()->getRootNode(map_config::kFileName);
     if (!root.IsObject())
-        engine::log("map configuration \"%s\" is missing or not an object", map_config::kFileName);
+        engine::logWarning("map configuration \"%s\" is missing or not an object", map_config::kFileName);
 
     _metterPixelLength = map_config::readFloat(root, "metterPixelLength");
     buildLayers();
@@ -76,7 +76,7 @@ void MapControlor::readConfiguration() {
 void MapControlor::buildLayers() {
     const rapidjson::Value& root = JsonManager::getInstance()->getRootNode(map_config::kFileName);
     engine::Node* mapView = GameControlor::getInstance()->getMapView();
-    if (!mapView) engine::log("map model created before the map view: its layers are not shown");
+    if (!mapView) engine::logWarning("map model created before the map view: its layers are not shown");
     for (const auto& [name, zOrder] : map_config::readLayers(root)) {
         BoundLessContainer* layer = BoundLessContainer::create();
         layer->setName(name);
@@ -92,8 +92,8 @@ void MapControlor::buildItems() {
     for (const std::string& text : map_config::readMinItems(root)) {
         const MapItemEntry entry = parseMapItemEntry(text);
         if (!_mainTypes.contains(entry.item.name)) {
-            engine::log("map item \"%s\" has no main type in \"%s\"", entry.item.name.c_str(),
-                        map_config::kFileName);
+            engine::logWarning("map item \"%s\" has no main type in \"%s\"", entry.item.name.c_str(),
+                               map_config::kFileName);
         }
         if (getMainType(entry.item.name) == "mapItem") _totalLength = std::max(_totalLength, entry.end());
         for (MapItem& copy : entry.expand()) _items.push_back(std::move(copy));
@@ -138,7 +138,7 @@ void MapControlor::setMapPositionWithDebug(float p, bool debug) {
     _mapPosition = p;
     setBaseY(getViewPositionFromMap(p));
     walkCursors(debug ? CursorMode::Silent : CursorMode::Touch);
-    if (_mapPosition > _nextTipShowPosition) sendEventByName("update gift distance");
+    if (_mapPosition > _nextTipShowPosition) events::send(events::kUpdateGiftDistance);
 }
 
 void MapControlor::setDigPosition(float p) {

@@ -1,5 +1,4 @@
 // The rules of a dig stroke, of reaching items and of a bomb passing through the ground.
-#include <cstdio>
 #include <string>
 
 #include "engine/action/ActionEase.h"
@@ -10,6 +9,7 @@
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "game/app/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/UserData.h"
 #include "game/views/TweenFloatBySetter.h"
 #include "game/world/GameControlor.h"
@@ -19,25 +19,6 @@
 #include "game/world/WorldPeers.h"
 
 namespace {
-
-// Event names and texts are formatted into a buffer of this size.
-constexpr std::size_t kFormatBuffer = 120;
-
-std::string formatted(const char* format, int value) {
-    char buffer[kFormatBuffer];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
-}
-
-std::string formatted(const char* format, const std::string& value) {
-    char buffer[kFormatBuffer];
-    std::snprintf(buffer, sizeof buffer, format, value.c_str());
-    return buffer;
-}
-
-void sendWithRatio(const std::string& name, float ratio) {
-    RapidEventManager::getInstance()->sendEvent(RapidEvent::create(name, ratio));
-}
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
@@ -51,8 +32,8 @@ void MapControlor::dig(int attack) {
         if (_rockLife < 0.0f) _rockLife = static_cast<float>(fullLife);
         _rockLife -= static_cast<float>(attack);
         const float ratio = fullLife == 0 ? 0.0f : _rockLife / static_cast<float>(fullLife);
-        sendWithRatio(formatted("update rock %d life", rockIndex), ratio);
-        sendWithRatio(formatted("shake rock %d", rockIndex), ratio);
+        events::send(events::rockLife(rockIndex), ratio);
+        events::send(events::shakeRock(rockIndex), ratio);
         if (_rockLife <= 0.0f) breakRock(rockIndex);
     } else {
         const int ground = getTouchedItem("mapItem");
@@ -61,8 +42,8 @@ void MapControlor::dig(int attack) {
             // Above the first ground segment, or ground without hardness: nothing to dig into,
             // and a step of attack / 0 would carry an infinite position into the whole world.
             if (!_toldNoGround) {
-                engine::log("no diggable ground at %.1f m: the stroke digs nothing",
-                            static_cast<double>(_mapPosition));
+                engine::logWarning("no diggable ground at %.1f m: the stroke digs nothing",
+                                   static_cast<double>(_mapPosition));
                 _toldNoGround = true;
             }
             changeHoleBottomColor();
@@ -70,8 +51,7 @@ void MapControlor::dig(int attack) {
         }
         const float step = static_cast<float>(attack) / static_cast<float>(hardness);
         if (!isInWater()) {
-            RapidEventManager::getInstance()->sendEvent(
-                RapidEvent::create("show dig number", static_cast<std::int32_t>(step)));
+            events::send(events::kShowDigNumber, static_cast<std::int32_t>(step));
         }
         const float next = _mapPosition + step;
         setMapPosition(next);
@@ -81,7 +61,7 @@ void MapControlor::dig(int attack) {
 }
 
 void MapControlor::breakRock(int rockIndex) {
-    sendEventByName(formatted("break rock %d", rockIndex));
+    events::send(events::breakRock(rockIndex));
     world_peers::setToolsLocked(true);
     world_peers::startDrop(true);
 
@@ -128,9 +108,9 @@ void MapControlor::firstTouch(int index) {
         hooks.playSound("diary");
     } else if (type == "prop") {
         openDialog(GiftDialogKind::Prop, name);
-        const std::string unlock = formatted("prop_%s_actived", name);
-        UserData::getInstance()->setBoolByTag(unlock, true);
-        sendEventByName(unlock);
+        const auto unlock = events::propActivated(name);
+        UserData::getInstance()->setBoolByTag(unlock.name, true);
+        events::send(unlock);
         hooks.playSound("itemGet");
     } else if (type == "buff" && contains(name, "wisdom")) {
         openDialog(GiftDialogKind::Wisdom, name);
@@ -159,7 +139,7 @@ void MapControlor::bombTouchItem(int index) {
 
 void MapControlor::removeOnBombed(engine::Node* view, bool rebuild, int index) {
     if (!view) return;
-    addListenerOnNode("bombed item", view, [this, view, rebuild, index] {
+    events::listen(events::kBombedItem, view, [this, view, rebuild, index] {
         // The view goes now; keep it alive until this listener has returned, and drop its
         // listeners here too, since a view outside a running scene gets no exit callback.
         engine::RefPtr<engine::Node> keep(view);
@@ -190,6 +170,5 @@ void MapControlor::changeHoleBottomColor() {
     if (ground == -1) return;
     engine::Color3B colour =
         world_peers::colorFromText(map_config::readItemConfig(item(ground).name, "holeColor"));
-    RapidEventManager::getInstance()->sendEvent(
-        RapidEvent::create("change hole bottom view", static_cast<void*>(&colour)));
+    events::send(events::kChangeHoleBottomView, &colour);
 }

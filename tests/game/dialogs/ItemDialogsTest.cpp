@@ -4,6 +4,7 @@
 #include "engine/scene/TextureCache.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TimelineAction.h"
+#include "game/base/TypedEvents.h"
 #include "game/dialogs/BuffDialog.h"
 #include "game/dialogs/BuffIcon.h"
 #include "game/dialogs/DialogNodes.h"
@@ -191,7 +192,7 @@ TEST_F(ItemDialogsTest, ATooldialogTellsAboutChargingUntilThePlayerHasDoneIt) {
     for (const Case& c : {Case{false, 1u}, Case{true, 0u}}) {
         SCOPED_TRACE(c.learnt);
         UserData::getInstance()->setBoolByTag(PropDialog::kFirstTouchForUpdateKey, c.learnt);
-        dialog_test::EventRecorder recorder({PropDialog::kShowTouchTipEvent});
+        dialog_test::EventRecorder recorder({events::kShowTouchTip.name});
         PropDialog* dialog = open(PropDialog::create());
         dialog->setProp("lv2");
         host.step(1);
