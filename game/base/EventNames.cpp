@@ -57,12 +57,12 @@ constexpr std::array kPatterns{kRockLifePattern, kShakeRockPattern, kBreakRockPa
                                kPropActivatedPattern};
 
 bool isNumber(std::string_view text) {
-    return !text.empty() &&
-           std::ranges::all_of(text, [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+    return !text.empty() && std::all_of(text.begin(), text.end(),
+                                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 bool isWord(std::string_view text) {
-    return !text.empty() && std::ranges::all_of(text, [](char c) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
     });
 }
@@ -119,10 +119,9 @@ std::span<const std::string_view> fixedNames() { return kFixedNames; }
 std::span<const std::string_view> patterns() { return kPatterns; }
 
 bool isKnownName(std::string_view name) {
-    return std::ranges::find(kFixedNames, name) != kFixedNames.end() ||
-           std::ranges::any_of(kPatterns, [name](std::string_view pattern) {
-               return matchPattern(pattern, name).has_value();
-           });
+    return std::find(kFixedNames.begin(), kFixedNames.end(), name) != kFixedNames.end() ||
+           std::any_of(kPatterns.begin(), kPatterns.end(),
+                       [name](std::string_view pattern) { return matchPattern(pattern, name).has_value(); });
 }
 
 }  // namespace events

@@ -39,8 +39,9 @@ void NetWorkHelper::sendHttpRequest(const std::string& url, const std::string& t
 void NetWorkHelper::onHttpRequestCompleted(engine::HttpClient*, const engine::HttpResponse* response) {
     if (response == nullptr) return;
     if (!response->succeeded) {
-        engine::logWarning("response failed");
-        engine::logWarning("error buffer: %s", response->errorText.c_str());
+        // Playing offline is normal: the leaderboards show that they cannot be reached.
+        engine::logInfo("response failed (request \"%s\")", response->tag.c_str());
+        engine::logInfo("error buffer: %s", response->errorText.c_str());
         events::send(events::kHttpRequestFailed, response->tag);
         return;
     }

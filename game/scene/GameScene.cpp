@@ -1,6 +1,7 @@
 #include "game/scene/GameScene.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/action/Actions.h"
@@ -59,11 +60,29 @@ constexpr int kLoadingZ = 32;
 // Above the dialogs too: an unsaved game matters more than any of them.
 constexpr int kSaveNoticeZ = 40;
 
+constexpr std::uint8_t kOpaque = 255;
+
+// The opening sweep of the camera from the surface to the saved depth, in three legs: an
+// accelerating run-up, a cruise, and a decelerating arrival. The figures are the original game's.
+// The sweep takes its whole time from this depth (metres) on...
+constexpr float kSweepFullTimeDepth = 100.0f;
+// ...and at least this part of it for shallower saves.
+constexpr float kSweepShortestTimeScale = 0.5f;
+// The run-up covers about 1/5.2 of the depth, in whole metres, and at most kSweepLongestRunUp.
+constexpr float kSweepRunUpPerMetre = 0.19230768f;
+constexpr float kSweepLongestRunUp = 100.0f;
+// The run-up and the arrival each take this long at the whole time; the cruise between them
+// is short, so that the depth flies by.
+constexpr float kSweepEaseSeconds = 0.75f;
+constexpr float kSweepCruiseSeconds = 0.3f;
+// After the sweep the diggers fade in.
+constexpr float kDiggersFadeInSeconds = 0.5f;
+
 const char* soundIcon() { return Sound::getEnable() ? "btn_02.png" : "btn_01.png"; }
 
 engine::RepeatForever* blinkForever() {
     return engine::RepeatForever::create(
-        engine::Sequence::create({engine::FadeTo::create(1.0f, 255), engine::FadeTo::create(1.0f, 0)}));
+        engine::Sequence::create({engine::FadeTo::create(1.0f, kOpaque), engine::FadeTo::create(1.0f, 0)}));
 }
 
 // One-by-one and swallowing, as every touch listener of the scene.
@@ -281,21 +300,26 @@ void GameScene::addDistanceReadout() {
 
 void GameScene::moveCamera() {
     scheduleUpdate();
-    const int a = UserData::getInstance()->getIntByTag("position", 0);
-    const float b = static_cast<float>(a);
-    const float d = std::clamp(b / 100.0f, 0.5f, 1.0f);
-    const float scaled = b * 0.19230768f;
-    const float m = scaled < 100.0f ? static_cast<float>(static_cast<int>(scaled)) : 100.0f;
+    const int savedDepth = UserData::getInstance()->getIntByTag("position", 0);
+    const float depth = static_cast<float>(savedDepth);
+    // Shallow saves sweep faster, down to half the time; from kSweepFullTimeDepth on it takes
+    // the whole time.
+    const float timeScale = std::clamp(depth / kSweepFullTimeDepth, kSweepShortestTimeScale, 1.0f);
+    const float runUpScaled = depth * kSweepRunUpPerMetre;
+    const float runUp = runUpScaled < kSweepLongestRunUp ? static_cast<float>(static_cast<int>(runUpScaled))
+                                                         : kSweepLongestRunUp;
 
     auto getter = [] { return MapControlor::getInstance()->getMapPosition(); };
     auto setter = [](float p) { MapControlor::getInstance()->setMapPosition(p); };
     engine::Node* mapView = GameControlor::getInstance()->getMapView();
     if (!mapView) return;
     mapView->runAction(engine::Sequence::create({
-        engine::EaseExponentialIn::create(TweenFloatBySetter::create(d * 0.75f, m, getter, setter, false)),
-        TweenFloatBySetter::create(d * 0.3f, b - m, getter, setter, false),
-        engine::EaseExponentialOut::create(TweenFloatBySetter::create(d * 0.75f, b, getter, setter, false)),
-        SetValueBySetter<float>::create(b, setter),
+        engine::EaseExponentialIn::create(
+            TweenFloatBySetter::create(timeScale * kSweepEaseSeconds, runUp, getter, setter, false)),
+        TweenFloatBySetter::create(timeScale * kSweepCruiseSeconds, depth - runUp, getter, setter, false),
+        engine::EaseExponentialOut::create(
+            TweenFloatBySetter::create(timeScale * kSweepEaseSeconds, depth, getter, setter, false)),
+        SetValueBySetter<float>::create(depth, setter),
         engine::CallFunc::create([this] { initHUDItems(); }),
         engine::CallFunc::create([] {
             RoleControlor* roles = RoleControlor::getInstance();
@@ -304,7 +328,8 @@ void GameScene::moveCamera() {
                 if (!role) continue;
                 role->setCascadeOpacityEnabled(true);
                 role->setOpacity(0);
-                role->runAction(engine::EaseQuadraticActionIn::create(engine::FadeTo::create(0.5f, 255)));
+                role->runAction(engine::EaseQuadraticActionIn::create(
+                    engine::FadeTo::create(kDiggersFadeInSeconds, kOpaque)));
             }
         }),
         engine::DelayTime::create(0.0f),

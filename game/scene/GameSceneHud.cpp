@@ -44,6 +44,8 @@ constexpr int kLastEarthStep = 7;
 
 const engine::Color4B kBlack{0, 0, 0, 255};
 
+// The HUD's flags in the user data. A trigger reached once is remembered under its event's name,
+// so that its button or tip shows from the start of the next game.
 bool userBool(const char* key) { return UserData::getInstance()->getBoolByTag(key, false); }
 
 void fadeIn(engine::Node* button) {
@@ -209,7 +211,7 @@ void GameScene::addProfileButton() {
     leaveAtFinalClean(button);
     button->setCallBack([this](engine::Node*) {
         if (!clickAllowed()) return;
-        if (userBool("show profile tip") && !userBool("entered profile")) {
+        if (userBool(events::kShowProfileTip.name) && !userBool("entered profile")) {
             UserData::getInstance()->setBoolByTag("entered profile", true);
             events::send(events::kHideProfileTip);
         }
@@ -220,11 +222,11 @@ void GameScene::addProfileButton() {
     engine::Sprite* tip = engine::Sprite::create("img_ti_shi.png");
     tip->setName("profile tip");
     tip->setPosition(30, 30);
-    tip->setVisible(userBool("show profile tip"));
+    tip->setVisible(userBool(events::kShowProfileTip.name));
     button->addChild(tip, kTipZ);
-    if (!userBool("show profile tip")) {
+    if (!userBool(events::kShowProfileTip.name)) {
         events::listen(events::kShowProfileTip, tip, [tip] {
-            UserData::getInstance()->setBoolByTag("show profile tip", true);
+            UserData::getInstance()->setBoolByTag(events::kShowProfileTip.name, true);
             tip->setVisible(true);
         });
     }
@@ -243,16 +245,16 @@ void GameScene::addEarthButton() {
     button->setTouchBeginEffect([](ButtonBase* self) { self->getNormalView()->setScale(0.9f); });
     button->setTouchEndEffect([](ButtonBase* self) { self->getNormalView()->setScale(0.8f); });
     button->setPosition(WinPos::byOffSet(0, 1, 50, -150));
-    button->setVisible(userBool("show earth btn"));
+    button->setVisible(userBool(events::kShowEarthButton.name));
     addChild(button, kButtonZ);
     fadeIn(button);
     leaveAtFinalClean(button);
     button->setCallBack([this](engine::Node*) {
         if (clickAllowed()) scene_nodes::openDialog<EarthDialog>(this);
     });
-    if (!userBool("show earth btn")) {
+    if (!userBool(events::kShowEarthButton.name)) {
         events::listen(events::kShowEarthButton, button, [button] {
-            UserData::getInstance()->setBoolByTag("show earth btn", true);
+            UserData::getInstance()->setBoolByTag(events::kShowEarthButton.name, true);
             button->setVisible(true);
         });
     }
@@ -263,7 +265,7 @@ void GameScene::addBombButton() {
     ButtonBase* button = ButtonMaker::makeSimpleBtn(picture, picture->getContentSize());
     button->setName("bomb");
     button->setPosition(WinPos::byOffSet(1, 0, -64, 64));
-    button->setVisible(userBool("show bomb"));
+    button->setVisible(userBool(events::kShowBomb.name));
 
     engine::ProgressTimer* shade = engine::ProgressTimer::create(engine::Sprite::create("btn_boom_mark.png"));
     shade->setName("cooldown");
@@ -301,13 +303,13 @@ void GameScene::addBombButton() {
         button->addChild(tip, kTipZ);
         events::listen(events::kHideBombTip, tip, [tip] { tip->removeFromParent(); });
     }
-    if (!userBool("show bomb"))
+    if (!userBool(events::kShowBomb.name))
         events::listen(events::kShowBomb, button, [this, button] { revealBomb(button); });
 
     events::listen(events::kUpdateView, count, [button, shade, count] {
         const Bomb* bomb = BombControlor::getInstance()->getCurrentBomb();
         const float t = bomb ? bomb->getCoolTime() : 0.0f;
-        button->setVisible(userBool("show bomb") && !MapControlor::getInstance()->isInWater() &&
+        button->setVisible(userBool(events::kShowBomb.name) && !MapControlor::getInstance()->isInWater() &&
                            !RoleControlor::getInstance()->isDropping());
         if (t <= 0.0f && shade->isVisible()) {
             engine::Armature* ready = scene_nodes::createArmature("ani_zha_dan");
@@ -341,7 +343,7 @@ void GameScene::revealBomb(engine::Node* bombButton) {
             flying->runAction(engine::Sequence::create(
                 {engine::EaseExponentialInOut::create(engine::BezierTo::create(1.0f, path)),
                  engine::CallFunc::create([bombButton] {
-                     UserData::getInstance()->setBoolByTag("show bomb", true);
+                     UserData::getInstance()->setBoolByTag(events::kShowBomb.name, true);
                      bombButton->setVisible(true);
                  }),
                  engine::RemoveSelf::create()}));

@@ -119,7 +119,10 @@ void MapViews::install() {
     map->setViewNodeBuilder([](int index) { addViewNode(index); });
     engine::Node* view = mapView();
     if (!view) return;
-    for (const char* name : {kHoleLightName, kCoverClipName, kHoleBottomName}) view->removeChildByName(name);
+    // A second install replaces the hole's nodes of the first; the first finds none.
+    for (const char* name : {kHoleLightName, kCoverClipName, kHoleBottomName}) {
+        if (engine::Node* old = view->getChildByName(name)) view->removeChild(old, true);
+    }
 
     installedOrder() = readUpdateOrder();
     const auto layers = map_config::readLayers(mapRoot());

@@ -32,9 +32,21 @@ constexpr float kSampleInterval = 0.08f;
 constexpr float kMaxDigSpeed = 100.0f;
 // Per frame, not per second: the camera closes this share of the gap every frame.
 constexpr float kCameraEasing = 0.012f;
+// A fast digger sinks the view below the dig line by this many pixels per metre a second (200
+// at the top speed)...
+constexpr float kCameraSinkPerSpeed = 2.0f;
+// ...and the view zooms out by this much per pixel below the line (5 % per 100 pixels).
+constexpr double kZoomOutPerPixel = 0.0005;
 constexpr float kMaxRockZoom = 0.2f;
 constexpr float kRockZoomRelaxPerSecond = 0.4f;
 constexpr float kBombFallSpeed = 150.0f;
+// The bomb sequence, in seconds from the use: the bomb shows after kBombReadySeconds, explodes
+// kBombExplodeSeconds later, and the ground gives way kBombBlastSeconds after the show; the
+// fall starts kBombDropSeconds after that.
+constexpr float kBombReadySeconds = 1.2f;
+constexpr float kBombExplodeSeconds = 1.5f;
+constexpr float kBombBlastSeconds = 1.8f;
+constexpr float kBombDropSeconds = 0.4f;
 
 }  // namespace
 
@@ -93,12 +105,12 @@ void GameControlor::moveCamera(float dt) {
         _rockZoom = 0.0f;
     }
     if (!_mapView) return;
-    const float target = _digLineY - 2.0f * _digSpeed;
+    const float target = _digLineY - kCameraSinkPerSpeed * _digSpeed;
     float y = _mapView->getPositionY();
     y += (target - y) * kCameraEasing;
     _mapView->setPositionY(y);
-    const auto base =
-        static_cast<float>(1.0 - (static_cast<double>(_digLineY) - static_cast<double>(y)) * 0.0005);
+    const auto base = static_cast<float>(1.0 - (static_cast<double>(_digLineY) - static_cast<double>(y)) *
+                                                   kZoomOutPerPixel);
     _mapView->setScale(base + _rockZoom);
 }
 
@@ -142,7 +154,7 @@ void GameControlor::useBomb() {
     auto playSound = [](std::string name) { worldHooks().playSound(name); };
 
     engine::Node* effect = BombEffect::create(_mapView.get());
-    auto* readyDelay = engine::DelayTime::create(1.2f);
+    auto* readyDelay = engine::DelayTime::create(kBombReadySeconds);
     if (effect) {
         effect->runAction(
             engine::Sequence::create(readyDelay, engine::Show::create(), BombEffect::playFirstAnimation(),
@@ -155,7 +167,7 @@ void GameControlor::useBomb() {
 
     if (effect) {
         effect->runAction(engine::Sequence::create(
-            readyDelay->clone(), engine::DelayTime::create(1.5f),
+            readyDelay->clone(), engine::DelayTime::create(kBombExplodeSeconds),
             SetValueBySetter<std::string>::create("bomb_explode", playSound), BombEffect::removeWhenDone()));
     }
 
@@ -182,8 +194,8 @@ void GameControlor::useBomb() {
     });
     if (_mapActionContainer) {
         _mapActionContainer->runAction(
-            engine::Sequence::create(readyDelay->clone(), engine::DelayTime::create(1.8f), blast,
-                                     engine::DelayTime::create(0.4f), drop, fall, landing));
+            engine::Sequence::create(readyDelay->clone(), engine::DelayTime::create(kBombBlastSeconds), blast,
+                                     engine::DelayTime::create(kBombDropSeconds), drop, fall, landing));
     }
 
     world_peers::useBomb();

@@ -12,6 +12,13 @@
 namespace {
 
 constexpr const char* kFirstCompetitorKey = "firstNPC";
+// A new competitor (after the first) starts this many metres below the player, plus up to
+// kNewCompetitorSpread more.
+constexpr float kNewCompetitorDepth = 300.0f;
+constexpr long kNewCompetitorSpread = 400;
+// While the competitor is within this many metres below the screen's bottom edge, or on screen,
+// the HUD's "competitor below" tip is hidden: the marker itself is about to show.
+constexpr float kOverStepViewMargin = 25.0f;
 
 }  // namespace
 
@@ -47,7 +54,8 @@ void MapControlor::updateNPC(float dt) {
             item(npc).position = static_cast<int>(_npcFirstAppearPosition);
         } else {
             OverStepAI::getInstance()->changeNPC("");
-            item(npc).position = static_cast<int>(_mapPosition + 300.0f + static_cast<float>(lrand48() % 400));
+            item(npc).position = static_cast<int>(_mapPosition + kNewCompetitorDepth +
+                                                  static_cast<float>(lrand48() % kNewCompetitorSpread));
         }
         events::send(events::kUpdateNpcDistance);
     } else if (p < getScreenTopMapPosition() || p > _mapPosition + _npcDistanceMax) {
@@ -62,8 +70,8 @@ void MapControlor::updateNPC(float dt) {
     }
 
     const auto q = static_cast<float>(item(npc).position);
-    events::send(q < getScreenBottomMapPosition() + 25.0f ? events::kHideOverStepView
-                                                          : events::kShowOverStepView);
+    events::send(q < getScreenBottomMapPosition() + kOverStepViewMargin ? events::kHideOverStepView
+                                                                        : events::kShowOverStepView);
     if (BoundLessContainer* effect = getLayer("effect")) {
         if (engine::Node* marker = effect->getChildByTag(npc)) marker->setPositionY(getViewPositionFromMap(q));
     }

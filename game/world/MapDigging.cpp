@@ -20,6 +20,10 @@
 
 namespace {
 
+// How fast the digger falls through a broken rock, metres a second: water slows it less.
+constexpr double kRockFallSpeedInWater = 200.0;
+constexpr double kRockFallSpeed = 80.0;
+
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
@@ -66,7 +70,8 @@ void MapControlor::breakRock(int rockIndex) {
     world_peers::startDrop(true);
 
     const int length = item(rockIndex).length;
-    const auto duration = static_cast<float>(static_cast<double>(length) / (isInWater() ? 200.0 : 80.0));
+    const auto duration = static_cast<float>(static_cast<double>(length) /
+                                             (isInWater() ? kRockFallSpeedInWater : kRockFallSpeed));
     const auto target = static_cast<float>(static_cast<int>(_mapPosition + static_cast<float>(length)));
     auto* fall = TweenFloatBySetter::create(
         duration, target, [this] { return getMapPosition(); }, [this](float p) { setMapPosition(p); }, false);
