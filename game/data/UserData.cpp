@@ -11,7 +11,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Scheduler.h"
 #include "engine/core/Log.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/JsonManager.h"
 #include "game/data/JsonNumbers.h"
 #include "game/data/UserDataCodec.h"

@@ -6,7 +6,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/core/Log.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
 #include "game/data/WholeNumbers.h"
