@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "game/app/RapidEvent.h"
 #include "game/base/EventNames.h"
+#include "game/base/RapidEvent.h"
 
 namespace sim {
 namespace {

@@ -4,7 +4,7 @@
 #include "engine/base/MessageBox.h"
 #include "game/app/DebugMenu.h"
 #include "game/app/DebugMenuJumpPanel.h"
-#include "game/app/SdkBridge.h"
+#include "game/base/SdkBridge.h"
 #include "game/base/TypedEvents.h"
 #include "game/data/UserData.h"
 #include "game/online/UpdateManager.h"

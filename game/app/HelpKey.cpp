@@ -5,7 +5,7 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerKeyboard.h"
 #include "game/dialogs/HelpDialog.h"
-#include "game/scene/SceneNodes.h"
+#include "game/ui/SceneNodes.h"
 #include "game/ui/DialogStack.h"
 
 namespace help_key {

@@ -13,9 +13,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "game/app/RapidEvent.h"
-#include "game/app/RapidEventManager.h"
 #include "game/base/EventNames.h"
+#include "game/base/RapidEvent.h"
+#include "game/base/RapidEventManager.h"
 
 namespace events {
 

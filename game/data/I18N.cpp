@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/core/Log.h"
-#include "game/app/SdkBridge.h"
+#include "game/base/SdkBridge.h"
 #include "game/base/TypedEvents.h"
 #include "game/data/DeviceLanguage.h"
 #include "game/data/FallbackFonts.h"

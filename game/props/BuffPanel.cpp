@@ -10,11 +10,11 @@
 #include "game/base/TypedEvents.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
-#include "game/dialogs/BuffIcon.h"
-#include "game/dialogs/PropTip.h"
+#include "game/props/BuffIcon.h"
 #include "game/props/Prop.h"
 #include "game/props/PropContainer.h"
 #include "game/props/PropControlor.h"
+#include "game/props/PropTip.h"
 
 namespace {
 

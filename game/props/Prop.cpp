@@ -8,6 +8,7 @@
 #include "engine/action/Sequence.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "game/base/RapidEventManager.h"
 #include "game/base/TypedEvents.h"
 #include "game/data/UserData.h"
 #include "game/props/DigWorld.h"

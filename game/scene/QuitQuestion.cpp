@@ -4,9 +4,9 @@
 #include "engine/event/Event.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerKeyboard.h"
-#include "game/app/NativeConfirm.h"
 #include "game/base/TypedEvents.h"
 #include "game/ui/DialogStack.h"
+#include "game/ui/NativeConfirm.h"
 #include "game/world/MapControlor.h"
 
 QuitQuestion* QuitQuestion::create() {

@@ -7,10 +7,10 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "game/base/TypedEvents.h"
+#include "game/base/WinPos.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
 #include "game/data/UserData.h"
-#include "game/ui/WinPos.h"
 
 namespace {
 

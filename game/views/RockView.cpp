@@ -8,8 +8,8 @@
 #include "engine/armature/Armature.h"
 #include "engine/scene/Sprite.h"
 #include "game/base/TypedEvents.h"
-#include "game/views/ArmatureAction.h"
-#include "game/views/ViewPictures.h"
+#include "game/nodes/ArmatureAction.h"
+#include "game/nodes/ViewPictures.h"
 #include "game/world/MapControlor.h"
 #include "game/world/WorldHooks.h"
 

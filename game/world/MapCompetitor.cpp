@@ -5,7 +5,7 @@
 
 #include "game/base/TypedEvents.h"
 #include "game/data/UserData.h"
-#include "game/views/BoundLessContainer.h"
+#include "game/nodes/BoundLessContainer.h"
 #include "game/world/MapControlor.h"
 #include "game/world/OverStepAI.h"
 

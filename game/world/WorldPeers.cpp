@@ -6,7 +6,7 @@
 #include "game/props/BombControlor.h"
 #include "game/props/PropControlor.h"
 #include "game/props/RoleControlor.h"
-#include "game/ui/GameUtils.h"
+#include "game/base/GameUtils.h"
 
 namespace world_peers {
 

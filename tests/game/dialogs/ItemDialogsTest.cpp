@@ -6,14 +6,14 @@
 #include "engine/ui/TimelineAction.h"
 #include "game/base/TypedEvents.h"
 #include "game/dialogs/BuffDialog.h"
-#include "game/dialogs/BuffIcon.h"
 #include "game/dialogs/DialogNodes.h"
 #include "game/dialogs/FileDialog.h"
 #include "game/dialogs/GiftDialogs.h"
 #include "game/dialogs/PropDialog.h"
-#include "game/dialogs/PropTip.h"
 #include "game/dialogs/WisdomDialog.h"
+#include "game/props/BuffIcon.h"
 #include "game/props/Prop.h"
+#include "game/props/PropTip.h"
 #include "tests/game/dialogs/DialogTestSupport.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Forgets every process-wide object of the game, so that each test starts from a fresh game.
 #pragma once
 
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/I18N.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
