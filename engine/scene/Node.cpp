@@ -135,7 +135,7 @@ void Node::removeChildByTag(int tag, bool cleanup) {
     if (Node* child = getChildByTag(tag)) {
         removeChild(child, cleanup);
     } else {
-        logWarning("Node::removeChildByTag: no child with tag %d", tag);
+        logWarning("Node::removeChildByTag: node '%s' has no child with tag %d", _name.c_str(), tag);
     }
 }
 
@@ -143,7 +143,7 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
     if (Node* child = getChildByName(name)) {
         removeChild(child, cleanup);
     } else {
-        logWarning("Node::removeChildByName: no child named '%s'", name.c_str());
+        logWarning("Node::removeChildByName: node '%s' has no child named '%s'", _name.c_str(), name.c_str());
     }
 }
 
