@@ -20,6 +20,8 @@
 
 namespace {
 
+engine::Director& theDirector() { return *engine::Director::getInstance(); }
+
 AppDelegate*& instanceSlot() {
     static AppDelegate* instance = nullptr;
     return instance;
@@ -58,7 +60,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // What a finished hot update brought must be what every later step reads.
     UpdateManager::useStoredResources();
 
-    engine::Director* director = engine::Director::getInstance();
+    engine::Director* director = &theDirector();
     if (!director->hasView()) {
         if (_viewFactory) {
             _viewFactory(kViewName);
@@ -119,8 +121,8 @@ void AppDelegate::queueSounds() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
-    engine::Director::getInstance()->stopAnimation();
+    theDirector().stopAnimation();
     MapControlor::getInstance()->savePosition(true);
 }
 
-void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
+void AppDelegate::applicationWillEnterForeground() { theDirector().startAnimation(); }

@@ -21,6 +21,8 @@
 
 namespace {
 
+engine::Director& theDirector() { return *engine::Director::getInstance(); }
+
 constexpr std::array<engine::Color3B, 6> kRowColors{{
     {97, 187, 70},
     {253, 184, 39},
@@ -49,7 +51,7 @@ engine::Node* openMenuOf(engine::Scene* scene) {
 }
 
 void toggleMenu() {
-    if (engine::Node* open = openMenuOf(engine::Director::getInstance()->getRunningScene())) {
+    if (engine::Node* open = openMenuOf(theDirector().getRunningScene())) {
         open->removeFromParent();
     } else {
         DebugMenu::showDebugMenu();
@@ -65,7 +67,7 @@ void DebugMenu::addDebugCommands(const std::string& name, std::function<void()> 
 const std::vector<DebugMenuInfo>& DebugMenu::getDebugCommands() { return commandList(); }
 
 DebugMenu* DebugMenu::showDebugMenu() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    engine::Scene* scene = theDirector().getRunningScene();
     if (scene == nullptr) {
         engine::log("DebugMenu: no running scene to show the menu over");
         return nullptr;
@@ -95,7 +97,7 @@ bool DebugMenu::init() {
     // A copy: a command may register more commands while the menu is open.
     const std::vector<DebugMenuInfo> entries = commandList();
     const int count = static_cast<int>(entries.size());
-    const float height = engine::Director::getInstance()->getWinSize().height;
+    const float height = theDirector().getWinSize().height;
 
     engine::ScrollView* rows =
         UIHelper::makeScrollView({kWidth, height}, {kWidth, static_cast<float>(count) * kRowHeight});
@@ -113,8 +115,7 @@ bool DebugMenu::init() {
         close();
         return true;
     };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(outside,
-                                                                                                  this);
+    theDirector().getEventDispatcher()->addEventListenerWithSceneGraphPriority(outside, this);
     return true;
 }
 
@@ -173,7 +174,7 @@ void DebugMenu::installDesktopShortcut(bool openAtStart) {
         ::addDebugCommands();
     }
 
-    engine::Director* director = engine::Director::getInstance();
+    engine::Director* director = &theDirector();
     // Not bound to a node: the key works over every scene the program runs.
     static engine::RefPtr<engine::EventListenerKeyboard> shortcut;
     if (shortcut) director->getEventDispatcher()->removeEventListener(shortcut.get());
@@ -187,7 +188,7 @@ void DebugMenu::installDesktopShortcut(bool openAtStart) {
     static const int startTarget = 0;
     director->getScheduler()->schedule(
         [](float) {
-            engine::Director* now = engine::Director::getInstance();
+            engine::Director* now = &theDirector();
             if (now->getRunningScene() == nullptr) return;
             now->getScheduler()->unschedule(kOpenAtStartKey, &startTarget);
             if (openMenuOf(now->getRunningScene()) == nullptr) showDebugMenu();

@@ -6,8 +6,11 @@
 
 #include "engine/scene/Node.h"
 #include "game/app/DeliveryDepth.h"
+#include "game/base/GameObjects.h"
 
 namespace {
+
+RapidEventManager& eventBus() { return *RapidEventManager::getInstance(); }
 
 using ListPtr = std::unique_ptr<RapidEventListenersVector>;
 
@@ -34,9 +37,15 @@ std::vector<ListPtr> extractAll(Table& table) {
 
 }  // namespace
 
+namespace {
+
+RapidEventManager* s_instance = nullptr;
+
+}  // namespace
+
 RapidEventManager* RapidEventManager::getInstance() {
-    static RapidEventManager instance;
-    return &instance;
+    return GameObjects::instance(s_instance, "RapidEventManager",
+                                 [] { return std::make_unique<RapidEventManager>(); });
 }
 
 RapidEventManager::~RapidEventManager() { clear(); }
@@ -166,16 +175,15 @@ void RapidEventManager::clear() {
 void sendEventByName(const std::string& name) {
     auto* event = engine::makeAutoreleased<RapidEvent>();
     event->name = name;
-    RapidEventManager::getInstance()->sendEvent(event);
+    eventBus().sendEvent(event);
 }
 
 RapidEventListener* addListenerOnNode(const std::string& name, engine::Node* node,
                                       RapidEventListener::Callback callback) {
     RapidEventListener* listener = RapidEventListener::create(node, std::move(callback));
-    RapidEventManager::getInstance()->addEventListener(name, listener);
+    eventBus().addEventListener(name, listener);
     if (node != nullptr) {
-        node->setOnExitCallback(
-            [node] { RapidEventManager::getInstance()->removeAllEventListenersByOwner(node); });
+        node->setOnExitCallback([node] { eventBus().removeAllEventListenersByOwner(node); });
     }
     return listener;
 }

@@ -3,15 +3,21 @@
 #include "game/props/PropControlor.h"
 #include "game/world/GameControlor.h"
 
+namespace {
+
+GameControlor& gameControlor() { return *GameControlor::getInstance(); }
+
+}  // namespace
+
 namespace dialog_play {
 
 bool pause() {
-    const bool wasPaused = GameControlor::getInstance()->getPauseUpdate();
+    const bool wasPaused = gameControlor().getPauseUpdate();
     PropControlor::getInstance()->touchEnd();
-    GameControlor::getInstance()->setPauseUpdate(true);
+    gameControlor().setPauseUpdate(true);
     return wasPaused;
 }
 
-void resume() { GameControlor::getInstance()->setPauseUpdate(false); }
+void resume() { gameControlor().setPauseUpdate(false); }
 
 }  // namespace dialog_play

@@ -18,6 +18,12 @@
 #include "game/world/MapControlor.h"
 #include "game/world/WorldHooks.h"
 
+namespace {
+
+MapControlor& mapModel() { return *MapControlor::getInstance(); }
+
+}  // namespace
+
 using view_pictures::frameOrPicture;
 using view_pictures::random01;
 
@@ -29,7 +35,7 @@ bool contains(const std::string& text, const char* part) { return text.find(part
 
 // A node of the item in the named layer; null when the layer does not exist.
 BoundLessNode* itemNode(int index, const std::string& layerName) {
-    MapControlor* map = MapControlor::getInstance();
+    MapControlor* map = &mapModel();
     BoundLessContainer* layer = map->getLayer(layerName);
     if (!layer) return nullptr;
     BoundLessNode* node = BoundLessNode::create();
@@ -39,7 +45,8 @@ BoundLessNode* itemNode(int index, const std::string& layerName) {
     return node;
 }
 
-engine::Sprite* place(engine::Node* parent, engine::Sprite* sprite, const engine::Vec2& anchor, const engine::Vec2& at) {
+engine::Sprite* place(engine::Node* parent, engine::Sprite* sprite, const engine::Vec2& anchor,
+                      const engine::Vec2& at) {
     sprite->setAnchorPoint(anchor);
     sprite->setPosition(at);
     parent->addChild(sprite);
@@ -47,8 +54,8 @@ engine::Sprite* place(engine::Node* parent, engine::Sprite* sprite, const engine
 }
 
 void bubble(engine::Node* ground, float& remaining) {
-    engine::ParticleSystem* bubbles = view_pictures::addEffect(ground, "bubble.plist", kEffectZ, 800.0f * random01() - 400.0f,
-                                                               250.0f * random01() - 350.0f);
+    engine::ParticleSystem* bubbles = view_pictures::addEffect(
+        ground, "bubble.plist", kEffectZ, 800.0f * random01() - 400.0f, 250.0f * random01() - 350.0f);
     if (bubbles) {
         const engine::Vec2 world = ground->convertToWorldSpace(bubbles->getPosition());
         const float x = bubbles->getPositionX();
@@ -77,11 +84,15 @@ void buildGround(int index, const MapItem& item) {
         return bombed ? view_pictures::withStem(name, "_dry.png") : name;
     };
     if (BoundLessNode* walls = itemNode(index, "background")) {
-        place(walls, frameOrPicture(picture(map_config::readItemConfig(item.name, "leftImage"))), {1, 1}, {0, 1});
-        place(walls, frameOrPicture(picture(map_config::readItemConfig(item.name, "rightImage"))), {0, 1}, {0, 1});
+        place(walls, frameOrPicture(picture(map_config::readItemConfig(item.name, "leftImage"))), {1, 1},
+              {0, 1});
+        place(walls, frameOrPicture(picture(map_config::readItemConfig(item.name, "rightImage"))), {0, 1},
+              {0, 1});
         if (contains(item.name, "water")) {
             walls->runAction(RepeatForeverRandom::create(bubble, 1.5f + 1.5f * random01()));
-            if (!bombed) addListenerOnNode("touch bubble", walls, [walls](RapidEvent* event) { splash(walls, event); });
+            if (!bombed)
+                addListenerOnNode("touch bubble", walls,
+                                  [walls](RapidEvent* event) { splash(walls, event); });
         }
     }
     const std::string top = map_config::readItemConfig(item.name, "topImage");
@@ -93,13 +104,14 @@ void buildGround(int index, const MapItem& item) {
         }
     }
     if (BoundLessNode* hole = itemNode(index, "hole")) {
-        place(hole, frameOrPicture(bombed ? "dong_gan.png" : map_config::readItemConfig(item.name, "holeImage")), {0.5f, 1},
-              {0, 1});
+        place(hole,
+              frameOrPicture(bombed ? "dong_gan.png" : map_config::readItemConfig(item.name, "holeImage")),
+              {0.5f, 1}, {0, 1});
     }
 }
 
 void buildRock(int index, const MapItem& item) {
-    MapControlor* map = MapControlor::getInstance();
+    MapControlor* map = &mapModel();
     const float dig = map->getDigPosition();
     if ((item.isReached() && dig >= static_cast<float>(item.bottom())) || item.isBombed() ||
         dig >= static_cast<float>(map->getTotalLength())) {
@@ -108,7 +120,8 @@ void buildRock(int index, const MapItem& item) {
     BoundLessNode* node = itemNode(index, item.layer);
     if (!node) return;
     const int ground = map->getItemByPosition("mapItem", static_cast<float>(item.position));
-    const std::string colour = ground == -1 ? std::string() : map_config::readItemConfig(map->getItem(ground).name, "rockColor");
+    const std::string colour =
+        ground == -1 ? std::string() : map_config::readItemConfig(map->getItem(ground).name, "rockColor");
     RockView* rock = RockView::create();
     node->addChild(rock);
     rock->initRock(item.image, GameUtils::RGBStringToColor(colour), index);
@@ -119,7 +132,7 @@ void buildRock(int index, const MapItem& item) {
 namespace map_item_views {
 
 void build(int index) {
-    MapControlor* map = MapControlor::getInstance();
+    MapControlor* map = &mapModel();
     if (index < 0 || index >= map->getItemCount()) return;
     const MapItem& item = map->getItem(index);
     BoundLessContainer* own = map->getLayer(item.layer);

@@ -22,6 +22,8 @@
 
 namespace {
 
+MapControlor& mapModel() { return *MapControlor::getInstance(); }
+
 constexpr const char* kHoleLightName = "hole light";
 constexpr const char* kCoverClipName = "cover clip";
 constexpr const char* kHoleBottomName = "hole bottom";
@@ -95,8 +97,8 @@ void addHoleLight(engine::Node* view, int z) {
 
 void addCoverClip(engine::Node* view, int z) {
     const float height = engine::Director::getInstance()->getWinSize().height;
-    CombineSprite* canvas =
-        CombineSprite::create({640.0f, height}, {0, 0, 0, 1}, CombineAlphaMode::Max, CombineColorMode::AlphaOnly);
+    CombineSprite* canvas = CombineSprite::create({640.0f, height}, {0, 0, 0, 1}, CombineAlphaMode::Max,
+                                                  CombineColorMode::AlphaOnly);
     engine::Sprite* stencil = canvas ? canvas->getSprite() : engine::Sprite::create();
     stencil->setAnchorPoint({0.5f, 1.0f});
     stencil->setPosition(0, 0);
@@ -105,7 +107,7 @@ void addCoverClip(engine::Node* view, int z) {
     // The whole canvas clips, whatever its (nearly transparent) pixels hold.
     clip->setAlphaThreshold(1.0f);
     view->addChild(clip, z);
-    if (BoundLessContainer* cover = MapControlor::getInstance()->getLayer("cover")) {
+    if (BoundLessContainer* cover = mapModel().getLayer("cover")) {
         engine::RefPtr<engine::Node> keep(cover);
         cover->removeFromParentAndCleanup(false);
         clip->addChild(cover);
@@ -115,10 +117,11 @@ void addCoverClip(engine::Node* view, int z) {
 }  // namespace
 
 void MapViews::install() {
-    MapControlor* map = MapControlor::getInstance();
+    MapControlor* map = &mapModel();
     map->setViewNodeBuilder([](int index) { addViewNode(index); });
     engine::Node* view = mapView();
     if (!view) return;
+    map->showLayersIn(view);
     for (const char* name : {kHoleLightName, kCoverClipName, kHoleBottomName}) view->removeChildByName(name);
 
     installedOrder() = readUpdateOrder();
@@ -131,13 +134,17 @@ void MapViews::install() {
 }
 
 engine::Sprite* MapViews::getHoleLight() { return dynamic_cast<engine::Sprite*>(fixedNode(kHoleLightName)); }
-engine::ClippingNode* MapViews::getCoverClip() { return dynamic_cast<engine::ClippingNode*>(fixedNode(kCoverClipName)); }
-HoleBottomView* MapViews::getHoleBottomView() { return dynamic_cast<HoleBottomView*>(fixedNode(kHoleBottomName)); }
+engine::ClippingNode* MapViews::getCoverClip() {
+    return dynamic_cast<engine::ClippingNode*>(fixedNode(kCoverClipName));
+}
+HoleBottomView* MapViews::getHoleBottomView() {
+    return dynamic_cast<HoleBottomView*>(fixedNode(kHoleBottomName));
+}
 
 void MapViews::addViewNode(int index) { map_item_views::build(index); }
 
 void MapViews::updateView() {
-    MapControlor* map = MapControlor::getInstance();
+    MapControlor* map = &mapModel();
     const float top = map->getScreenTopMapPosition();
     const float bottom = map->getScreenBottomMapPosition() + kWindowMargin;
     const int count = map->getItemCount();
@@ -152,7 +159,8 @@ void MapViews::updateView() {
             const int tag = child->getTag();
             if (tag < 0 || tag >= count) continue;
             const MapItem& item = map->getItem(tag);
-            if (static_cast<float>(item.bottom()) < top || static_cast<float>(item.position) > bottom) leaving.emplace_back(child);
+            if (static_cast<float>(item.bottom()) < top || static_cast<float>(item.position) > bottom)
+                leaving.emplace_back(child);
         }
         for (const auto& child : leaving) child->removeFromParent();
     }
@@ -160,10 +168,12 @@ void MapViews::updateView() {
     for (const std::string& type : order.mainTypes) {
         int c = map->getCursor(type);
         if (c == -1) continue;
-        while (map->getItem(c).prevIndex != -1 && static_cast<float>(map->getItem(c).bottom()) > top) c = map->getItem(c).prevIndex;
+        while (map->getItem(c).prevIndex != -1 && static_cast<float>(map->getItem(c).bottom()) > top)
+            c = map->getItem(c).prevIndex;
         while (c != -1) {
             const MapItem& item = map->getItem(c);
-            if (overlaps(static_cast<float>(item.position), static_cast<float>(item.length), top, bottom)) addViewNode(c);
+            if (overlaps(static_cast<float>(item.position), static_cast<float>(item.length), top, bottom))
+                addViewNode(c);
             c = item.nextIndex;
             if (c == -1 || static_cast<float>(map->getItem(c).position) >= bottom) break;
         }

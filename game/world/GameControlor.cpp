@@ -9,6 +9,7 @@
 #include "engine/action/Sequence.h"
 #include "engine/base/Director.h"
 #include "game/app/RapidEventManager.h"
+#include "game/base/GameObjects.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
 #include "game/views/SetValueBySetter.h"
@@ -22,10 +23,9 @@
 
 namespace {
 
-std::unique_ptr<GameControlor>& instanceSlot() {
-    static std::unique_ptr<GameControlor> instance;
-    return instance;
-}
+MapControlor& mapModel() { return *MapControlor::getInstance(); }
+
+GameControlor* s_instance = nullptr;
 
 // Speed is sampled about twelve times a second.
 constexpr float kSampleInterval = 0.08f;
@@ -39,23 +39,26 @@ constexpr float kBombFallSpeed = 150.0f;
 }  // namespace
 
 GameControlor* GameControlor::getInstance() {
-    auto& slot = instanceSlot();
-    if (!slot) slot.reset(new GameControlor());
-    return slot.get();
+    return GameObjects::instance(s_instance, "GameControlor",
+                                 [] { return std::unique_ptr<GameControlor>(new GameControlor()); });
 }
 
-void GameControlor::destroyInstance() { instanceSlot().reset(); }
+void GameControlor::destroyInstance() { GameObjects::destroy(s_instance); }
 
 GameControlor::GameControlor() {
     JsonManager::getInstance()->loadJson(map_config::kFileName, false);
-    const double digLine =
+    _digLine =
         map_config::readFloat(JsonManager::getInstance()->getRootNode(map_config::kFileName), "digLine");
-    _digLineY = static_cast<float>(digLine * engine::Director::getInstance()->getWinSize().height);
+}
+
+float GameControlor::getDigLineY() const {
+    // Asked for each time: the controller may be made before the window has its design size.
+    return static_cast<float>(_digLine * engine::Director::getInstance()->getWinSize().height);
 }
 
 void GameControlor::update(float dt) {
     if (_pauseUpdate) return;
-    MapControlor* map = MapControlor::getInstance();
+    MapControlor* map = &mapModel();
 
     const float p = map->getMapPosition();
     _sampleTime += dt;
@@ -79,7 +82,7 @@ void GameControlor::update(float dt) {
 }
 
 void GameControlor::moveCamera(float dt) {
-    MapControlor* map = MapControlor::getInstance();
+    MapControlor* map = &mapModel();
     if (map->getIsTouchRock()) {
         const float life = map->getRockLife();
         const float full = map->getCurrentRockTopLife();
@@ -93,12 +96,13 @@ void GameControlor::moveCamera(float dt) {
         _rockZoom = 0.0f;
     }
     if (!_mapView) return;
-    const float target = _digLineY - 2.0f * _digSpeed;
+    const float digLineY = getDigLineY();
+    const float target = digLineY - 2.0f * _digSpeed;
     float y = _mapView->getPositionY();
     y += (target - y) * kCameraEasing;
     _mapView->setPositionY(y);
     const auto base =
-        static_cast<float>(1.0 - (static_cast<double>(_digLineY) - static_cast<double>(y)) * 0.0005);
+        static_cast<float>(1.0 - (static_cast<double>(digLineY) - static_cast<double>(y)) * 0.0005);
     _mapView->setScale(base + _rockZoom);
 }
 
@@ -106,11 +110,11 @@ void GameControlor::startCompetitor() {
     _competitorRacing = true;
     // The game scene picks one at set-up; a play that starts without it still gets a competitor.
     if (OverStepAI::getInstance()->getNpcId().empty()) OverStepAI::getInstance()->changeNPC("");
-    MapControlor::getInstance()->initNPC();
+    mapModel().initNPC();
 }
 
 void GameControlor::dig(int attack) {
-    MapControlor::getInstance()->dig(attack);
+    mapModel().dig(attack);
     world_peers::roleDig();
 }
 
@@ -137,7 +141,7 @@ void GameControlor::finalScene() {
 }
 
 void GameControlor::useBomb() {
-    MapControlor* map = MapControlor::getInstance();
+    MapControlor* map = &mapModel();
     const float start = map->getMapPosition();
     auto playSound = [](std::string name) { worldHooks().playSound(name); };
 
@@ -160,7 +164,7 @@ void GameControlor::useBomb() {
     }
 
     auto* blast = engine::CallFunc::create([target] {
-        MapControlor* model = MapControlor::getInstance();
+        MapControlor* model = &mapModel();
         model->setDigPosition(target);
         model->changeHoleBottomColor();
         sendEventByName("bombed item");
@@ -169,10 +173,9 @@ void GameControlor::useBomb() {
         world_peers::startDrop(false);
         worldHooks().playMusic("bomb_wind", true);
     });
-    auto* fall =
-        TweenFloatBySetter::create((target - start) / kBombFallSpeed, target,
-                                   [] { return MapControlor::getInstance()->getMapPosition(); },
-                                   [](float p) { MapControlor::getInstance()->setMapPosition(p); }, false);
+    auto* fall = TweenFloatBySetter::create((target - start) / kBombFallSpeed, target,
+                                            [] { return mapModel().getMapPosition(); },
+                                            [](float p) { mapModel().setMapPosition(p); }, false);
     auto* landing = engine::CallFunc::create([] {
         world_peers::setToolsLocked(false);
         world_peers::endDrop();
