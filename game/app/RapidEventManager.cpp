@@ -10,6 +10,7 @@
 
 namespace {
 
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
 RapidEventManager& eventBus() { return *RapidEventManager::getInstance(); }
 
 using ListPtr = std::unique_ptr<RapidEventListenersVector>;
@@ -34,10 +35,6 @@ template <typename Table>
 std::vector<ListPtr> extractAll(Table& table) {
     return extractIf(table, [](const RapidEventListenersVector&) { return true; });
 }
-
-}  // namespace
-
-namespace {
 
 RapidEventManager* s_instance = nullptr;
 

@@ -12,6 +12,7 @@
 
 namespace {
 
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
 UserData& userData() { return *UserData::getInstance(); }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 namespace {
 
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
 UserData& theUserData() { return *UserData::getInstance(); }
 
 constexpr float kPlayTimeSaveInterval = 10.0f;

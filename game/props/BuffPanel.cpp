@@ -18,6 +18,7 @@
 
 namespace {
 
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
 PropControlor& propControlor() { return *PropControlor::getInstance(); }
 
 constexpr float kTipWidth = 580.0f;

@@ -7,6 +7,7 @@
 
 namespace {
 
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
 GameControlor& gameControlor() { return *GameControlor::getInstance(); }
 MapControlor& mapModel() { return *MapControlor::getInstance(); }
 

@@ -10,6 +10,7 @@
 
 namespace {
 
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
 LoaderQueue& loaderQueue() { return *LoaderQueue::getInstance(); }
 
 // "dm1.plist" -> "dm1.png": the last five characters give way to "png".

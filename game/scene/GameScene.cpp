@@ -46,8 +46,11 @@
 #include "game/world/OverStepAI.h"
 #include "game/world/WorldHooks.h"
 
+using scene_nodes::fadeAndRemove;
+
 namespace {
 
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
 engine::Director& director() { return *engine::Director::getInstance(); }
 RapidEventManager& eventBus() { return *RapidEventManager::getInstance(); }
 PropControlor& propControlor() { return *PropControlor::getInstance(); }
@@ -55,12 +58,6 @@ UserData& userData() { return *UserData::getInstance(); }
 JsonManager& jsonStore() { return *JsonManager::getInstance(); }
 GameControlor& gameControlor() { return *GameControlor::getInstance(); }
 MapControlor& mapModel() { return *MapControlor::getInstance(); }
-
-}  // namespace
-
-using scene_nodes::fadeAndRemove;
-
-namespace {
 
 constexpr int kMapZ = 10;
 constexpr int kMaskZ = 11;

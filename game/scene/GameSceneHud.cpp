@@ -32,17 +32,14 @@
 #include "game/world/OverStepAI.h"
 #include "game/world/WorldHooks.h"
 
-namespace {
-
-BombControlor& bombControlor() { return *BombControlor::getInstance(); }
-UserData& userData() { return *UserData::getInstance(); }
-MapControlor& mapModel() { return *MapControlor::getInstance(); }
-
-}  // namespace
-
 using scene_nodes::fadeAndRemove;
 
 namespace {
+
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
+BombControlor& bombControlor() { return *BombControlor::getInstance(); }
+UserData& userData() { return *UserData::getInstance(); }
+MapControlor& mapModel() { return *MapControlor::getInstance(); }
 
 constexpr int kPanelZ = 20;
 constexpr int kButtonZ = 30;

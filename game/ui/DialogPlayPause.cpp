@@ -5,6 +5,7 @@
 
 namespace {
 
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
 GameControlor& gameControlor() { return *GameControlor::getInstance(); }
 
 }  // namespace

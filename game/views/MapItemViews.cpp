@@ -18,16 +18,13 @@
 #include "game/world/MapControlor.h"
 #include "game/world/WorldHooks.h"
 
-namespace {
-
-MapControlor& mapModel() { return *MapControlor::getInstance(); }
-
-}  // namespace
-
 using view_pictures::frameOrPicture;
 using view_pictures::random01;
 
 namespace {
+
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
+MapControlor& mapModel() { return *MapControlor::getInstance(); }
 
 constexpr int kEffectZ = 32;
 

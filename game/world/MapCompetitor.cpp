@@ -11,6 +11,7 @@
 
 namespace {
 
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
 OverStepAI& competitorAI() { return *OverStepAI::getInstance(); }
 
 constexpr const char* kFirstCompetitorKey = "firstNPC";

@@ -20,6 +20,7 @@
 
 namespace {
 
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
 RapidEventManager& eventBus() { return *RapidEventManager::getInstance(); }
 
 // Event names and texts are formatted into a buffer of this size.

@@ -12,6 +12,7 @@
 
 namespace {
 
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
 JsonManager& jsonStore() { return *JsonManager::getInstance(); }
 
 constexpr const char* kPersonalitiesFile = "overStepAI.json";
@@ -40,10 +41,6 @@ float floatMember(const rapidjson::Value& object, const char* key) {
                ? static_cast<float>(found->value.GetDouble())
                : 0.0f;
 }
-
-}  // namespace
-
-namespace {
 
 OverStepAI* s_instance = nullptr;
 

@@ -10,6 +10,7 @@
 
 namespace {
 
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
 BombControlor& bombControlor() { return *BombControlor::getInstance(); }
 RoleControlor& roleControlor() { return *RoleControlor::getInstance(); }
 
