@@ -20,7 +20,6 @@
 
 namespace {
 
-// Asked for at each use and never kept: a reset of the game makes each of them anew.
 engine::Director& theDirector() { return *engine::Director::getInstance(); }
 
 AppDelegate*& instanceSlot() {

@@ -21,7 +21,6 @@
 
 namespace {
 
-// Asked for at each use and never kept: a reset of the game makes each of them anew.
 engine::Director& theDirector() { return *engine::Director::getInstance(); }
 
 constexpr std::array<engine::Color3B, 6> kRowColors{{

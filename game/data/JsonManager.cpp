@@ -15,7 +15,6 @@
 
 namespace {
 
-// Asked for at each use and never kept: a reset of the game makes each of them anew.
 engine::FileUtils& fileUtils() { return *engine::FileUtils::getInstance(); }
 
 JsonManager* s_instance = nullptr;

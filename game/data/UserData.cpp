@@ -19,7 +19,6 @@
 
 namespace {
 
-// Asked for at each use and never kept: a reset of the game makes each of them anew.
 engine::FileUtils& fileUtils() { return *engine::FileUtils::getInstance(); }
 
 constexpr const char* kStringSection = "stringByTag";

@@ -10,7 +10,6 @@
 
 namespace {
 
-// Asked for at each use and never kept: a reset of the game makes each of them anew.
 engine::Director& director() { return *engine::Director::getInstance(); }
 
 LoaderQueue* s_instance = nullptr;
