@@ -60,18 +60,18 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // What a finished hot update brought must be what every later step reads.
     UpdateManager::useStoredResources();
 
-    engine::Director* director = &theDirector();
-    if (!director->hasView()) {
+    engine::Director& director = theDirector();
+    if (!director.hasView()) {
         if (_viewFactory) {
             _viewFactory(kViewName);
         } else {
             engine::log("AppDelegate: no view to draw in and no way to make one named \"%s\"", kViewName);
         }
     }
-    director->setDisplayStats(false);
-    director->setAnimationInterval(1.0 / 60.0);
-    const engine::Size design = designSizeForFrame(director->getFrameSize());
-    if (director->hasView()) director->setDesignResolutionSize(design.width, design.height);
+    director.setDisplayStats(false);
+    director.setAnimationInterval(1.0 / 60.0);
+    const engine::Size design = designSizeForFrame(director.getFrameSize());
+    if (director.hasView()) director.setDesignResolutionSize(design.width, design.height);
 
     settlePlayerIdentity();
     SDK_Call("TalkingDataInit", "");
@@ -80,7 +80,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     _scene = engine::Scene::create();
     if (GameScene* layer = GameScene::create()) _scene->addChild(layer);
-    director->runWithScene(_scene);
+    director.runWithScene(_scene);
 
     SDK_Set_CallBack([](const std::string& name, const std::string& data) {
         RapidEventManager::getInstance()->sendEvent(RapidEvent::create(name, data));

@@ -174,24 +174,24 @@ void DebugMenu::installDesktopShortcut(bool openAtStart) {
         ::addDebugCommands();
     }
 
-    engine::Director* director = &theDirector();
+    engine::Director& director = theDirector();
     // Not bound to a node: the key works over every scene the program runs.
     static engine::RefPtr<engine::EventListenerKeyboard> shortcut;
-    if (shortcut) director->getEventDispatcher()->removeEventListener(shortcut.get());
+    if (shortcut) director.getEventDispatcher()->removeEventListener(shortcut.get());
     shortcut = engine::EventListenerKeyboard::create();
     shortcut->onKeyPressed = [](engine::KeyCode key, engine::Event*) {
         if (key == kDesktopKey) toggleMenu();
     };
-    director->getEventDispatcher()->addEventListenerWithFixedPriority(shortcut.get(), 1);
+    director.getEventDispatcher()->addEventListenerWithFixedPriority(shortcut.get(), 1);
 
     if (!openAtStart) return;
     static const int startTarget = 0;
-    director->getScheduler()->schedule(
+    director.getScheduler()->schedule(
         [](float) {
-            engine::Director* now = &theDirector();
-            if (now->getRunningScene() == nullptr) return;
-            now->getScheduler()->unschedule(kOpenAtStartKey, &startTarget);
-            if (openMenuOf(now->getRunningScene()) == nullptr) showDebugMenu();
+            engine::Director& now = theDirector();
+            if (now.getRunningScene() == nullptr) return;
+            now.getScheduler()->unschedule(kOpenAtStartKey, &startTarget);
+            if (openMenuOf(now.getRunningScene()) == nullptr) showDebugMenu();
         },
         &startTarget, 0.0f, engine::kRepeatForever, 0.0f, false, kOpenAtStartKey);
 }

@@ -28,8 +28,8 @@ bool writeWithEngine(const engine::Data& bytes, const std::string& fullPath, std
 bool writeStoredFile(const JsonManager::FileWriter& writer, const engine::Data& bytes,
                      const std::string& fullPath, std::string& reason) {
     const std::string folder = std::filesystem::path(fullPath).parent_path().string();
-    auto* files = &fileUtils();
-    if (!folder.empty() && !files->isDirectoryExist(folder)) files->createDirectory(folder);
+    auto& files = fileUtils();
+    if (!folder.empty() && !files.isDirectoryExist(folder)) files.createDirectory(folder);
     return writer(bytes, fullPath, reason);
 }
 
@@ -66,15 +66,15 @@ JsonManager::JsonManager() : _fileWriter(writeWithEngine) {}
 
 void JsonManager::loadJson(const std::string& name, bool preferWritable) {
     if (isLoaded(name)) return;
-    auto* files = &fileUtils();
+    auto& files = fileUtils();
     std::string path = name;
     if (preferWritable) {
-        path = files->getWritablePath() + name;
-        if (!files->isFileExist(path)) path = name;
+        path = files.getWritablePath() + name;
+        if (!files.isFileExist(path)) path = name;
     }
-    if (!files->isFileExist(path)) return;
+    if (!files.isFileExist(path)) return;
     // The read hook is given `path`, whose base name is the document's: stored copies restore.
-    parseJson(name, files->getStringFromFile(path));
+    parseJson(name, files.getStringFromFile(path));
 }
 
 void JsonManager::parseJson(const std::string& name, const std::string& text) {

@@ -55,8 +55,8 @@ void UserData::initialise() {
     engine::Director::getInstance()->getScheduler()->scheduleUpdate(this, 0, false,
                                                                     [this](float dt) { update(dt); });
     // A save cut short by a crash leaves its temporary file; the saved copy itself is whole.
-    auto* files = &fileUtils();
-    files->removeLeftoverTemporaries(files->getWritablePath());
+    auto& files = fileUtils();
+    files.removeLeftoverTemporaries(files.getWritablePath());
     store()->loadJson(kFileName, true);
     store()->loadJson(kTemplateFileName, false);
     recoverUnreadableData();
@@ -71,15 +71,15 @@ void UserData::recoverUnreadableData() {
     store()->parseJson(kFileName, "{}");
     if (!loaded) return;  // No copy anywhere: a first start.
 
-    auto* files = &fileUtils();
-    const std::string saved = files->getWritablePath() + kFileName;
-    if (!files->isFileExist(saved)) {
+    auto& files = fileUtils();
+    const std::string saved = files.getWritablePath() + kFileName;
+    if (!files.isFileExist(saved)) {
         engine::log("%s among the resources is not a JSON object; starting from empty user data", kFileName);
         return;
     }
     // Set aside rather than overwritten by the next save: the bytes may still be rescued by hand.
     const std::string backup = saved + ".unreadable-" + std::to_string(std::time(nullptr));
-    if (files->renameFile(saved, backup)) {
+    if (files.renameFile(saved, backup)) {
         engine::log("%s is not a JSON object; starting from empty user data, the old copy is kept as %s",
                     kFileName, backup.c_str());
     } else {
@@ -412,8 +412,8 @@ void UserData::deleteSavedData() {
     store()->waitForSaves();
     _dirty = false;
     _awaitingSave = false;
-    auto* files = &fileUtils();
-    files->removeFile(files->getWritablePath() + kFileName);
+    auto& files = fileUtils();
+    files.removeFile(files.getWritablePath() + kFileName);
 }
 
 void UserData::collectSaveOutcome() {

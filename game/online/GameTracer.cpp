@@ -28,11 +28,11 @@ GameTracer* GameTracer::getInstance() {
 void GameTracer::destroyInstance() { GameObjects::destroy(s_instance); }
 
 GameTracer::GameTracer() {
-    UserData* userData = &theUserData();
-    _topSpeed = userData->getIntByTag("topSpeed", 0);
-    _playTime = static_cast<float>(userData->getIntByTag("playTime", 0));
-    _idleTime = static_cast<float>(userData->getIntByTag("idleTime", 0));
-    _totalTouch = userData->getIntByTag("totalTouch", 0);
+    UserData& userData = theUserData();
+    _topSpeed = userData.getIntByTag("topSpeed", 0);
+    _playTime = static_cast<float>(userData.getIntByTag("playTime", 0));
+    _idleTime = static_cast<float>(userData.getIntByTag("idleTime", 0));
+    _totalTouch = userData.getIntByTag("totalTouch", 0);
 }
 
 void GameTracer::touch() {
@@ -50,9 +50,9 @@ void GameTracer::update(float dt) {
 void GameTracer::countPlayTime() {
     _playTime += _playTimeBuffer;
     _playTimeBuffer = 0.0f;
-    UserData* userData = &theUserData();
-    userData->setIntByTag("playTime", whole_numbers::truncated(_playTime));
-    userData->setIntByTag("totalTouch", _totalTouch);
+    UserData& userData = theUserData();
+    userData.setIntByTag("playTime", whole_numbers::truncated(_playTime));
+    userData.setIntByTag("totalTouch", _totalTouch);
 }
 
 void GameTracer::countSpeedAndIdle() {

@@ -281,8 +281,8 @@ void GameScene::addDistanceReadout() {
     addListenerOnNode("final clean", distance, [distance] { fadeAndRemove(distance, 0.25f); });
     addListenerOnNode("final clean", distance, [distance] { distance->setString("0"); });
     addListenerOnNode("update view", distance, [distance] {
-        MapControlor* map = &mapModel();
-        distance->setString(std::to_string(map->getTotalLength() - static_cast<int>(map->getMapPosition())));
+        MapControlor& map = mapModel();
+        distance->setString(std::to_string(map.getTotalLength() - static_cast<int>(map.getMapPosition())));
     });
 }
 
@@ -323,17 +323,17 @@ void GameScene::startGame() {
     propControlor().pushProp("lv1");
     addGameTouchListener();
     _running = true;
-    UserData* user = &userData();
-    const bool firstTouch = user->getBoolByTag("first touch", false);
-    if (!firstTouch || !user->getBoolByTag("first touch for update", false)) addTouchTip();
+    UserData& user = userData();
+    const bool firstTouch = user.getBoolByTag("first touch", false);
+    if (!firstTouch || !user.getBoolByTag("first touch for update", false)) addTouchTip();
     if (!firstTouch) {
         RapidEvent* event = RapidEvent::create("show touch tip", 10.0f);
         event->addData(std::string("first touch"));
         eventBus().sendEvent(event);
     }
     schedule([](float) { mapModel().savePosition(false); }, 5.0f, kSavePositionKey);
-    if (!user->getBoolByTag("first Play", false)) {
-        user->setBoolByTag("first Play", true);
+    if (!user.getBoolByTag("first Play", false)) {
+        user.setBoolByTag("first Play", true);
         TraceMsgSender::gotProp("first Play");
     }
 }

@@ -32,12 +32,12 @@ bool contains(const std::string& text, const char* part) { return text.find(part
 
 // A node of the item in the named layer; null when the layer does not exist.
 BoundLessNode* itemNode(int index, const std::string& layerName) {
-    MapControlor* map = &mapModel();
-    BoundLessContainer* layer = map->getLayer(layerName);
+    MapControlor& map = mapModel();
+    BoundLessContainer* layer = map.getLayer(layerName);
     if (!layer) return nullptr;
     BoundLessNode* node = BoundLessNode::create();
     node->setTag(index);
-    node->setPosition(0, map->getViewPositionFromMap(static_cast<float>(map->getItem(index).position)));
+    node->setPosition(0, map.getViewPositionFromMap(static_cast<float>(map.getItem(index).position)));
     layer->addBoundLessNode(node);
     return node;
 }
@@ -108,17 +108,17 @@ void buildGround(int index, const MapItem& item) {
 }
 
 void buildRock(int index, const MapItem& item) {
-    MapControlor* map = &mapModel();
-    const float dig = map->getDigPosition();
+    MapControlor& map = mapModel();
+    const float dig = map.getDigPosition();
     if ((item.isReached() && dig >= static_cast<float>(item.bottom())) || item.isBombed() ||
-        dig >= static_cast<float>(map->getTotalLength())) {
+        dig >= static_cast<float>(map.getTotalLength())) {
         return;
     }
     BoundLessNode* node = itemNode(index, item.layer);
     if (!node) return;
-    const int ground = map->getItemByPosition("mapItem", static_cast<float>(item.position));
+    const int ground = map.getItemByPosition("mapItem", static_cast<float>(item.position));
     const std::string colour =
-        ground == -1 ? std::string() : map_config::readItemConfig(map->getItem(ground).name, "rockColor");
+        ground == -1 ? std::string() : map_config::readItemConfig(map.getItem(ground).name, "rockColor");
     RockView* rock = RockView::create();
     node->addChild(rock);
     rock->initRock(item.image, GameUtils::RGBStringToColor(colour), index);
@@ -129,12 +129,12 @@ void buildRock(int index, const MapItem& item) {
 namespace map_item_views {
 
 void build(int index) {
-    MapControlor* map = &mapModel();
-    if (index < 0 || index >= map->getItemCount()) return;
-    const MapItem& item = map->getItem(index);
-    BoundLessContainer* own = map->getLayer(item.layer);
+    MapControlor& map = mapModel();
+    if (index < 0 || index >= map.getItemCount()) return;
+    const MapItem& item = map.getItem(index);
+    BoundLessContainer* own = map.getLayer(item.layer);
     if (!own || own->getChildByTag(index)) return;
-    const std::string type = map->getMainType(item.name);
+    const std::string type = map.getMainType(item.name);
 
     if (item.name == "npc") return;
     if (item.name == "rock") {

@@ -118,11 +118,11 @@ void addCoverClip(engine::Node* view, int z) {
 }  // namespace
 
 void MapViews::install() {
-    MapControlor* map = &mapModel();
-    map->setViewNodeBuilder([](int index) { addViewNode(index); });
+    MapControlor& map = mapModel();
+    map.setViewNodeBuilder([](int index) { addViewNode(index); });
     engine::Node* view = mapView();
     if (!view) return;
-    map->showLayersIn(view);
+    map.showLayersIn(view);
     for (const char* name : {kHoleLightName, kCoverClipName, kHoleBottomName}) view->removeChildByName(name);
 
     installedOrder() = readUpdateOrder();
@@ -145,21 +145,21 @@ HoleBottomView* MapViews::getHoleBottomView() {
 void MapViews::addViewNode(int index) { map_item_views::build(index); }
 
 void MapViews::updateView() {
-    MapControlor* map = &mapModel();
-    const float top = map->getScreenTopMapPosition();
-    const float bottom = map->getScreenBottomMapPosition() + kWindowMargin;
-    const int count = map->getItemCount();
+    MapControlor& map = mapModel();
+    const float top = map.getScreenTopMapPosition();
+    const float bottom = map.getScreenBottomMapPosition() + kWindowMargin;
+    const int count = map.getItemCount();
 
     const UpdateOrder& order = updateOrder();
     for (const std::string& name : order.layerNames) {
-        BoundLessContainer* layer = map->getLayer(name);
+        BoundLessContainer* layer = map.getLayer(name);
         if (!layer) continue;
         // Only the leaving ones are held: nothing changes the children before they are removed.
         std::vector<engine::RefPtr<engine::Node>> leaving;
         for (engine::Node* child : layer->getChildren()) {
             const int tag = child->getTag();
             if (tag < 0 || tag >= count) continue;
-            const MapItem& item = map->getItem(tag);
+            const MapItem& item = map.getItem(tag);
             if (static_cast<float>(item.bottom()) < top || static_cast<float>(item.position) > bottom)
                 leaving.emplace_back(child);
         }
@@ -167,28 +167,28 @@ void MapViews::updateView() {
     }
 
     for (const std::string& type : order.mainTypes) {
-        int c = map->getCursor(type);
+        int c = map.getCursor(type);
         if (c == -1) continue;
-        while (map->getItem(c).prevIndex != -1 && static_cast<float>(map->getItem(c).bottom()) > top)
-            c = map->getItem(c).prevIndex;
+        while (map.getItem(c).prevIndex != -1 && static_cast<float>(map.getItem(c).bottom()) > top)
+            c = map.getItem(c).prevIndex;
         while (c != -1) {
-            const MapItem& item = map->getItem(c);
+            const MapItem& item = map.getItem(c);
             if (overlaps(static_cast<float>(item.position), static_cast<float>(item.length), top, bottom))
                 addViewNode(c);
             c = item.nextIndex;
-            if (c == -1 || static_cast<float>(map->getItem(c).position) >= bottom) break;
+            if (c == -1 || static_cast<float>(map.getItem(c).position) >= bottom) break;
         }
     }
 
-    const float y = map->getViewPositionFromMap(map->getDigPosition() - map->getMapPosition());
-    const int ground = map->getTouchedItem("mapItem");
-    const bool inWater = ground != -1 && map->getItem(ground).name.find("water") != std::string::npos;
+    const float y = map.getViewPositionFromMap(map.getDigPosition() - map.getMapPosition());
+    const int ground = map.getTouchedItem("mapItem");
+    const bool inWater = ground != -1 && map.getItem(ground).name.find("water") != std::string::npos;
     if (engine::ClippingNode* clip = getCoverClip()) {
         if (engine::Node* stencil = clip->getStencil()) stencil->setPositionY(y);
     }
     if (HoleBottomView* holeBottom = getHoleBottomView()) {
         holeBottom->setPositionY(y + 10.0f);
-        holeBottom->setVisible(!inWater && map->getDigPosition() < static_cast<float>(map->getTotalLength()));
+        holeBottom->setVisible(!inWater && map.getDigPosition() < static_cast<float>(map.getTotalLength()));
     }
     if (engine::Sprite* light = getHoleLight()) {
         light->setPositionY(y);

@@ -59,9 +59,9 @@ float GameControlor::getDigLineY() const {
 
 void GameControlor::update(float dt) {
     if (_pauseUpdate) return;
-    MapControlor* map = &mapModel();
+    MapControlor& map = mapModel();
 
-    const float p = map->getMapPosition();
+    const float p = map.getMapPosition();
     _sampleTime += dt;
     if (_lastMapPosition < 0.0f) _lastMapPosition = p;
     if (_sampleTime > kSampleInterval) {
@@ -76,17 +76,17 @@ void GameControlor::update(float dt) {
     world_peers::updateRoleState();
 
     if (!_competitorRacing) startCompetitor();
-    map->updateNPC(dt);
+    map.updateNPC(dt);
 
-    if (map->getMapPosition() >= static_cast<float>(map->getTotalLength())) finalScene();
+    if (map.getMapPosition() >= static_cast<float>(map.getTotalLength())) finalScene();
     world_peers::updateTracer(dt);
 }
 
 void GameControlor::moveCamera(float dt) {
-    MapControlor* map = &mapModel();
-    if (map->getIsTouchRock()) {
-        const float life = map->getRockLife();
-        const float full = map->getCurrentRockTopLife();
+    MapControlor& map = mapModel();
+    if (map.getIsTouchRock()) {
+        const float life = map.getRockLife();
+        const float full = map.getCurrentRockTopLife();
         if (life > 0.0f) {
             const float z = (full - life) / full;
             _rockZoom = z < 1.0f ? kMaxRockZoom * z : kMaxRockZoom;
@@ -142,8 +142,8 @@ void GameControlor::finalScene() {
 }
 
 void GameControlor::useBomb() {
-    MapControlor* map = &mapModel();
-    const float start = map->getMapPosition();
+    MapControlor& map = mapModel();
+    const float start = map.getMapPosition();
     auto playSound = [](std::string name) { worldHooks().playSound(name); };
 
     engine::Node* effect = BombEffect::create(_mapView.get());
@@ -154,7 +154,7 @@ void GameControlor::useBomb() {
                                      SetValueBySetter<std::string>::create("bomb_ready", playSound)));
     }
 
-    const auto target = static_cast<float>(map->getBombPosition(world_peers::currentBombDepth()));
+    const auto target = static_cast<float>(map.getBombPosition(world_peers::currentBombDepth()));
     world_peers::setToolsLocked(true);
     world_peers::setRole("hai_pa");
 
@@ -165,9 +165,9 @@ void GameControlor::useBomb() {
     }
 
     auto* blast = engine::CallFunc::create([target] {
-        MapControlor* model = &mapModel();
-        model->setDigPosition(target);
-        model->changeHoleBottomColor();
+        MapControlor& model = mapModel();
+        model.setDigPosition(target);
+        model.changeHoleBottomColor();
         sendEventByName("bombed item");
     });
     auto* drop = engine::CallFunc::create([] {
