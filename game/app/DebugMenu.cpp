@@ -15,7 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ScrollView.h"
 #include "game/app/DebugMenuCommands.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/ui/ButtonBase.h"
 #include "game/ui/UIHelper.h"
 

@@ -11,7 +11,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/TextField.h"
-#include "game/ui/WinPos.h"
+#include "game/base/WinPos.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapControlor.h"
 

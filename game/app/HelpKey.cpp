@@ -5,8 +5,8 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerKeyboard.h"
 #include "game/dialogs/HelpDialog.h"
-#include "game/scene/SceneNodes.h"
 #include "game/ui/DialogStack.h"
+#include "game/ui/SceneNodes.h"
 
 namespace {
 

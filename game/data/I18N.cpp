@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "engine/core/Log.h"
-#include "game/app/RapidEventManager.h"
-#include "game/app/SdkBridge.h"
 #include "game/base/GameObjects.h"
+#include "game/base/RapidEventManager.h"
+#include "game/base/SdkBridge.h"
 #include "game/data/DeviceLanguage.h"
 #include "game/data/FallbackFonts.h"
 #include "game/data/JsonManager.h"

@@ -7,14 +7,14 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
-#include "game/dialogs/BuffIcon.h"
-#include "game/dialogs/PropTip.h"
+#include "game/props/BuffIcon.h"
 #include "game/props/Prop.h"
 #include "game/props/PropContainer.h"
 #include "game/props/PropControlor.h"
+#include "game/props/PropTip.h"
 
 namespace {
 

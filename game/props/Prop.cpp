@@ -9,7 +9,7 @@
 #include "engine/action/Sequence.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Node.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/UserData.h"
 #include "game/props/DigWorld.h"
 #include "game/props/PropConfig.h"

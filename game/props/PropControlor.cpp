@@ -4,8 +4,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
-#include "game/app/RapidEventManager.h"
 #include "game/base/GameObjects.h"
+#include "game/base/RapidEventManager.h"
 #include "game/props/PropConfig.h"
 #include "game/props/PropSound.h"
 #include "game/props/RoleControlor.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/UserData.h"
-#include "game/views/BoundLessContainer.h"
+#include "game/nodes/BoundLessContainer.h"
 #include "game/world/MapControlor.h"
 #include "game/world/OverStepAI.h"
 

@@ -6,8 +6,8 @@
 
 #include "engine/base/Director.h"
 #include "engine/core/Log.h"
-#include "game/app/RapidEventManager.h"
 #include "game/base/GameObjects.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
 #include "game/data/WholeNumbers.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/RefPtr.h"
-#include "game/views/BoundLessContainer.h"
+#include "game/nodes/BoundLessContainer.h"
 #include "game/world/MapItem.h"
 
 // How a cursor step treats the items it passes.

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "game/app/RapidEventManager.h"
 #include "game/base/GameObjects.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/JsonManager.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include "game/world/WorldPeers.h"
 
+#include "game/base/GameUtils.h"
 #include "game/online/GameTracer.h"
 #include "game/online/TraceMsgSender.h"
 #include "game/props/Bomb.h"
 #include "game/props/BombControlor.h"
 #include "game/props/PropControlor.h"
 #include "game/props/RoleControlor.h"
-#include "game/ui/GameUtils.h"
 
 namespace {
 

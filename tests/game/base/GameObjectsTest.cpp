@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/app/RapidEventManager.h"
 #include "game/base/GameObjects.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/I18N.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
