@@ -20,6 +20,8 @@
 
 namespace {
 
+engine::Director& theDirector() { return *engine::Director::getInstance(); }
+
 AppDelegate*& instanceSlot() {
     static AppDelegate* instance = nullptr;
     return instance;
@@ -58,8 +60,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // What a finished hot update brought must be what every later step reads.
     UpdateManager::useStoredResources();
 
-    engine::Director* director = engine::Director::getInstance();
-    if (!director->hasView()) {
+    engine::Director& director = theDirector();
+    if (!director.hasView()) {
         if (_viewFactory) {
             _viewFactory(kViewName);
         } else {
@@ -67,10 +69,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
                              kViewName);
         }
     }
-    director->setDisplayStats(false);
-    director->setAnimationInterval(1.0 / 60.0);
-    const engine::Size design = designSizeForFrame(director->getFrameSize());
-    if (director->hasView()) director->setDesignResolutionSize(design.width, design.height);
+    director.setDisplayStats(false);
+    director.setAnimationInterval(1.0 / 60.0);
+    const engine::Size design = designSizeForFrame(director.getFrameSize());
+    if (director.hasView()) director.setDesignResolutionSize(design.width, design.height);
 
     settlePlayerIdentity();
     SDK_Call("TalkingDataInit", "");
@@ -79,7 +81,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     _scene = engine::Scene::create();
     if (GameScene* layer = GameScene::create()) _scene->addChild(layer);
-    director->runWithScene(_scene);
+    director.runWithScene(_scene);
 
     SDK_Set_CallBack([](const std::string& name, const std::string& data) {
         RapidEventManager::getInstance()->sendEvent(RapidEvent::create(name, data));
@@ -120,8 +122,8 @@ void AppDelegate::queueSounds() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
-    engine::Director::getInstance()->stopAnimation();
+    theDirector().stopAnimation();
     MapControlor::getInstance()->savePosition(true);
 }
 
-void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
+void AppDelegate::applicationWillEnterForeground() { theDirector().startAnimation(); }

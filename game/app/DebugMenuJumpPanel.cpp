@@ -37,7 +37,7 @@ DebugMenuJumpPanel* DebugMenuJumpPanel::show() {
         engine::logWarning("DebugMenuJumpPanel: no running scene to show the panel over");
         return nullptr;
     }
-    // A map model made before the game scene's map view would stay without its layers.
+    // A jump moves the dig world on screen; before the game scene there is none.
     if (GameControlor::getInstance()->getMapView() == nullptr) {
         engine::logWarning("DebugMenuJumpPanel: no dig world to jump in yet");
         return nullptr;

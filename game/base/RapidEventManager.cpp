@@ -6,8 +6,12 @@
 
 #include "engine/scene/Node.h"
 #include "game/base/DeliveryDepth.h"
+#include "game/base/GameObjects.h"
 
 namespace {
+
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
+RapidEventManager& eventBus() { return *RapidEventManager::getInstance(); }
 
 using ListPtr = std::unique_ptr<RapidEventListenersVector>;
 
@@ -32,11 +36,13 @@ std::vector<ListPtr> extractAll(Table& table) {
     return extractIf(table, [](const RapidEventListenersVector&) { return true; });
 }
 
+RapidEventManager* s_instance = nullptr;
+
 }  // namespace
 
 RapidEventManager* RapidEventManager::getInstance() {
-    static RapidEventManager instance;
-    return &instance;
+    return GameObjects::instance(s_instance, "RapidEventManager",
+                                 [] { return std::make_unique<RapidEventManager>(); });
 }
 
 RapidEventManager::~RapidEventManager() { clear(); }
@@ -166,16 +172,15 @@ void RapidEventManager::clear() {
 void sendEventByName(const std::string& name) {
     auto* event = engine::makeAutoreleased<RapidEvent>();
     event->name = name;
-    RapidEventManager::getInstance()->sendEvent(event);
+    eventBus().sendEvent(event);
 }
 
 RapidEventListener* addListenerOnNode(const std::string& name, engine::Node* node,
                                       RapidEventListener::Callback callback) {
     RapidEventListener* listener = RapidEventListener::create(node, std::move(callback));
-    RapidEventManager::getInstance()->addEventListener(name, listener);
+    eventBus().addEventListener(name, listener);
     if (node != nullptr) {
-        node->setOnExitCallback(
-            [node] { RapidEventManager::getInstance()->removeAllEventListenersByOwner(node); });
+        node->setOnExitCallback([node] { eventBus().removeAllEventListenersByOwner(node); });
     }
     return listener;
 }

@@ -24,6 +24,9 @@ class Node;
 // listener removed during a delivery is not called again but stays allocated until then.
 class RapidEventManager {
 public:
+    // Made on first use and held by GameObjects until the next reset. Needs nothing first, so
+    // that everything may listen and send from its constructor; a reset drops every listener
+    // and the send observer with it.
     static RapidEventManager* getInstance();
 
     RapidEventManager() = default;
@@ -49,7 +52,9 @@ public:
 
     // Whether the bus keeps a list for `name`: from the first registration until the safe point
     // after its last listener was removed.
-    bool isListenedTo(const std::string& name) const { return _active.contains(name) || _waiting.contains(name); }
+    bool isListenedTo(const std::string& name) const {
+        return _active.contains(name) || _waiting.contains(name);
+    }
 
     // Sees every event as it is sent, before its listeners, nested sends included (event logs,
     // tools). Empty: none. Returns the previous observer.

@@ -18,7 +18,9 @@ public:
     static constexpr const char* kFileName = "QuarrowUserData.json";
     static constexpr const char* kTemplateFileName = "userData.json";
 
-    // Creates and initialises the data on first use, and registers the per-frame save.
+    // Creates and initialises the data on first use, and registers the per-frame save. Held by
+    // GameObjects until the next reset. Needs the writable folder set and the JSON store (which
+    // it makes) first, and the director's scheduler for the save.
     static UserData* getInstance();
     // Ends the per-frame save and forgets the data (the store keeps the document). For tests
     // and for starting over; the next getInstance initialises again.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/base/EventNames.h"
+#include "game/base/GameObjects.h"
 #include "game/online/GameTracer.h"
 
 namespace {
@@ -14,19 +15,16 @@ constexpr RankList::Board kApmBoard{6,
                                     events::kApmRankUpdated,
                                     "ClickSpeed#%d"};
 
-std::unique_ptr<APMRank>& instance() {
-    static std::unique_ptr<APMRank> board;
-    return board;
-}
+APMRank* s_instance = nullptr;
 
 }  // namespace
 
 APMRank* APMRank::getInstance() {
-    if (!instance()) instance().reset(new APMRank());
-    return instance().get();
+    return GameObjects::instance(s_instance, "APMRank",
+                                 [] { return std::unique_ptr<APMRank>(new APMRank()); });
 }
 
-void APMRank::destroyInstance() { instance().reset(); }
+void APMRank::destroyInstance() { GameObjects::destroy(s_instance); }
 
 void APMRank::update() { requestUpdate(kApmBoard); }
 

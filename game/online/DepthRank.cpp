@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/base/EventNames.h"
+#include "game/base/GameObjects.h"
 #include "game/world/MapControlor.h"
 
 namespace {
@@ -14,19 +15,16 @@ constexpr RankList::Board kDepthBoard{5,
                                       events::kDepthRankUpdated,
                                       "DigDepth#%d"};
 
-std::unique_ptr<DepthRank>& instance() {
-    static std::unique_ptr<DepthRank> board;
-    return board;
-}
+DepthRank* s_instance = nullptr;
 
 }  // namespace
 
 DepthRank* DepthRank::getInstance() {
-    if (!instance()) instance().reset(new DepthRank());
-    return instance().get();
+    return GameObjects::instance(s_instance, "DepthRank",
+                                 [] { return std::unique_ptr<DepthRank>(new DepthRank()); });
 }
 
-void DepthRank::destroyInstance() { instance().reset(); }
+void DepthRank::destroyInstance() { GameObjects::destroy(s_instance); }
 
 void DepthRank::update() { requestUpdate(kDepthBoard); }
 

@@ -18,6 +18,9 @@
 
 namespace {
 
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
+PropControlor& propControlor() { return *PropControlor::getInstance(); }
+
 constexpr float kTipWidth = 580.0f;
 constexpr int kTipFontSize = 28;
 constexpr float kQueueSpacing = 50.0f;
@@ -60,7 +63,7 @@ bool BuffPanel::init() {
 
     events::listen(events::kBuffChange, this, [this] { onBuffChange(); });
     events::listen(events::kUpdateView, this, [this] {
-        const Prop* buff = PropControlor::getInstance()->getCurrentBuffProp();
+        const Prop* buff = propControlor().getCurrentBuffProp();
         if (buff && buff->getLifeTop() > 0)
             _progress->setPercentage(buff->getLife() / static_cast<float>(buff->getLifeTop()) * 100.0f);
     });
@@ -68,14 +71,14 @@ bool BuffPanel::init() {
 }
 
 void BuffPanel::setTip() {
-    const Prop* buff = PropControlor::getInstance()->getCurrentBuffProp();
+    const Prop* buff = propControlor().getCurrentBuffProp();
     if (!buff) return;
     FontStyle::setStringAndFontStyle(_tipLabel, getTip(buff), "B28S");
     FontStyle::setMaxSize(_tipLabel, kTipWidth, 0, kTipFontSize);
 }
 
 void BuffPanel::onBuffChange() {
-    const Prop* buff = PropControlor::getInstance()->getCurrentBuffProp();
+    const Prop* buff = propControlor().getCurrentBuffProp();
     if (!buff) {
         setVisible(false);
         return;
@@ -85,8 +88,9 @@ void BuffPanel::onBuffChange() {
         setScale(0.25f);
         const engine::Vec2 home = getPosition();
         setPositionY(engine::Director::getInstance()->getWinSize().height / 2.0f);
-        runAction(engine::Spawn::create({engine::EaseBackOut::create(engine::ScaleTo::create(1.0f, 1.0f)),
-                                         engine::EaseQuarticActionOut::create(engine::MoveTo::create(1.0f, home))}));
+        runAction(engine::Spawn::create(
+            {engine::EaseBackOut::create(engine::ScaleTo::create(1.0f, 1.0f)),
+             engine::EaseQuarticActionOut::create(engine::MoveTo::create(1.0f, home))}));
     }
     _icon->setTexture(getBuffIcon(buff->getID()));
     setTip();
@@ -96,7 +100,7 @@ void BuffPanel::onBuffChange() {
         engine::Sequence::create({engine::FadeTo::create(0.5f, 76), engine::FadeTo::create(0.5f, 255)})));
 
     _queueNode->removeAllChildren();
-    const PropContainer* queue = PropControlor::getInstance()->getContainer(Prop::kBuffType);
+    const PropContainer* queue = propControlor().getContainer(Prop::kBuffType);
     std::vector<const Prop*> waiting;
     if (queue) {
         for (std::size_t i = 1; i < queue->size(); ++i) waiting.push_back(queue->getProps()[i].get());

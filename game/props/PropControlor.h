@@ -10,6 +10,8 @@
 
 class PropControlor {
 public:
+    // Made on first use and held by GameObjects until the next reset. Needs nothing first; the
+    // props it holds read the prop configuration when they are pushed.
     static PropControlor* getInstance();
     // Empties both containers and forgets the controller (tests; the game keeps it for good).
     static void destroyInstance();

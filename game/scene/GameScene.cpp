@@ -52,6 +52,15 @@ using scene_nodes::fadeAndRemove;
 
 namespace {
 
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
+engine::Director& director() { return *engine::Director::getInstance(); }
+RapidEventManager& eventBus() { return *RapidEventManager::getInstance(); }
+PropControlor& propControlor() { return *PropControlor::getInstance(); }
+UserData& userData() { return *UserData::getInstance(); }
+JsonManager& jsonStore() { return *JsonManager::getInstance(); }
+GameControlor& gameControlor() { return *GameControlor::getInstance(); }
+MapControlor& mapModel() { return *MapControlor::getInstance(); }
+
 constexpr int kMapZ = 10;
 constexpr int kMaskZ = 11;
 constexpr int kTitleZ = 20;
@@ -93,8 +102,7 @@ engine::EventListenerTouchOneByOne* newTouchListener() {
 }
 
 void bindListener(engine::EventListenerTouchOneByOne* listener, engine::Node* node) {
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                                  node);
+    director().getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
 }
 
 }  // namespace
@@ -109,7 +117,7 @@ GameScene* GameScene::create() {
     return scene;
 }
 
-GameScene::~GameScene() { RapidEventManager::getInstance()->removeAllEventListenersByOwner(this); }
+GameScene::~GameScene() { eventBus().removeAllEventListenersByOwner(this); }
 
 bool GameScene::init() {
     if (!engine::Layer::init()) return false;
@@ -117,7 +125,7 @@ bool GameScene::init() {
     addSoundButton();
     addHelpButton();
 
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Size win = director().getWinSize();
     auto* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 255), win.width, win.height);
     dim->setOpacity(76);
     addChild(dim, kTitleZ);
@@ -235,9 +243,9 @@ void GameScene::showLogo() {
 void GameScene::startLoading() {
     for (int i = 1; i <= 9; ++i) AsyncLoader::addSprite("dm" + std::to_string(i) + ".plist", true);
 
-    JsonManager::getInstance()->loadJson("armatures.json", true);
-    if (JsonManager::getInstance()->isLoaded("armatures.json")) {
-        const rapidjson::Value& root = JsonManager::getInstance()->getRootNode("armatures.json");
+    jsonStore().loadJson("armatures.json", true);
+    if (jsonStore().isLoaded("armatures.json")) {
+        const rapidjson::Value& root = jsonStore().getRootNode("armatures.json");
         if (root.IsObject()) {
             for (const auto& member : root.GetObject()) {
                 const rapidjson::Value& entry = member.value;
@@ -293,14 +301,14 @@ void GameScene::addDistanceReadout() {
     events::listen(events::kFinalClean, distance, [distance] { fadeAndRemove(distance, 0.25f); });
     events::listen(events::kFinalClean, distance, [distance] { distance->setString("0"); });
     events::listen(events::kUpdateView, distance, [distance] {
-        MapControlor* map = MapControlor::getInstance();
-        distance->setString(std::to_string(map->getTotalLength() - static_cast<int>(map->getMapPosition())));
+        MapControlor& map = mapModel();
+        distance->setString(std::to_string(map.getTotalLength() - static_cast<int>(map.getMapPosition())));
     });
 }
 
 void GameScene::moveCamera() {
     scheduleUpdate();
-    const int savedDepth = UserData::getInstance()->getIntByTag("position", 0);
+    const int savedDepth = userData().getIntByTag("position", 0);
     const float depth = static_cast<float>(savedDepth);
     // Shallow saves sweep faster, down to half the time; from kSweepFullTimeDepth on it takes
     // the whole time.
@@ -309,9 +317,9 @@ void GameScene::moveCamera() {
     const float runUp = runUpScaled < kSweepLongestRunUp ? static_cast<float>(static_cast<int>(runUpScaled))
                                                          : kSweepLongestRunUp;
 
-    auto getter = [] { return MapControlor::getInstance()->getMapPosition(); };
-    auto setter = [](float p) { MapControlor::getInstance()->setMapPosition(p); };
-    engine::Node* mapView = GameControlor::getInstance()->getMapView();
+    auto getter = [] { return mapModel().getMapPosition(); };
+    auto setter = [](float p) { mapModel().setMapPosition(p); };
+    engine::Node* mapView = gameControlor().getMapView();
     if (!mapView) return;
     mapView->runAction(engine::Sequence::create({
         engine::EaseExponentialIn::create(
@@ -338,18 +346,18 @@ void GameScene::moveCamera() {
 }
 
 void GameScene::startGame() {
-    PropControlor::getInstance()->pushProp("lv1");
+    propControlor().pushProp("lv1");
     addGameTouchListener();
     _running = true;
-    UserData* user = UserData::getInstance();
-    const bool firstTouch = user->getBoolByTag("first touch", false);
-    if (!firstTouch || !user->getBoolByTag("first touch for update", false)) addTouchTip();
+    UserData& user = userData();
+    const bool firstTouch = user.getBoolByTag("first touch", false);
+    if (!firstTouch || !user.getBoolByTag("first touch for update", false)) addTouchTip();
     if (!firstTouch) {
         events::send(events::kShowTouchTip, {events::kTouchTipDelaySeconds, "first touch"});
     }
-    schedule([](float) { MapControlor::getInstance()->savePosition(false); }, 5.0f, kSavePositionKey);
-    if (!user->getBoolByTag("first Play", false)) {
-        user->setBoolByTag("first Play", true);
+    schedule([](float) { mapModel().savePosition(false); }, 5.0f, kSavePositionKey);
+    if (!user.getBoolByTag("first Play", false)) {
+        user.setBoolByTag("first Play", true);
         TraceMsgSender::gotProp("first Play");
     }
 }
@@ -357,18 +365,16 @@ void GameScene::startGame() {
 void GameScene::addGameTouchListener() {
     auto* listener = newTouchListener();
     listener->onTouchBegan = [](engine::Touch* touch, engine::Event*) {
-        PropControlor::getInstance()->touchBegin();
+        propControlor().touchBegin();
         GameTracer::getInstance()->touch();
-        if (MapControlor::getInstance()->isInWater()) {
+        if (mapModel().isInWater()) {
             engine::Vec2 location = touch->getLocation();
             events::send(events::kTouchBubble, &location);
         }
         return true;
     };
-    listener->onTouchEnded = [](engine::Touch*, engine::Event*) { PropControlor::getInstance()->touchEnd(); };
-    listener->onTouchCancelled = [](engine::Touch*, engine::Event*) {
-        PropControlor::getInstance()->touchEnd();
-    };
+    listener->onTouchEnded = [](engine::Touch*, engine::Event*) { propControlor().touchEnd(); };
+    listener->onTouchCancelled = [](engine::Touch*, engine::Event*) { propControlor().touchEnd(); };
     bindListener(listener, this);
 }
 
@@ -385,7 +391,7 @@ void GameScene::addTouchTip() {
     });
     auto* listener = newTouchListener();
     listener->onTouchBegan = [tip](engine::Touch*, engine::Event*) {
-        if (!tip->getName().empty()) UserData::getInstance()->setBoolByTag(tip->getName(), true);
+        if (!tip->getName().empty()) userData().setBoolByTag(tip->getName(), true);
         tip->setVisible(false);
         tip->stopAllActions();
         tip->getAnimation()->stop();
@@ -397,33 +403,32 @@ void GameScene::addTouchTip() {
 
 void GameScene::update(float dt) {
     events::send(events::kUpdateView);
-    if (_running) GameControlor::getInstance()->update(dt);
+    if (_running) gameControlor().update(dt);
 }
 
 void GameScene::initGameItems() {
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("dm1.plist");
-    JsonManager::getInstance()->loadJson(map_config::kFileName, true);
-    const float digLine =
-        map_config::readFloat(JsonManager::getInstance()->getRootNode(map_config::kFileName), "digLine");
+    jsonStore().loadJson(map_config::kFileName, true);
+    const float digLine = map_config::readFloat(jsonStore().getRootNode(map_config::kFileName), "digLine");
 
     auto* mapView = engine::Node::create();
     mapView->setPosition(WinPos::byAnchor(0.5f, digLine));
     addChild(mapView, kMapZ);
-    GameControlor::getInstance()->setMapView(mapView);
+    gameControlor().setMapView(mapView);
     events::listen(events::kUpdateView, mapView, [] { MapViews::updateView(); });
 
     auto* actions = engine::Node::create();
     addChild(actions, kMapZ);
-    GameControlor::getInstance()->setMapActionContainer(actions);
+    gameControlor().setMapActionContainer(actions);
 
     MapViews::install();
     OverStepAI::getInstance()->changeNPC("");
-    MapControlor::getInstance()->setMapPosition(0.0f);
+    mapModel().setMapPosition(0.0f);
     events::send(events::kChangeHoleBottomViewAtOnce);
     MapViews::updateView();
 
     engine::Sprite* mask = engine::Sprite::create("img_zhe_zhao.png");
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Size win = director().getWinSize();
     const engine::Size size = mask->getContentSize();
     if (size.width > 0 && size.height > 0) mask->setScale(win.width / size.width, win.height / size.height);
     mask->setOpacity(204);
@@ -438,9 +443,8 @@ void GameScene::initGameItems() {
 }
 
 void GameScene::initRoleItems() {
-    engine::Node* mapView = GameControlor::getInstance()->getMapView();
-    const rapidjson::Value* roleZ =
-        JsonManager::getInstance()->seekJsonNodeForKeys(map_config::kFileName, "layers,role");
+    engine::Node* mapView = gameControlor().getMapView();
+    const rapidjson::Value* roleZ = jsonStore().seekJsonNodeForKeys(map_config::kFileName, "layers,role");
     auto* roles = engine::Node::create();
     roles->setVisible(false);
     roles->setPosition(0, 12);

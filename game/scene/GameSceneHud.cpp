@@ -36,6 +36,11 @@ using scene_nodes::fadeAndRemove;
 
 namespace {
 
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
+BombControlor& bombControlor() { return *BombControlor::getInstance(); }
+UserData& userData() { return *UserData::getInstance(); }
+MapControlor& mapModel() { return *MapControlor::getInstance(); }
+
 constexpr int kPanelZ = 20;
 constexpr int kButtonZ = 30;
 constexpr int kTipZ = 32;
@@ -46,7 +51,7 @@ const engine::Color4B kBlack{0, 0, 0, 255};
 
 // The HUD's flags in the user data. A trigger reached once is remembered under its event's name,
 // so that its button or tip shows from the start of the next game.
-bool userBool(const char* key) { return UserData::getInstance()->getBoolByTag(key, false); }
+bool userBool(const char* key) { return userData().getBoolByTag(key, false); }
 
 void fadeIn(engine::Node* button) {
     button->setCascadeOpacityEnabled(true);
@@ -60,9 +65,7 @@ void leaveAtFinalClean(engine::Node* node) {
 
 // Clicks of the profile and earth buttons wait while the digger falls through a rock or cowers
 // before a bomb; the fall that ends a bomb (dropping and using it at once) lets them through.
-bool clickAllowed() {
-    return RoleControlor::getInstance()->isDropping() == BombControlor::getInstance()->getIsUsingBomb();
-}
+bool clickAllowed() { return RoleControlor::getInstance()->isDropping() == bombControlor().getIsUsingBomb(); }
 
 engine::Label* shadowed(engine::Label* label) {
     label->enableShadow(kBlack, engine::Size(2, -2), 0);
@@ -92,7 +95,7 @@ void GameScene::initHUDItems() {
 
     for (int step = kFirstEarthStep; step <= kLastEarthStep; ++step) {
         events::listenAs(events::showEarth(step), this, [this, step] {
-            UserData::getInstance()->setIntByTag("earth step", step);
+            userData().setIntByTag("earth step", step);
             scene_nodes::openDialog<EarthDialog>(this);
         });
     }
@@ -114,7 +117,7 @@ void GameScene::addGiftTip() {
     addChild(tip, kPanelZ);
 
     events::listen(events::kUpdateGiftDistance, tip, [tip, metres] {
-        const auto [distance, ahead] = MapControlor::getInstance()->getNearestGiftDistance();
+        const auto [distance, ahead] = mapModel().getNearestGiftDistance();
         metres->setString(std::to_string(whole_numbers::truncated(ahead)));
         if (distance <= 0.0f && tip->getName() == "show") {
             tip->setName("hide");
@@ -166,7 +169,7 @@ void GameScene::addCompetitorPanel() {
     events::listen(events::kChangeNpcName, name,
                    [name] { name->setString(OverStepAI::getInstance()->getCurrentNPCName()); });
     const auto showDistance = [distance] {
-        distance->setString(std::to_string(whole_numbers::truncated(MapControlor::getInstance()->getDistanceToNPC())));
+        distance->setString(std::to_string(whole_numbers::truncated(mapModel().getDistanceToNPC())));
     };
     // The rival moves every frame: a hidden panel lays nothing out, and catches up as it shows.
     events::listen(events::kUpdateNpcDistance, distance, [panel, showDistance] {
@@ -212,7 +215,7 @@ void GameScene::addProfileButton() {
     button->setCallBack([this](engine::Node*) {
         if (!clickAllowed()) return;
         if (userBool(events::kShowProfileTip.name) && !userBool("entered profile")) {
-            UserData::getInstance()->setBoolByTag("entered profile", true);
+            userData().setBoolByTag("entered profile", true);
             events::send(events::kHideProfileTip);
         }
         scene_nodes::openDialog<ProfileDialog>(this);
@@ -226,7 +229,7 @@ void GameScene::addProfileButton() {
     button->addChild(tip, kTipZ);
     if (!userBool(events::kShowProfileTip.name)) {
         events::listen(events::kShowProfileTip, tip, [tip] {
-            UserData::getInstance()->setBoolByTag(events::kShowProfileTip.name, true);
+            userData().setBoolByTag(events::kShowProfileTip.name, true);
             tip->setVisible(true);
         });
     }
@@ -254,7 +257,7 @@ void GameScene::addEarthButton() {
     });
     if (!userBool(events::kShowEarthButton.name)) {
         events::listen(events::kShowEarthButton, button, [button] {
-            UserData::getInstance()->setBoolByTag(events::kShowEarthButton.name, true);
+            userData().setBoolByTag(events::kShowEarthButton.name, true);
             button->setVisible(true);
         });
     }
@@ -283,13 +286,13 @@ void GameScene::addBombButton() {
     leaveAtFinalClean(button);
 
     button->setCallBack([this](engine::Node*) {
-        const Bomb* bomb = BombControlor::getInstance()->getCurrentBomb();
+        const Bomb* bomb = bombControlor().getCurrentBomb();
         if (bomb && bomb->getCoolTime() > 0.0f) {
             engine::showMessageBox("", I18N::getString("bombCd"));
             return;
         }
         if (!userBool("entered bomb")) {
-            UserData::getInstance()->setBoolByTag("entered bomb", true);
+            userData().setBoolByTag("entered bomb", true);
             events::send(events::kHideBombTip);
         }
         scene_nodes::openDialog<BombDialog>(this);
@@ -307,9 +310,9 @@ void GameScene::addBombButton() {
         events::listen(events::kShowBomb, button, [this, button] { revealBomb(button); });
 
     events::listen(events::kUpdateView, count, [button, shade, count] {
-        const Bomb* bomb = BombControlor::getInstance()->getCurrentBomb();
+        const Bomb* bomb = bombControlor().getCurrentBomb();
         const float t = bomb ? bomb->getCoolTime() : 0.0f;
-        button->setVisible(userBool(events::kShowBomb.name) && !MapControlor::getInstance()->isInWater() &&
+        button->setVisible(userBool(events::kShowBomb.name) && !mapModel().isInWater() &&
                            !RoleControlor::getInstance()->isDropping());
         if (t <= 0.0f && shade->isVisible()) {
             engine::Armature* ready = scene_nodes::createArmature("ani_zha_dan");
@@ -343,7 +346,7 @@ void GameScene::revealBomb(engine::Node* bombButton) {
             flying->runAction(engine::Sequence::create(
                 {engine::EaseExponentialInOut::create(engine::BezierTo::create(1.0f, path)),
                  engine::CallFunc::create([bombButton] {
-                     UserData::getInstance()->setBoolByTag(events::kShowBomb.name, true);
+                     userData().setBoolByTag(events::kShowBomb.name, true);
                      bombButton->setVisible(true);
                  }),
                  engine::RemoveSelf::create()}));

@@ -11,6 +11,9 @@
 
 namespace {
 
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
+OverStepAI& competitorAI() { return *OverStepAI::getInstance(); }
+
 constexpr const char* kFirstCompetitorKey = "firstNPC";
 // A new competitor (after the first) starts this many metres below the player, plus up to
 // kNewCompetitorSpread more.
@@ -31,7 +34,8 @@ float MapControlor::getDistanceToNPC() {
 void MapControlor::initNPC() {
     const int npc = getCursor("npc");
     if (npc == -1) return;
-    item(npc).position = static_cast<int>(std::max(_mapPosition, _npcStartPosition) + _npcDistanceMax + 1000.0f);
+    item(npc).position =
+        static_cast<int>(std::max(_mapPosition, _npcStartPosition) + _npcDistanceMax + 1000.0f);
     updateNPC(0.0f);
 }
 
@@ -43,17 +47,17 @@ void MapControlor::updateNPC(float dt) {
         _npcWaitTime -= dt;
         return;
     }
-    const float advance = OverStepAI::getInstance()->step(dt);
+    const float advance = competitorAI().step(dt);
     const auto p = static_cast<float>(item(npc).position);
     UserData* userData = UserData::getInstance();
 
     if (p <= 0.0f) {
         if (!userData->getBoolByTag(kFirstCompetitorKey, false)) {
             userData->setBoolByTag(kFirstCompetitorKey, true);
-            OverStepAI::getInstance()->changeNPC(_npcFirstAppearAI);
+            competitorAI().changeNPC(_npcFirstAppearAI);
             item(npc).position = static_cast<int>(_npcFirstAppearPosition);
         } else {
-            OverStepAI::getInstance()->changeNPC("");
+            competitorAI().changeNPC("");
             item(npc).position = static_cast<int>(_mapPosition + kNewCompetitorDepth +
                                                   static_cast<float>(lrand48() % kNewCompetitorSpread));
         }
@@ -61,9 +65,10 @@ void MapControlor::updateNPC(float dt) {
     } else if (p < getScreenTopMapPosition() || p > _mapPosition + _npcDistanceMax) {
         if (p < getScreenTopMapPosition()) events::send(events::kBreakOverStepLine);
         item(npc).position = -1;
-        _npcWaitTime = userData->getBoolByTag(kFirstCompetitorKey, false)
-                           ? _npcIntervalMin + (_npcIntervalMax - _npcIntervalMin) * static_cast<float>(drand48())
-                           : 0.0f;
+        _npcWaitTime =
+            userData->getBoolByTag(kFirstCompetitorKey, false)
+                ? _npcIntervalMin + (_npcIntervalMax - _npcIntervalMin) * static_cast<float>(drand48())
+                : 0.0f;
     } else {
         item(npc).position = static_cast<int>(p + advance);
         events::send(events::kUpdateNpcDistance);
@@ -73,6 +78,7 @@ void MapControlor::updateNPC(float dt) {
     events::send(q < getScreenBottomMapPosition() + kOverStepViewMargin ? events::kHideOverStepView
                                                                         : events::kShowOverStepView);
     if (BoundLessContainer* effect = getLayer("effect")) {
-        if (engine::Node* marker = effect->getChildByTag(npc)) marker->setPositionY(getViewPositionFromMap(q));
+        if (engine::Node* marker = effect->getChildByTag(npc))
+            marker->setPositionY(getViewPositionFromMap(q));
     }
 }

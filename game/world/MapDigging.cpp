@@ -20,6 +20,9 @@
 
 namespace {
 
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
+RapidEventManager& eventBus() { return *RapidEventManager::getInstance(); }
+
 // How fast the digger falls through a broken rock, metres a second: water slows it less.
 constexpr double kRockFallSpeedInWater = 200.0;
 constexpr double kRockFallSpeed = 80.0;
@@ -148,7 +151,7 @@ void MapControlor::removeOnBombed(engine::Node* view, bool rebuild, int index) {
         // The view goes now; keep it alive until this listener has returned, and drop its
         // listeners here too, since a view outside a running scene gets no exit callback.
         engine::RefPtr<engine::Node> keep(view);
-        RapidEventManager::getInstance()->removeAllEventListenersByOwner(view);
+        eventBus().removeAllEventListenersByOwner(view);
         view->removeFromParent();
         if (rebuild) addViewNode(index);
     });
