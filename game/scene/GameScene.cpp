@@ -94,6 +94,7 @@ GameScene::~GameScene() { RapidEventManager::getInstance()->removeAllEventListen
 bool GameScene::init() {
     if (!engine::Layer::init()) return false;
     installGiftDialogs();
+    scene_nodes::setGameLayerTest([](engine::Node* child) { return dynamic_cast<GameScene*>(child) != nullptr; });
     addSoundButton();
     addHelpButton();
 
