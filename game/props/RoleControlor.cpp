@@ -4,7 +4,7 @@
 #include <map>
 #include <memory>
 
-#include "game/props/DigWorld.h"
+#include "game/world/DigWorld.h"
 #include "game/props/PropControlor.h"
 #include "game/props/PropParticles.h"
 #include "game/props/PropSound.h"

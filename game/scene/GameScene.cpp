@@ -33,6 +33,7 @@
 #include "game/props/RoleControlor.h"
 #include "game/scene/AsyncLoader.h"
 #include "game/scene/QuitQuestion.h"
+#include "game/scene/GameWorldHooks.h"
 #include "game/ui/SceneNodes.h"
 #include "game/ui/ButtonBase.h"
 #include "game/ui/ButtonMaker.h"
@@ -44,7 +45,7 @@
 #include "game/world/MapConfig.h"
 #include "game/world/MapControlor.h"
 #include "game/world/OverStepAI.h"
-#include "game/world/WorldHooks.h"
+#include "game/world/DigWorld.h"
 
 using scene_nodes::fadeAndRemove;
 
@@ -94,6 +95,7 @@ GameScene::~GameScene() { RapidEventManager::getInstance()->removeAllEventListen
 bool GameScene::init() {
     if (!engine::Layer::init()) return false;
     installGiftDialogs();
+    installGameWorldHooks();
     scene_nodes::setGameLayerTest([](engine::Node* child) { return dynamic_cast<GameScene*>(child) != nullptr; });
     addSoundButton();
     addHelpButton();
@@ -210,7 +212,7 @@ void GameScene::showLogo() {
     logo->runAction(
         engine::Sequence::create({engine::DelayTime::create(0.4f),
                                   SetValueBySetter<std::string>::create(
-                                      "titledown", [](std::string name) { worldHooks().playSound(name); })}));
+                                      "titledown", [](std::string name) { DigWorld::hooks().playSound(name); })}));
 }
 
 void GameScene::startLoading() {
@@ -264,7 +266,7 @@ void GameScene::onloadedEnough() {
     addDistanceReadout();
     initRoleItems();
     moveCamera();
-    worldHooks().playSound("startPlay");
+    DigWorld::hooks().playSound("startPlay");
 }
 
 void GameScene::addDistanceReadout() {

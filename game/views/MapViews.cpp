@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Director.h"
+#include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/ParticleSystem.h"
@@ -115,8 +116,8 @@ void addCoverClip(engine::Node* view, int z) {
 }  // namespace
 
 void MapViews::install() {
-    MapControlor* map = MapControlor::getInstance();
-    map->setViewNodeBuilder([](int index) { addViewNode(index); });
+    MapControlor::getInstance();
+    DigWorld::hooks().views.addViewNode = [](int index) { addViewNode(index); };
     engine::Node* view = mapView();
     if (!view) return;
     for (const char* name : {kHoleLightName, kCoverClipName, kHoleBottomName}) view->removeChildByName(name);
@@ -128,6 +129,19 @@ void MapViews::install() {
     HoleBottomView* bottom = HoleBottomView::create();
     bottom->setName(kHoleBottomName);
     view->addChild(bottom, layerZ(layers, "role"));
+}
+
+MapLayers MapViews::buildLayers(engine::Node* view, float baseY) {
+    if (!view) engine::log("map model created before the map view: its layers are not shown");
+    MapLayers layers;
+    for (const auto& [name, zOrder] : map_config::readLayers(mapRoot())) {
+        BoundLessContainer* layer = BoundLessContainer::create();
+        layer->setName(name);
+        layer->setBaseY(baseY);
+        if (view) view->addChild(layer, zOrder);
+        layers[name] = engine::RefPtr<BoundLessContainer>(layer);
+    }
+    return layers;
 }
 
 engine::Sprite* MapViews::getHoleLight() { return dynamic_cast<engine::Sprite*>(fixedNode(kHoleLightName)); }

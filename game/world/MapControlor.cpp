@@ -10,6 +10,7 @@
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
 #include "game/data/WholeNumbers.h"
+#include "game/world/DigWorld.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapConfig.h"
 
@@ -74,16 +75,8 @@ void MapControlor::readConfiguration() {
 }
 
 void MapControlor::buildLayers() {
-    const rapidjson::Value& root = JsonManager::getInstance()->getRootNode(map_config::kFileName);
-    engine::Node* mapView = GameControlor::getInstance()->getMapView();
-    if (!mapView) engine::log("map model created before the map view: its layers are not shown");
-    for (const auto& [name, zOrder] : map_config::readLayers(root)) {
-        BoundLessContainer* layer = BoundLessContainer::create();
-        layer->setName(name);
-        layer->setBaseY(_baseY);
-        if (mapView) mapView->addChild(layer, zOrder);
-        _layers[name] = engine::RefPtr<BoundLessContainer>(layer);
-    }
+    if (const auto& build = DigWorld::hooks().views.buildLayers)
+        _layers = build(GameControlor::getInstance()->getMapView(), _baseY);
 }
 
 void MapControlor::buildItems() {
@@ -308,5 +301,5 @@ engine::Node* MapControlor::viewOf(int index, const std::string& layerName) cons
 }
 
 void MapControlor::addViewNode(int index) {
-    if (_viewNodeBuilder) _viewNodeBuilder(index);
+    if (const auto& build = DigWorld::hooks().views.addViewNode) build(index);
 }
