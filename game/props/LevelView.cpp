@@ -7,10 +7,10 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
 #include "game/base/TypedEvents.h"
-#include "game/props/DigWorld.h"
 #include "game/props/Prop.h"
 #include "game/props/PropControlor.h"
 #include "game/props/RoleControlor.h"
+#include "game/world/DigWorld.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "game/base/RapidEventManager.h"
 #include "game/base/TypedEvents.h"
 #include "game/data/UserData.h"
-#include "game/props/DigWorld.h"
 #include "game/props/PropConfig.h"
 #include "game/props/PropControlor.h"
 #include "game/props/RoleControlor.h"
+#include "game/world/DigWorld.h"
 
 namespace {
 

@@ -36,17 +36,18 @@
 #include "game/props/Role.h"
 #include "game/props/RoleControlor.h"
 #include "game/scene/AsyncLoader.h"
+#include "game/scene/GameWorldHooks.h"
 #include "game/scene/QuitQuestion.h"
 #include "game/ui/ButtonBase.h"
 #include "game/ui/ButtonMaker.h"
 #include "game/ui/SaveFailedNotice.h"
 #include "game/ui/SceneNodes.h"
 #include "game/views/MapViews.h"
+#include "game/world/DigWorld.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapConfig.h"
 #include "game/world/MapControlor.h"
 #include "game/world/OverStepAI.h"
-#include "game/world/WorldHooks.h"
 
 using scene_nodes::fadeAndRemove;
 
@@ -122,6 +123,8 @@ GameScene::~GameScene() { eventBus().removeAllEventListenersByOwner(this); }
 bool GameScene::init() {
     if (!engine::Layer::init()) return false;
     installGiftDialogs();
+    installGameWorldHooks();
+    scene_nodes::setGameLayerTest([](engine::Node* child) { return dynamic_cast<GameScene*>(child) != nullptr; });
     addSoundButton();
     addHelpButton();
 
@@ -237,7 +240,7 @@ void GameScene::showLogo() {
     logo->runAction(
         engine::Sequence::create({engine::DelayTime::create(0.4f),
                                   SetValueBySetter<std::string>::create(
-                                      "titledown", [](std::string name) { worldHooks().playSound(name); })}));
+                                      "titledown", [](std::string name) { DigWorld::hooks().playSound(name); })}));
 }
 
 void GameScene::startLoading() {
@@ -291,7 +294,7 @@ void GameScene::onloadedEnough() {
     addDistanceReadout();
     initRoleItems();
     moveCamera();
-    worldHooks().playSound("startPlay");
+    DigWorld::hooks().playSound("startPlay");
 }
 
 void GameScene::addDistanceReadout() {

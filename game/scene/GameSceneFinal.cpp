@@ -23,9 +23,9 @@
 #include "game/ui/ButtonBase.h"
 #include "game/ui/NativeConfirm.h"
 #include "game/ui/SceneNodes.h"
+#include "game/world/DigWorld.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapControlor.h"
-#include "game/world/WorldHooks.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ void GameScene::showFinalScene() {
             if (type == engine::MovementEventType::Complete) boom->getAnimation()->playWithIndex(1, -1, 1);
         });
     boom->getAnimation()->setFrameEventCallFunc([](const engine::FrameEvent& event) {
-        if (event.name == "boom") worldHooks().playSound("explode");
+        if (event.name == "boom") DigWorld::hooks().playSound("explode");
     });
     boom->runAction(engine::Sequence::create(
         {engine::DelayTime::create(1.0f), engine::Show::create(), PlayArmature::create("")}));

@@ -28,9 +28,9 @@
 #include "game/ui/ButtonMaker.h"
 #include "game/ui/SceneNodes.h"
 #include "game/ui/UIHelper.h"
+#include "game/world/DigWorld.h"
 #include "game/world/MapControlor.h"
 #include "game/world/OverStepAI.h"
-#include "game/world/WorldHooks.h"
 
 using scene_nodes::fadeAndRemove;
 
@@ -137,7 +137,7 @@ void GameScene::addGiftTip() {
                          engine::Sequence::create({engine::MoveTo::create(0.4f, {x, 0.0f}),
                                                    engine::MoveTo::create(0.4f, {x, 10.0f})})));
                  })}));
-            worldHooks().playSound("itemAppear");
+            DigWorld::hooks().playSound("itemAppear");
         }
     });
 }
@@ -188,7 +188,7 @@ void GameScene::addCompetitorPanel() {
         const std::string current = OverStepAI::getInstance()->getCurrentNPCName();
         if (current != lastAnnouncedCompetitor()) {
             lastAnnouncedCompetitor() = current;
-            worldHooks().playSound("otherAppear");
+            DigWorld::hooks().playSound("otherAppear");
         }
     });
     events::listen(events::kHideOverStepView, panel, [panel] {
@@ -352,5 +352,5 @@ void GameScene::revealBomb(engine::Node* bombButton) {
                  engine::RemoveSelf::create()}));
         });
     flying->getAnimation()->playWithIndex(0, -1, 0);
-    worldHooks().playSound("itemAppear");
+    DigWorld::hooks().playSound("itemAppear");
 }

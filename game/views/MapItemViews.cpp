@@ -14,9 +14,9 @@
 #include "game/views/ForestView.h"
 #include "game/views/GiftView.h"
 #include "game/views/RockView.h"
+#include "game/world/DigWorld.h"
 #include "game/world/MapConfig.h"
 #include "game/world/MapControlor.h"
-#include "game/world/WorldHooks.h"
 
 using view_pictures::frameOrPicture;
 using view_pictures::random01;
@@ -70,7 +70,7 @@ void splash(engine::Node* ground, const engine::Vec2* touch) {
     if (touch == nullptr) return;
     const engine::Vec2 point = ground->convertToNodeSpace(*touch);
     if (point.y <= -360.0f || point.y >= 0.0f) return;
-    worldHooks().playSound("water_click");
+    DigWorld::hooks().playSound("water_click");
     view_pictures::addEffect(ground, "touch_2.plist", kEffectZ, point.x, point.y);
 }
 

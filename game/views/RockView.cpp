@@ -10,8 +10,8 @@
 #include "game/base/TypedEvents.h"
 #include "game/nodes/ArmatureAction.h"
 #include "game/nodes/ViewPictures.h"
+#include "game/world/DigWorld.h"
 #include "game/world/MapControlor.h"
-#include "game/world/WorldHooks.h"
 
 namespace {
 
@@ -97,5 +97,5 @@ void RockView::onBreak() {
     burst->getAnimation()->setSpeedScale(0.5f);
     addChild(burst, 1);
     ArmatureAction::playAndAutoRemove(burst, "");
-    worldHooks().playSound("collapse");
+    DigWorld::hooks().playSound("collapse");
 }

@@ -15,11 +15,10 @@
 #include "game/nodes/SetValueBySetter.h"
 #include "game/nodes/TweenFloatBySetter.h"
 #include "game/world/BombEffect.h"
+#include "game/world/DigWorld.h"
 #include "game/world/MapConfig.h"
 #include "game/world/MapControlor.h"
 #include "game/world/OverStepAI.h"
-#include "game/world/WorldHooks.h"
-#include "game/world/WorldPeers.h"
 
 namespace {
 
@@ -83,15 +82,15 @@ void GameControlor::update(float dt) {
     }
     moveCamera(dt);
 
-    world_peers::updateTools(dt);
-    world_peers::updateBombs(dt);
-    world_peers::updateRoleState();
+    DigWorld::hooks().peers->updateTools(dt);
+    DigWorld::hooks().peers->updateBombs(dt);
+    DigWorld::hooks().peers->updateRoleState();
 
     if (!_competitorRacing) startCompetitor();
     map.updateNPC(dt);
 
     if (map.getMapPosition() >= static_cast<float>(map.getTotalLength())) finalScene();
-    world_peers::updateTracer(dt);
+    DigWorld::hooks().peers->updateTracer(dt);
 }
 
 void GameControlor::moveCamera(float dt) {
@@ -128,7 +127,7 @@ void GameControlor::startCompetitor() {
 
 void GameControlor::dig(int attack) {
     mapModel().dig(attack);
-    world_peers::roleDig();
+    DigWorld::hooks().peers->roleDig();
 }
 
 void GameControlor::setPauseUpdate(bool pause) {
@@ -145,10 +144,10 @@ void GameControlor::finalScene() {
     if (_mapActionContainer) _mapActionContainer->stopAllActions();
     // The actions just stopped may have been a fall (a broken rock, a bomb) whose landing would
     // have ended the drop and the bomb's wind loop: the end of the map ends them instead.
-    world_peers::endDrop();
-    world_peers::setIsUsingBomb(false);
-    worldHooks().stopMusic(false);
-    world_peers::setToolsLocked(true);
+    DigWorld::hooks().peers->endDrop();
+    DigWorld::hooks().peers->setIsUsingBomb(false);
+    DigWorld::hooks().stopMusic(false);
+    DigWorld::hooks().peers->setToolsLocked(true);
     setPauseUpdate(true);
     events::send(events::kShowFinalScene);
 }
@@ -156,7 +155,7 @@ void GameControlor::finalScene() {
 void GameControlor::useBomb() {
     MapControlor& map = mapModel();
     const float start = map.getMapPosition();
-    auto playSound = [](std::string name) { worldHooks().playSound(name); };
+    auto playSound = [](std::string name) { DigWorld::hooks().playSound(name); };
 
     engine::Node* effect = BombEffect::create(_mapView.get());
     auto* readyDelay = engine::DelayTime::create(kBombReadySeconds);
@@ -166,9 +165,9 @@ void GameControlor::useBomb() {
                                      SetValueBySetter<std::string>::create("bomb_ready", playSound)));
     }
 
-    const auto target = static_cast<float>(map.getBombPosition(world_peers::currentBombDepth()));
-    world_peers::setToolsLocked(true);
-    world_peers::setRole("hai_pa");
+    const auto target = static_cast<float>(map.getBombPosition(DigWorld::hooks().peers->currentBombDepth()));
+    DigWorld::hooks().peers->setToolsLocked(true);
+    DigWorld::hooks().peers->setRole("hai_pa");
 
     if (effect) {
         effect->runAction(engine::Sequence::create(
@@ -183,18 +182,18 @@ void GameControlor::useBomb() {
         events::send(events::kBombedItem);
     });
     auto* drop = engine::CallFunc::create([] {
-        world_peers::startDrop(false);
-        worldHooks().playMusic("bomb_wind", true);
+        DigWorld::hooks().peers->startDrop(false);
+        DigWorld::hooks().playMusic("bomb_wind", true);
     });
     auto* fall = TweenFloatBySetter::create((target - start) / kBombFallSpeed, target,
                                             [] { return mapModel().getMapPosition(); },
                                             [](float p) { mapModel().setMapPosition(p); }, false);
     auto* landing = engine::CallFunc::create([] {
-        world_peers::setToolsLocked(false);
-        world_peers::endDrop();
-        world_peers::setIsUsingBomb(false);
-        worldHooks().stopMusic(false);
-        worldHooks().playSound("dropland");
+        DigWorld::hooks().peers->setToolsLocked(false);
+        DigWorld::hooks().peers->endDrop();
+        DigWorld::hooks().peers->setIsUsingBomb(false);
+        DigWorld::hooks().stopMusic(false);
+        DigWorld::hooks().playSound("dropland");
     });
     if (_mapActionContainer) {
         _mapActionContainer->runAction(
@@ -202,10 +201,10 @@ void GameControlor::useBomb() {
                                      engine::DelayTime::create(kBombDropSeconds), drop, fall, landing));
     }
 
-    world_peers::useBomb();
-    world_peers::setIsUsingBomb(true);
+    DigWorld::hooks().peers->useBomb();
+    DigWorld::hooks().peers->setIsUsingBomb(true);
     UserData* userData = UserData::getInstance();
     const int uses = userData->getIntByTag("BombUseTimes", 0) + 1;
     userData->setIntByTag("BombUseTimes", uses);
-    world_peers::traceUseBomb(uses);
+    DigWorld::hooks().peers->traceUseBomb(uses);
 }

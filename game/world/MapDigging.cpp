@@ -8,15 +8,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "game/base/GameUtils.h"
 #include "game/base/RapidEventManager.h"
 #include "game/base/TypedEvents.h"
 #include "game/data/UserData.h"
 #include "game/nodes/TweenFloatBySetter.h"
+#include "game/world/DigWorld.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapConfig.h"
 #include "game/world/MapControlor.h"
-#include "game/world/WorldHooks.h"
-#include "game/world/WorldPeers.h"
 
 namespace {
 
@@ -69,8 +69,8 @@ void MapControlor::dig(int attack) {
 
 void MapControlor::breakRock(int rockIndex) {
     events::send(events::breakRock(rockIndex));
-    world_peers::setToolsLocked(true);
-    world_peers::startDrop(true);
+    DigWorld::hooks().peers->setToolsLocked(true);
+    DigWorld::hooks().peers->startDrop(true);
 
     const int length = item(rockIndex).length;
     const auto duration = static_cast<float>(static_cast<double>(length) /
@@ -87,9 +87,9 @@ void MapControlor::breakRock(int rockIndex) {
 }
 
 void MapControlor::land() {
-    world_peers::setToolsLocked(false);
-    world_peers::endDrop();
-    if (!isInWater()) worldHooks().playSound("dropland");
+    DigWorld::hooks().peers->setToolsLocked(false);
+    DigWorld::hooks().peers->endDrop();
+    if (!isInWater()) DigWorld::hooks().playSound("dropland");
 }
 
 void MapControlor::touchItem(int index) {
@@ -102,7 +102,7 @@ void MapControlor::firstTouch(int index) {
     const MapItem& reached = item(index);
     const std::string type = getMainType(reached.name);
     const std::string name = reached.name;
-    const WorldHooks& hooks = worldHooks();
+    const WorldHooks& hooks = DigWorld::hooks();
 
     auto openDialog = [&](GiftDialogKind kind, const std::string& parameter) {
         if (engine::Node* view = viewOf(index, reached.layer)) view->setVisible(false);
@@ -131,7 +131,7 @@ void MapControlor::firstTouch(int index) {
         const std::string eventName = reached.param;
         sendEventByName(eventName);
     }
-    if (map_config::isGiftType(type)) world_peers::traceGotProp(name);
+    if (map_config::isGiftType(type)) DigWorld::hooks().peers->traceGotProp(name);
 }
 
 void MapControlor::bombTouchItem(int index) {
@@ -177,6 +177,6 @@ void MapControlor::changeHoleBottomColor() {
     const int ground = getItemByPosition("mapItem", _digPosition);
     if (ground == -1) return;
     engine::Color3B colour =
-        world_peers::colorFromText(map_config::readItemConfig(item(ground).name, "holeColor"));
+        GameUtils::RGBStringToColor(map_config::readItemConfig(item(ground).name, "holeColor"));
     events::send(events::kChangeHoleBottomView, &colour);
 }
