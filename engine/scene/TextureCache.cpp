@@ -45,10 +45,18 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     }
     const std::string key = keyFor(file);
     if (auto it = _textures.find(key); it != _textures.end()) return it->second.get();
-    const auto image = Image::load(file);
+    auto image = Image::load(file);
     if (!image) return nullptr;
-    Texture2D* texture = Texture2D::createWithImage(*image);
+    Texture2D* texture = makeFileTexture(key, std::move(*image));
     if (texture) _textures[key] = texture;
+    return texture;
+}
+
+Texture2D* TextureCache::makeFileTexture(const std::string& key, Image&& image) {
+    Texture2D* texture = Texture2D::createWithImage(std::move(image), Texture2D::getDefaultPixelFormat());
+    // The GPU keeps the pixels once they are up; the file gives them back if ever needed again
+    // (a new GL context, a read of a texel).
+    if (texture) texture->setPixelSource([key] { return Image::load(key); });
     return texture;
 }
 
@@ -132,7 +140,7 @@ void TextureCache::decode(const Job& job) {
         if (auto it = _textures.find(key); it != _textures.end()) {
             texture = it->second.get();
         } else if (*image) {
-            texture = Texture2D::createWithImage(**image);
+            texture = makeFileTexture(key, std::move(**image));
             if (texture) _textures[key] = texture;
         }
         auto node = _waiting.extract(key);

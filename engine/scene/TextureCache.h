@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/RefPtr.h"
+#include "engine/scene/Image.h"
 #include "engine/scene/Texture2D.h"
 
 namespace engine {
@@ -64,6 +65,8 @@ private:
     };
     // The name under which a file's texture is kept: its full path when it exists.
     static std::string keyFor(const std::string& file);
+    // The texture of a picture read from the file kept under `key`, which can read it again.
+    static Texture2D* makeFileTexture(const std::string& key, Image&& image);
     void workerLoop();
     // Decodes on the calling thread and hands the texture to the main thread.
     void decode(const Job& job);
