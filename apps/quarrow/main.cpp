@@ -117,6 +117,8 @@ int main(int argc, char** argv) {
     if (!lock.isHeld()) engine::log("quarrow: playing without the one-game lock: %s", lock.error().c_str());
     seedRandomGenerator(platform::installationId());
 
+    // Opening the window takes a while (the GL driver loads): the first pictures decode meanwhile.
+    AppDelegate::prepareResources();
     engine::SdlHost host(windowOptions(options, resources));
     timeline.mark("window");
     if (!host.isOpen()) {
