@@ -9,7 +9,8 @@
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/base/FileUtils.h"
 #include "engine/scene/Scene.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/GameObjects.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
 #include "game/online/GameTracer.h"
@@ -19,7 +20,6 @@
 #include "game/world/GameControlor.h"
 #include "game/world/MapControlor.h"
 #include "game/world/WorldHooks.h"
-#include "tests/game/support/GameSingletons.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ std::string generatedMap() {
 })";
 }
 
-void forgetSingletons() { game_test::forgetGameSingletons(); }
+void forgetSingletons() { GameObjects::resetAll(); }
 
 // A running scene with the map view and the map action container, the generated map and the
 // small fixture tables for tools, bombs and the competitor; sounds and dialogs go nowhere.

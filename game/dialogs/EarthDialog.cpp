@@ -14,7 +14,7 @@
 #include "game/ui/ButtonMaker.h"
 #include "game/ui/DialogEffect.h"
 #include "game/ui/DialogHelper.h"
-#include "game/ui/DialogTextFormat.h"
+#include "game/base/DialogTextFormat.h"
 #include "game/world/MapControlor.h"
 
 EarthDialog* EarthDialog::create() { return initialised(new EarthDialog()); }

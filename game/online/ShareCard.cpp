@@ -14,8 +14,8 @@
 #include "game/dialogs/EarthDialog.h"
 #include "game/props/PropControlor.h"
 #include "game/props/RoleControlor.h"
-#include "game/scene/SceneNodes.h"
-#include "game/ui/DialogTextFormat.h"
+#include "game/ui/SceneNodes.h"
+#include "game/base/DialogTextFormat.h"
 #include "game/world/MapControlor.h"
 
 namespace share_card {

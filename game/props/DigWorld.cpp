@@ -7,14 +7,18 @@
 
 namespace {
 
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
+GameControlor& gameControlor() { return *GameControlor::getInstance(); }
+MapControlor& mapModel() { return *MapControlor::getInstance(); }
+
 class GameWorld final : public DigWorld {
 public:
-    bool isInWater() override { return MapControlor::getInstance()->isInWater(); }
-    bool isNotInDryWater() override { return MapControlor::getInstance()->isNotInDryWater(); }
-    bool getIsTouchRock() override { return MapControlor::getInstance()->getIsTouchRock(); }
-    void dig(int attack) override { GameControlor::getInstance()->dig(attack); }
-    engine::Node* getMapActionContainer() override { return GameControlor::getInstance()->getMapActionContainer(); }
-    engine::Node* getMapView() override { return GameControlor::getInstance()->getMapView(); }
+    bool isInWater() override { return mapModel().isInWater(); }
+    bool isNotInDryWater() override { return mapModel().isNotInDryWater(); }
+    bool getIsTouchRock() override { return mapModel().getIsTouchRock(); }
+    void dig(int attack) override { gameControlor().dig(attack); }
+    engine::Node* getMapActionContainer() override { return gameControlor().getMapActionContainer(); }
+    engine::Node* getMapView() override { return gameControlor().getMapView(); }
 };
 
 std::unique_ptr<DigWorld>& standIn() {

@@ -6,7 +6,7 @@
 #include "engine/action/Actions.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/props/DigWorld.h"
 #include "game/props/Prop.h"
 #include "game/props/PropControlor.h"

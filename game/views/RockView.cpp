@@ -7,9 +7,9 @@
 #include "engine/action/Actions.h"
 #include "engine/armature/Armature.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/RapidEventManager.h"
-#include "game/views/ArmatureAction.h"
-#include "game/views/ViewPictures.h"
+#include "game/base/RapidEventManager.h"
+#include "game/nodes/ArmatureAction.h"
+#include "game/nodes/ViewPictures.h"
 #include "game/world/MapControlor.h"
 #include "game/world/WorldHooks.h"
 

@@ -9,9 +9,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Node.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/UserData.h"
-#include "game/views/TweenFloatBySetter.h"
+#include "game/nodes/TweenFloatBySetter.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapConfig.h"
 #include "game/world/MapControlor.h"
@@ -19,6 +19,9 @@
 #include "game/world/WorldPeers.h"
 
 namespace {
+
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
+RapidEventManager& eventBus() { return *RapidEventManager::getInstance(); }
 
 // Event names and texts are formatted into a buffer of this size.
 constexpr std::size_t kFormatBuffer = 120;
@@ -36,7 +39,7 @@ std::string formatted(const char* format, const std::string& value) {
 }
 
 void sendWithRatio(const std::string& name, float ratio) {
-    RapidEventManager::getInstance()->sendEvent(RapidEvent::create(name, ratio));
+    eventBus().sendEvent(RapidEvent::create(name, ratio));
 }
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
@@ -70,8 +73,7 @@ void MapControlor::dig(int attack) {
         }
         const float step = static_cast<float>(attack) / static_cast<float>(hardness);
         if (!isInWater()) {
-            RapidEventManager::getInstance()->sendEvent(
-                RapidEvent::create("show dig number", static_cast<std::int32_t>(step)));
+            eventBus().sendEvent(RapidEvent::create("show dig number", static_cast<std::int32_t>(step)));
         }
         const float next = _mapPosition + step;
         setMapPosition(next);
@@ -163,7 +165,7 @@ void MapControlor::removeOnBombed(engine::Node* view, bool rebuild, int index) {
         // The view goes now; keep it alive until this listener has returned, and drop its
         // listeners here too, since a view outside a running scene gets no exit callback.
         engine::RefPtr<engine::Node> keep(view);
-        RapidEventManager::getInstance()->removeAllEventListenersByOwner(view);
+        eventBus().removeAllEventListenersByOwner(view);
         view->removeFromParent();
         if (rebuild) addViewNode(index);
     });
@@ -190,6 +192,5 @@ void MapControlor::changeHoleBottomColor() {
     if (ground == -1) return;
     engine::Color3B colour =
         world_peers::colorFromText(map_config::readItemConfig(item(ground).name, "holeColor"));
-    RapidEventManager::getInstance()->sendEvent(
-        RapidEvent::create("change hole bottom view", static_cast<void*>(&colour)));
+    eventBus().sendEvent(RapidEvent::create("change hole bottom view", static_cast<void*>(&colour)));
 }

@@ -21,8 +21,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/text/FontFallback.h"
 #include "engine/ui/CsbLoader.h"
-#include "game/app/RapidEventManager.h"
-#include "game/app/SdkBridge.h"
+#include "game/base/GameObjects.h"
+#include "game/base/RapidEventManager.h"
+#include "game/base/SdkBridge.h"
 #include "game/data/I18N.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
@@ -34,7 +35,6 @@
 #include "game/world/GameControlor.h"
 #include "game/world/MapControlor.h"
 #include "tests/support/LogCapture.h"
-#include "tests/game/support/GameSingletons.h"
 
 namespace dialog_test {
 
@@ -121,7 +121,7 @@ protected:
         fs::remove_all(_writable, error);
     }
 
-    static void forgetSingletons() { game_test::forgetGameSingletons(); }
+    static void forgetSingletons() { GameObjects::resetAll(); }
 
     // Adds the dialog to the scene as the game does and pushes it on the stack.
     template <typename T>

@@ -17,7 +17,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Scene.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
 #include "game/props/BombControlor.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/Color.h"
-#include "game/views/BoundLessContainer.h"
-#include "game/views/BoundLessNode.h"
+#include "game/nodes/BoundLessContainer.h"
+#include "game/nodes/BoundLessNode.h"
 #include "tests/game/data/DataTestSupport.h"
 #include "tests/game/world/WorldTestSupport.h"
 

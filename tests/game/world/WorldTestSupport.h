@@ -14,7 +14,8 @@
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/scene/Scene.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/GameObjects.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
 #include "game/online/GameTracer.h"
@@ -25,7 +26,6 @@
 #include "game/world/MapControlor.h"
 #include "game/world/WorldHooks.h"
 #include "tests/support/LogCapture.h"
-#include "tests/game/support/GameSingletons.h"
 
 namespace world_test {
 
@@ -50,7 +50,8 @@ protected:
         JsonManager::getInstance()->loadJson("prop.json", false);
 
         _savedHooks = worldHooks();
-        worldHooks().openGiftDialog = [this](GiftDialogKind kind, const std::string& parameter, engine::Node* parent) {
+        worldHooks().openGiftDialog = [this](GiftDialogKind kind, const std::string& parameter,
+                                             engine::Node* parent) {
             record("dialog:" + kindName(kind) + ":" + parameter);
             dialogParents.push_back(parent);
         };
@@ -78,7 +79,7 @@ protected:
     }
 
 public:
-    static void forgetSingletons() { game_test::forgetGameSingletons(); }
+    static void forgetSingletons() { GameObjects::resetAll(); }
 
 protected:
     static engine::FileUtils& files() { return *engine::FileUtils::getInstance(); }
@@ -107,10 +108,14 @@ protected:
 
     static std::string kindName(GiftDialogKind kind) {
         switch (kind) {
-            case GiftDialogKind::File: return "file";
-            case GiftDialogKind::Prop: return "prop";
-            case GiftDialogKind::Buff: return "buff";
-            case GiftDialogKind::Wisdom: return "wisdom";
+            case GiftDialogKind::File:
+                return "file";
+            case GiftDialogKind::Prop:
+                return "prop";
+            case GiftDialogKind::Buff:
+                return "buff";
+            case GiftDialogKind::Wisdom:
+                return "wisdom";
         }
         return "?";
     }
