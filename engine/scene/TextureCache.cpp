@@ -55,7 +55,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         _prefetched.erase(it);
         image = decode.get();
     }
-    // A prefetch that failed is tried again here, where the failure is reported.
+    // A decode ahead that failed (it logged why) is tried once more here.
     if (!image) image = Image::load(file);
     if (!image) return nullptr;
     Texture2D* texture = makeFileTexture(key, std::move(*image));
@@ -186,6 +186,8 @@ void TextureCache::decode(const Job& job) {
         } else if (*image) {
             texture = makeFileTexture(key, std::move(**image));
             if (texture) _textures[key] = texture;
+            // A decode ahead of the same file would never be taken now.
+            _prefetched.erase(key);
         }
         auto node = _waiting.extract(key);
         if (node.empty()) return;

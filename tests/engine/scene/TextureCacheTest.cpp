@@ -65,6 +65,24 @@ TEST_F(TextureCacheTest, PicturesFromFilesComeBackFromTheirFileAfterARelease) {
     EXPECT_TRUE(made->hasPixelsInMemory());
 }
 
+TEST_F(TextureCacheTest, PicturesDecodedAheadAreTheOnesALoadWouldMake) {
+    testsupport::LogCapture log;
+    writePicture("ahead.png", 5, 4, {30, 60, 90, 128});
+    writeFile("broken.png", "not a picture");
+    cache->prefetchImages({"ahead.png", "broken.png", "missing.png", "ahead.png"});
+    Texture2D* ahead = cache->addImage("ahead.png");
+    ASSERT_NE(ahead, nullptr);
+    const RefPtr<Texture2D> direct(Texture2D::createWithImage(*Image::load("ahead.png")));
+    EXPECT_EQ(ahead->getData(), direct->getData());
+    EXPECT_EQ(ahead->getPixelFormat(), direct->getPixelFormat());
+    EXPECT_EQ(cache->addImage("ahead.png"), ahead);
+    // What cannot be decoded ahead fails (and says so) when it is loaded.
+    EXPECT_EQ(cache->addImage("broken.png"), nullptr);
+    EXPECT_EQ(cache->addImage("missing.png"), nullptr);
+    EXPECT_TRUE(log.contains("broken.png"));
+    EXPECT_TRUE(log.contains("missing.png"));
+}
+
 TEST_F(TextureCacheTest, AsyncLoadsCompleteOnTheMainThreadAndShareOneDecode) {
     writePicture("async.png", 7, 2);
     const std::thread::id mainThread = std::this_thread::get_id();
