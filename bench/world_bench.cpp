@@ -19,7 +19,8 @@
 #include "game/props/RoleControlor.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapControlor.h"
-#include "game/world/WorldHooks.h"
+#include "game/scene/GameWorldHooks.h"
+#include "game/world/DigWorld.h"
 
 namespace {
 
@@ -87,8 +88,9 @@ public:
         files.setWritablePath(_writable.string());
         JsonManager::getInstance()->loadJson("prop.json", false);
         JsonManager::getInstance()->parseJson("map.json", generatedMap());
-        worldHooks() = WorldHooks{};
-        worldHooks().audio =
+        DigWorld::hooks() = WorldHooks{};
+        installGameWorldHooks();
+        DigWorld::hooks().audio =
             WorldAudio{[](const std::string&) {}, [](const std::string&, bool) {}, [](bool) {}};
 
         engine::Scene* scene = engine::Scene::create();

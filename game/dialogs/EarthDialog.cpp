@@ -19,7 +19,7 @@
 
 EarthDialog* EarthDialog::create() { return initialised(new EarthDialog()); }
 
-std::string EarthDialog::stageAnimation(int step) { return dialog_text::formatInt("0%d", step); }
+std::string EarthDialog::stageAnimation(int step) { return planet_stages::animation(step); }
 
 bool EarthDialog::init() {
     if (!CommonDialog::init()) return false;

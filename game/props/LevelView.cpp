@@ -7,7 +7,7 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
 #include "game/base/RapidEventManager.h"
-#include "game/props/DigWorld.h"
+#include "game/world/DigWorld.h"
 #include "game/props/Prop.h"
 #include "game/props/PropControlor.h"
 #include "game/props/RoleControlor.h"

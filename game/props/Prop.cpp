@@ -11,7 +11,7 @@
 #include "engine/scene/Node.h"
 #include "game/base/RapidEventManager.h"
 #include "game/data/UserData.h"
-#include "game/props/DigWorld.h"
+#include "game/world/DigWorld.h"
 #include "game/props/PropConfig.h"
 #include "game/props/PropControlor.h"
 #include "game/props/RoleControlor.h"

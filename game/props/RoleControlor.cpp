@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "game/base/GameObjects.h"
-#include "game/props/DigWorld.h"
+#include "game/world/DigWorld.h"
 #include "game/props/PropControlor.h"
 #include "game/props/PropParticles.h"
 #include "game/props/PropSound.h"

@@ -35,6 +35,8 @@
 #include "game/props/RoleControlor.h"
 #include "game/scene/AsyncLoader.h"
 #include "game/scene/QuitQuestion.h"
+#include "game/scene/GameWorldHooks.h"
+#include "game/ui/SceneNodes.h"
 #include "game/ui/ButtonBase.h"
 #include "game/ui/ButtonMaker.h"
 #include "game/ui/SaveFailedNotice.h"
@@ -44,7 +46,7 @@
 #include "game/world/MapConfig.h"
 #include "game/world/MapControlor.h"
 #include "game/world/OverStepAI.h"
-#include "game/world/WorldHooks.h"
+#include "game/world/DigWorld.h"
 
 using scene_nodes::fadeAndRemove;
 
@@ -102,6 +104,8 @@ GameScene::~GameScene() { eventBus().removeAllEventListenersByOwner(this); }
 bool GameScene::init() {
     if (!engine::Layer::init()) return false;
     installGiftDialogs();
+    installGameWorldHooks();
+    scene_nodes::setGameLayerTest([](engine::Node* child) { return dynamic_cast<GameScene*>(child) != nullptr; });
     addSoundButton();
     addHelpButton();
 
@@ -217,7 +221,7 @@ void GameScene::showLogo() {
     logo->runAction(
         engine::Sequence::create({engine::DelayTime::create(0.4f),
                                   SetValueBySetter<std::string>::create(
-                                      "titledown", [](std::string name) { worldHooks().playSound(name); })}));
+                                      "titledown", [](std::string name) { DigWorld::hooks().playSound(name); })}));
 }
 
 void GameScene::startLoading() {
@@ -271,7 +275,7 @@ void GameScene::onloadedEnough() {
     addDistanceReadout();
     initRoleItems();
     moveCamera();
-    worldHooks().playSound("startPlay");
+    DigWorld::hooks().playSound("startPlay");
 }
 
 void GameScene::addDistanceReadout() {

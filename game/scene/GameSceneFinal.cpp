@@ -24,7 +24,7 @@
 #include "game/nodes/CustomActions.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapControlor.h"
-#include "game/world/WorldHooks.h"
+#include "game/world/DigWorld.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ void GameScene::showFinalScene() {
             if (type == engine::MovementEventType::Complete) boom->getAnimation()->playWithIndex(1, -1, 1);
         });
     boom->getAnimation()->setFrameEventCallFunc([](const engine::FrameEvent& event) {
-        if (event.name == "boom") worldHooks().playSound("explode");
+        if (event.name == "boom") DigWorld::hooks().playSound("explode");
     });
     boom->runAction(engine::Sequence::create(
         {engine::DelayTime::create(1.0f), engine::Show::create(), PlayArmature::create("")}));

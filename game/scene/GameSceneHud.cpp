@@ -30,7 +30,7 @@
 #include "game/ui/UIHelper.h"
 #include "game/world/MapControlor.h"
 #include "game/world/OverStepAI.h"
-#include "game/world/WorldHooks.h"
+#include "game/world/DigWorld.h"
 
 using scene_nodes::fadeAndRemove;
 
@@ -136,7 +136,7 @@ void GameScene::addGiftTip() {
                          engine::Sequence::create({engine::MoveTo::create(0.4f, {x, 0.0f}),
                                                    engine::MoveTo::create(0.4f, {x, 10.0f})})));
                  })}));
-            worldHooks().playSound("itemAppear");
+            DigWorld::hooks().playSound("itemAppear");
         }
     });
 }
@@ -187,7 +187,7 @@ void GameScene::addCompetitorPanel() {
         const std::string current = OverStepAI::getInstance()->getCurrentNPCName();
         if (current != lastAnnouncedCompetitor()) {
             lastAnnouncedCompetitor() = current;
-            worldHooks().playSound("otherAppear");
+            DigWorld::hooks().playSound("otherAppear");
         }
     });
     addListenerOnNode("hide over step view", panel, [panel] {
@@ -351,5 +351,5 @@ void GameScene::revealBomb(engine::Node* bombButton) {
                  engine::RemoveSelf::create()}));
         });
     flying->getAnimation()->playWithIndex(0, -1, 0);
-    worldHooks().playSound("itemAppear");
+    DigWorld::hooks().playSound("itemAppear");
 }

@@ -1,5 +1,7 @@
 #include "game/ui/SceneNodes.h"
 
+#include <utility>
+
 #include "engine/action/Actions.h"
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureDataManager.h"
@@ -8,7 +10,6 @@
 #include "engine/scene/Scene.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
-#include "game/scene/GameScene.h"
 #include "game/ui/UIHelper.h"
 
 namespace scene_nodes {
@@ -42,13 +43,28 @@ engine::Label* createShadowedLabel(const std::string& text, const std::string& s
     return label;
 }
 
+namespace {
+
+std::function<bool(engine::Node*)>& gameLayerTest() {
+    static std::function<bool(engine::Node*)> test;
+    return test;
+}
+
+}  // namespace
+
 engine::Node* dialogParentOfRunningScene() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (scene == nullptr) return nullptr;
-    for (engine::Node* child : scene->getChildren()) {
-        if (dynamic_cast<GameScene*>(child) != nullptr) return child;
+    if (const auto& isGameLayer = gameLayerTest()) {
+        for (engine::Node* child : scene->getChildren()) {
+            if (isGameLayer(child)) return child;
+        }
     }
     return scene;
+}
+
+void setGameLayerTest(std::function<bool(engine::Node* child)> isGameLayer) {
+    gameLayerTest() = std::move(isGameLayer);
 }
 
 }  // namespace scene_nodes

@@ -2,6 +2,7 @@
 // armature animations, labels that survive a missing font file, and opening a dialog.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Vec2.h"
@@ -32,6 +33,10 @@ void openDialog(engine::Node* parent);
 // Where a dialog opened from outside the game's own screens goes: the running scene's game
 // layer, else the scene itself; null when no scene runs.
 engine::Node* dialogParentOfRunningScene();
+// Tells the game layer apart from the scene's other children. The game scene installs it when it
+// builds itself: the UI sits below the scene and does not know its class. Until then no child is
+// the game layer.
+void setGameLayerTest(std::function<bool(engine::Node* child)> isGameLayer);
 
 }  // namespace scene_nodes
 

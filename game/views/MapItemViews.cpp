@@ -16,7 +16,7 @@
 #include "game/views/RockView.h"
 #include "game/world/MapConfig.h"
 #include "game/world/MapControlor.h"
-#include "game/world/WorldHooks.h"
+#include "game/world/DigWorld.h"
 
 using view_pictures::frameOrPicture;
 using view_pictures::random01;
@@ -71,7 +71,7 @@ void splash(engine::Node* ground, RapidEvent* event) {
     const auto* touch = static_cast<const engine::Vec2*>(event->data.front().pointerValue);
     const engine::Vec2 point = ground->convertToNodeSpace(*touch);
     if (point.y <= -360.0f || point.y >= 0.0f) return;
-    worldHooks().playSound("water_click");
+    DigWorld::hooks().playSound("water_click");
     view_pictures::addEffect(ground, "touch_2.plist", kEffectZ, point.x, point.y);
 }
 

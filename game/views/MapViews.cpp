@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Director.h"
+#include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/ParticleSystem.h"
@@ -119,7 +120,7 @@ void addCoverClip(engine::Node* view, int z) {
 
 void MapViews::install() {
     MapControlor& map = mapModel();
-    map.setViewNodeBuilder([](int index) { addViewNode(index); });
+    DigWorld::hooks().views.addViewNode = [](int index) { addViewNode(index); };
     engine::Node* view = mapView();
     if (!view) return;
     map.showLayersIn(view);
@@ -132,6 +133,19 @@ void MapViews::install() {
     HoleBottomView* bottom = HoleBottomView::create();
     bottom->setName(kHoleBottomName);
     view->addChild(bottom, layerZ(layers, "role"));
+}
+
+MapLayers MapViews::buildLayers(engine::Node* view, float baseY) {
+    // Without a map view yet (a save at the title), install() shows the layers when it comes.
+    MapLayers layers;
+    for (const auto& [name, zOrder] : map_config::readLayers(mapRoot())) {
+        BoundLessContainer* layer = BoundLessContainer::create();
+        layer->setName(name);
+        layer->setBaseY(baseY);
+        if (view) view->addChild(layer, zOrder);
+        layers[name] = engine::RefPtr<BoundLessContainer>(layer);
+    }
+    return layers;
 }
 
 engine::Sprite* MapViews::getHoleLight() { return dynamic_cast<engine::Sprite*>(fixedNode(kHoleLightName)); }

@@ -11,7 +11,7 @@
 #include "game/nodes/ArmatureAction.h"
 #include "game/nodes/ViewPictures.h"
 #include "game/world/MapControlor.h"
-#include "game/world/WorldHooks.h"
+#include "game/world/DigWorld.h"
 
 namespace {
 
@@ -96,5 +96,5 @@ void RockView::onBreak() {
     burst->getAnimation()->setSpeedScale(0.5f);
     addChild(burst, 1);
     ArmatureAction::playAndAutoRemove(burst, "");
-    worldHooks().playSound("collapse");
+    DigWorld::hooks().playSound("collapse");
 }

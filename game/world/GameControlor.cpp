@@ -18,8 +18,7 @@
 #include "game/world/MapConfig.h"
 #include "game/world/MapControlor.h"
 #include "game/world/OverStepAI.h"
-#include "game/world/WorldHooks.h"
-#include "game/world/WorldPeers.h"
+#include "game/world/DigWorld.h"
 
 namespace {
 
@@ -71,15 +70,15 @@ void GameControlor::update(float dt) {
     }
     moveCamera(dt);
 
-    world_peers::updateTools(dt);
-    world_peers::updateBombs(dt);
-    world_peers::updateRoleState();
+    DigWorld::hooks().peers->updateTools(dt);
+    DigWorld::hooks().peers->updateBombs(dt);
+    DigWorld::hooks().peers->updateRoleState();
 
     if (!_competitorRacing) startCompetitor();
     map.updateNPC(dt);
 
     if (map.getMapPosition() >= static_cast<float>(map.getTotalLength())) finalScene();
-    world_peers::updateTracer(dt);
+    DigWorld::hooks().peers->updateTracer(dt);
 }
 
 void GameControlor::moveCamera(float dt) {
@@ -116,7 +115,7 @@ void GameControlor::startCompetitor() {
 
 void GameControlor::dig(int attack) {
     mapModel().dig(attack);
-    world_peers::roleDig();
+    DigWorld::hooks().peers->roleDig();
 }
 
 void GameControlor::setPauseUpdate(bool pause) {
@@ -133,10 +132,10 @@ void GameControlor::finalScene() {
     if (_mapActionContainer) _mapActionContainer->stopAllActions();
     // The actions just stopped may have been a fall (a broken rock, a bomb) whose landing would
     // have ended the drop and the bomb's wind loop: the end of the map ends them instead.
-    world_peers::endDrop();
-    world_peers::setIsUsingBomb(false);
-    worldHooks().stopMusic(false);
-    world_peers::setToolsLocked(true);
+    DigWorld::hooks().peers->endDrop();
+    DigWorld::hooks().peers->setIsUsingBomb(false);
+    DigWorld::hooks().stopMusic(false);
+    DigWorld::hooks().peers->setToolsLocked(true);
     setPauseUpdate(true);
     sendEventByName("show final scene");
 }
@@ -144,7 +143,7 @@ void GameControlor::finalScene() {
 void GameControlor::useBomb() {
     MapControlor& map = mapModel();
     const float start = map.getMapPosition();
-    auto playSound = [](std::string name) { worldHooks().playSound(name); };
+    auto playSound = [](std::string name) { DigWorld::hooks().playSound(name); };
 
     engine::Node* effect = BombEffect::create(_mapView.get());
     auto* readyDelay = engine::DelayTime::create(1.2f);
@@ -154,9 +153,9 @@ void GameControlor::useBomb() {
                                      SetValueBySetter<std::string>::create("bomb_ready", playSound)));
     }
 
-    const auto target = static_cast<float>(map.getBombPosition(world_peers::currentBombDepth()));
-    world_peers::setToolsLocked(true);
-    world_peers::setRole("hai_pa");
+    const auto target = static_cast<float>(map.getBombPosition(DigWorld::hooks().peers->currentBombDepth()));
+    DigWorld::hooks().peers->setToolsLocked(true);
+    DigWorld::hooks().peers->setRole("hai_pa");
 
     if (effect) {
         effect->runAction(engine::Sequence::create(
@@ -171,18 +170,18 @@ void GameControlor::useBomb() {
         sendEventByName("bombed item");
     });
     auto* drop = engine::CallFunc::create([] {
-        world_peers::startDrop(false);
-        worldHooks().playMusic("bomb_wind", true);
+        DigWorld::hooks().peers->startDrop(false);
+        DigWorld::hooks().playMusic("bomb_wind", true);
     });
     auto* fall = TweenFloatBySetter::create((target - start) / kBombFallSpeed, target,
                                             [] { return mapModel().getMapPosition(); },
                                             [](float p) { mapModel().setMapPosition(p); }, false);
     auto* landing = engine::CallFunc::create([] {
-        world_peers::setToolsLocked(false);
-        world_peers::endDrop();
-        world_peers::setIsUsingBomb(false);
-        worldHooks().stopMusic(false);
-        worldHooks().playSound("dropland");
+        DigWorld::hooks().peers->setToolsLocked(false);
+        DigWorld::hooks().peers->endDrop();
+        DigWorld::hooks().peers->setIsUsingBomb(false);
+        DigWorld::hooks().stopMusic(false);
+        DigWorld::hooks().playSound("dropland");
     });
     if (_mapActionContainer) {
         _mapActionContainer->runAction(
@@ -190,10 +189,10 @@ void GameControlor::useBomb() {
                                      engine::DelayTime::create(0.4f), drop, fall, landing));
     }
 
-    world_peers::useBomb();
-    world_peers::setIsUsingBomb(true);
+    DigWorld::hooks().peers->useBomb();
+    DigWorld::hooks().peers->setIsUsingBomb(true);
     UserData* userData = UserData::getInstance();
     const int uses = userData->getIntByTag("BombUseTimes", 0) + 1;
     userData->setIntByTag("BombUseTimes", uses);
-    world_peers::traceUseBomb(uses);
+    DigWorld::hooks().peers->traceUseBomb(uses);
 }

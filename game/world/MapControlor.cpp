@@ -11,6 +11,7 @@
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
 #include "game/data/WholeNumbers.h"
+#include "game/world/DigWorld.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapConfig.h"
 
@@ -73,15 +74,8 @@ void MapControlor::readConfiguration() {
 }
 
 void MapControlor::buildLayers() {
-    const rapidjson::Value& root = jsonStore().getRootNode(map_config::kFileName);
-    for (const auto& [name, zOrder] : map_config::readLayers(root)) {
-        BoundLessContainer* layer = BoundLessContainer::create();
-        layer->setName(name);
-        layer->setBaseY(_baseY);
-        _layers[name] = engine::RefPtr<BoundLessContainer>(layer);
-    }
-    // Without a map view yet (a save at the title), the views show the layers when they come.
-    if (engine::Node* mapView = GameControlor::getInstance()->getMapView()) showLayersIn(mapView);
+    if (const auto& build = DigWorld::hooks().views.buildLayers)
+        _layers = build(GameControlor::getInstance()->getMapView(), _baseY);
 }
 
 void MapControlor::showLayersIn(engine::Node* mapView) {
@@ -315,5 +309,5 @@ engine::Node* MapControlor::viewOf(int index, const std::string& layerName) cons
 }
 
 void MapControlor::addViewNode(int index) {
-    if (_viewNodeBuilder) _viewNodeBuilder(index);
+    if (const auto& build = DigWorld::hooks().views.addViewNode) build(index);
 }

@@ -97,10 +97,8 @@ public:
     void initNPC();
     void updateNPC(float dt);
 
-    // Builds the views of one item; installed by the map views (a plain model builds none).
+    // Builds the views of one item through the world's view hooks (a plain model builds none).
     void addViewNode(int index);
-    using ViewNodeBuilder = std::function<void(int index)>;
-    void setViewNodeBuilder(ViewNodeBuilder builder) { _viewNodeBuilder = std::move(builder); }
 
     // Read access for the views, the HUD and tests.
     const std::vector<MapItem>& getItems() const { return _items; }
@@ -153,5 +151,4 @@ private:
     float _npcDistanceMax = 0.0f;
     float _npcWaitTime = 0.0f;
     float _nextTipShowPosition = 0.0f;
-    ViewNodeBuilder _viewNodeBuilder;
 };

@@ -15,8 +15,8 @@
 #include "game/world/GameControlor.h"
 #include "game/world/MapConfig.h"
 #include "game/world/MapControlor.h"
-#include "game/world/WorldHooks.h"
-#include "game/world/WorldPeers.h"
+#include "game/base/GameUtils.h"
+#include "game/world/DigWorld.h"
 
 namespace {
 
@@ -84,8 +84,8 @@ void MapControlor::dig(int attack) {
 
 void MapControlor::breakRock(int rockIndex) {
     sendEventByName(formatted("break rock %d", rockIndex));
-    world_peers::setToolsLocked(true);
-    world_peers::startDrop(true);
+    DigWorld::hooks().peers->setToolsLocked(true);
+    DigWorld::hooks().peers->startDrop(true);
 
     const int length = item(rockIndex).length;
     const auto duration = static_cast<float>(static_cast<double>(length) / (isInWater() ? 200.0 : 80.0));
@@ -101,9 +101,9 @@ void MapControlor::breakRock(int rockIndex) {
 }
 
 void MapControlor::land() {
-    world_peers::setToolsLocked(false);
-    world_peers::endDrop();
-    if (!isInWater()) worldHooks().playSound("dropland");
+    DigWorld::hooks().peers->setToolsLocked(false);
+    DigWorld::hooks().peers->endDrop();
+    if (!isInWater()) DigWorld::hooks().playSound("dropland");
 }
 
 void MapControlor::touchItem(int index) {
@@ -116,7 +116,7 @@ void MapControlor::firstTouch(int index) {
     const MapItem& reached = item(index);
     const std::string type = getMainType(reached.name);
     const std::string name = reached.name;
-    const WorldHooks& hooks = worldHooks();
+    const WorldHooks& hooks = DigWorld::hooks();
 
     auto openDialog = [&](GiftDialogKind kind, const std::string& parameter) {
         if (engine::Node* view = viewOf(index, reached.layer)) view->setVisible(false);
@@ -145,7 +145,7 @@ void MapControlor::firstTouch(int index) {
         const std::string eventName = reached.param;
         sendEventByName(eventName);
     }
-    if (map_config::isGiftType(type)) world_peers::traceGotProp(name);
+    if (map_config::isGiftType(type)) DigWorld::hooks().peers->traceGotProp(name);
 }
 
 void MapControlor::bombTouchItem(int index) {
@@ -191,6 +191,6 @@ void MapControlor::changeHoleBottomColor() {
     const int ground = getItemByPosition("mapItem", _digPosition);
     if (ground == -1) return;
     engine::Color3B colour =
-        world_peers::colorFromText(map_config::readItemConfig(item(ground).name, "holeColor"));
+        GameUtils::RGBStringToColor(map_config::readItemConfig(item(ground).name, "holeColor"));
     eventBus().sendEvent(RapidEvent::create("change hole bottom view", static_cast<void*>(&colour)));
 }

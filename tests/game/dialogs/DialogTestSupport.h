@@ -30,8 +30,10 @@
 #include "game/online/GameTracer.h"
 #include "game/props/BombControlor.h"
 #include "game/props/PropControlor.h"
+#include "game/scene/GameWorldHooks.h"
 #include "game/ui/Dialog.h"
 #include "game/ui/DialogStack.h"
+#include "game/world/DigWorld.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapControlor.h"
 #include "tests/support/LogCapture.h"
@@ -106,11 +108,15 @@ protected:
         scene->addChild(mapView);
         GameControlor::getInstance()->setMapView(mapView);
         GameControlor::getInstance()->setMapActionContainer(actionContainer);
+        // The dialogs act on the game's world: its tools, bombs and diggers.
+        _savedHooks = DigWorld::hooks();
+        installGameWorldHooks();
         host.runScene(scene.get());
         host.step(1);
     }
 
     void TearDown() override {
+        DigWorld::hooks() = _savedHooks;
         DialogStack::getInstance()->clear();
         scene->removeAllChildren();
         host.step(1);
@@ -172,6 +178,7 @@ protected:
 
 private:
     fs::path _writable;
+    WorldHooks _savedHooks;
 };
 
 }  // namespace dialog_test

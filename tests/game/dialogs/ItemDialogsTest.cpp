@@ -228,16 +228,16 @@ TEST_F(ItemDialogsTest, TheBuffLayoutOpensWithItsOwnAnimationAtFullSize) {
 
 TEST_F(ItemDialogsTest, GiftsOpenTheirDialogsThroughTheWorldsSeam) {
     installGiftDialogs();
-    worldHooks().openGiftDialog(GiftDialogKind::Buff, "double", scene.get());
+    DigWorld::hooks().openGiftDialog(GiftDialogKind::Buff, "double", scene.get());
     auto* buff = dynamic_cast<BuffDialog*>(DialogStack::getInstance()->top());
     ASSERT_NE(buff, nullptr);
     EXPECT_EQ(buff->getBuffID(), "double");
     EXPECT_EQ(buff->getParent(), scene.get());
     EXPECT_EQ(buff->getLocalZOrder(), Dialog::kZOrder);
-    worldHooks().openGiftDialog(GiftDialogKind::File, "a page", scene.get());
+    DigWorld::hooks().openGiftDialog(GiftDialogKind::File, "a page", scene.get());
     EXPECT_NE(dynamic_cast<FileDialog*>(DialogStack::getInstance()->top()), nullptr);
     EXPECT_FALSE(buff->isActive());
-    worldHooks().openGiftDialog = {};
+    DigWorld::hooks().openGiftDialog = {};
 }
 
 TEST_F(ItemDialogsTest, BuffIconsPreferTheLocalisedPictureOutsideChinese) {

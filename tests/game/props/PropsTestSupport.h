@@ -21,7 +21,7 @@
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
 #include "game/props/BombControlor.h"
-#include "game/props/DigWorld.h"
+#include "game/world/DigWorld.h"
 #include "game/props/PropControlor.h"
 #include "game/props/PropParticles.h"
 #include "game/props/PropSound.h"

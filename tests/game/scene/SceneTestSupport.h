@@ -28,7 +28,7 @@
 #include "game/ui/DialogStack.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapControlor.h"
-#include "game/world/WorldHooks.h"
+#include "game/world/DigWorld.h"
 #include "tests/support/LogCapture.h"
 
 namespace scene_test {
@@ -53,16 +53,16 @@ protected:
         for (const char* name : {"prop.json", "map.json", "overStepAI.json", "playerNames.json"}) {
             JsonManager::getInstance()->loadJson(name, false);
         }
-        savedHooks = worldHooks();
-        worldHooks().audio.playSound = [this](const std::string& name) { sounds.push_back(name); };
-        worldHooks().audio.playMusic = [this](const std::string& name, bool) {
+        savedHooks = DigWorld::hooks();
+        DigWorld::hooks().audio.playSound = [this](const std::string& name) { sounds.push_back(name); };
+        DigWorld::hooks().audio.playMusic = [this](const std::string& name, bool) {
             sounds.push_back("music:" + name);
         };
-        worldHooks().audio.stopMusic = [this](bool) { sounds.push_back("music stop"); };
+        DigWorld::hooks().audio.stopMusic = [this](bool) { sounds.push_back("music stop"); };
     }
 
     void TearDown() override {
-        worldHooks() = savedHooks;
+        DigWorld::hooks() = savedHooks;
         engine::Director::getInstance()->reset();
         forgetSingletons();
         files().reset();

@@ -29,6 +29,7 @@ protected:
         GameControlor::getInstance()->setMapActionContainer(engine::Node::create());
         host.runScene(scene);
         host.step(1);
+        DigWorld::hooks().views.buildLayers = MapViews::buildLayers;
         MapViews::install();
         map().setMapPosition(0);
         MapViews::updateView();

@@ -24,7 +24,8 @@
 #include "game/props/RoleControlor.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapControlor.h"
-#include "game/world/WorldHooks.h"
+#include "game/scene/GameWorldHooks.h"
+#include "game/world/DigWorld.h"
 #include "tests/support/LogCapture.h"
 
 namespace world_test {
@@ -49,15 +50,17 @@ protected:
         files().setWritablePath(_writable.string());
         JsonManager::getInstance()->loadJson("prop.json", false);
 
-        _savedHooks = worldHooks();
-        worldHooks().openGiftDialog = [this](GiftDialogKind kind, const std::string& parameter,
-                                             engine::Node* parent) {
+        _savedHooks = DigWorld::hooks();
+        // The game's tools, bombs, diggers and layers; the dialogs and sounds are recorded.
+        installGameWorldHooks();
+        DigWorld::hooks().openGiftDialog = [this](GiftDialogKind kind, const std::string& parameter,
+                                                  engine::Node* parent) {
             record("dialog:" + kindName(kind) + ":" + parameter);
             dialogParents.push_back(parent);
         };
-        worldHooks().audio.playSound = [this](const std::string& name) { record("sound:" + name); };
-        worldHooks().audio.playMusic = [this](const std::string& name, bool) { record("music:" + name); };
-        worldHooks().audio.stopMusic = [this](bool) { record("music stop"); };
+        DigWorld::hooks().audio.playSound = [this](const std::string& name) { record("sound:" + name); };
+        DigWorld::hooks().audio.playMusic = [this](const std::string& name, bool) { record("music:" + name); };
+        DigWorld::hooks().audio.stopMusic = [this](bool) { record("music stop"); };
 
         scene = engine::Scene::create();
         mapView = engine::Node::create();
@@ -71,7 +74,7 @@ protected:
     }
 
     void TearDown() override {
-        worldHooks() = _savedHooks;
+        DigWorld::hooks() = _savedHooks;
         forgetSingletons();
         files().reset();
         std::error_code error;

@@ -1,7 +1,9 @@
-#include "game/props/DigWorld.h"
+#include "game/world/DigWorld.h"
 
 #include <utility>
 
+#include "game/audio/Music.h"
+#include "game/audio/Sound.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapControlor.h"
 
@@ -36,4 +38,19 @@ DigWorld& DigWorld::get() {
 
 std::unique_ptr<DigWorld> DigWorld::replace(std::unique_ptr<DigWorld> world) {
     return std::exchange(standIn(), std::move(world));
+}
+
+WorldHooks& DigWorld::hooks() {
+    static WorldHooks hooks{
+        .openGiftDialog = {},
+        .audio =
+            {
+                .playSound = [](const std::string& name) { Sound::play(name, false); },
+                .playMusic = [](const std::string& name, bool loop) { Music::play(name, loop); },
+                .stopMusic = [](bool release) { Music::stop(release); },
+            },
+        .peers = std::make_shared<WorldPeers>(),
+        .views = {},
+    };
+    return hooks;
 }
