@@ -1,7 +1,6 @@
 #include "engine/armature/BonePose.h"
 
-#include <algorithm>
-#include <cmath>
+#include "engine/core/RoundToByte.h"
 
 namespace engine {
 
@@ -9,9 +8,7 @@ namespace {
 
 float mix(float a, float b, float t) { return a + (b - a) * t; }
 
-std::uint8_t mixByte(std::uint8_t a, std::uint8_t b, float t) {
-    return static_cast<std::uint8_t>(std::clamp(std::lround(mix(a, b, t)), 0L, 255L));
-}
+std::uint8_t mixByte(std::uint8_t a, std::uint8_t b, float t) { return roundToByte(mix(a, b, t)); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 namespace engine {
 
@@ -12,5 +13,11 @@ class Node;
 // with a local z-order below 0, then the node itself, then its other children. Children are
 // sorted into draw order first, as drawing does. `visit` must not change the tree.
 void visitInDrawingOrder(Node& root, const std::function<void(Node&)>& visit);
+
+// Where `node` comes in visitInDrawingOrder(root): keys of two nodes compare as their places do
+// (smaller is drawn earlier). Empty when `node` is not `root` nor below it. Costs the depth of
+// `node`, not the size of the tree: a touch orders a handful of listeners among hundreds of
+// nodes. Sorts the children of `node` and of the nodes above it, as drawing does.
+std::vector<int> drawingOrderKey(Node& root, Node& node);
 
 }  // namespace engine

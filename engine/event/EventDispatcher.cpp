@@ -190,15 +190,22 @@ EventDispatcher::Recipients EventDispatcher::recipientsInOrder(const ListenerKey
     if (found == _listeners.end()) return {};
     const auto& listeners = found->second;
 
+    // Only the listeners' own nodes are placed in drawing order, not the whole scene.
     std::unordered_map<const Node*, long long> drawingPlace;
     const bool anyBoundToNode =
         std::any_of(listeners.begin(), listeners.end(), [](const auto& l) { return l->_node != nullptr; });
-    Node* scene = anyBoundToNode ? Director::getInstance()->getRunningScene() : nullptr;
-    if (scene) {
-        long long place = 0;
-        visitInDrawingOrder(*scene, [&](Node& node) {
-            if (_listenersByNode.contains(&node)) drawingPlace.emplace(&node, place++);
-        });
+    if (Node* scene = anyBoundToNode ? Director::getInstance()->getRunningScene() : nullptr) {
+        std::vector<std::pair<std::vector<int>, const Node*>> placed;
+        for (const auto& listener : listeners) {
+            if (listener->_node == nullptr || drawingPlace.contains(listener->_node)) continue;
+            std::vector<int> place = drawingOrderKey(*scene, *listener->_node);
+            if (place.empty()) continue;
+            drawingPlace.emplace(listener->_node, 0);
+            placed.emplace_back(std::move(place), listener->_node);
+        }
+        std::sort(placed.begin(), placed.end());
+        for (std::size_t place = 0; place < placed.size(); ++place)
+            drawingPlace[placed[place].second] = static_cast<long long>(place);
     }
 
     std::vector<std::pair<Rank, Recipient>> ranked;

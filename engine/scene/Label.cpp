@@ -302,11 +302,19 @@ Texture2D* bitmapFontPage(const std::string& page) {
 
 void Label::uploadPictures() {
     _atlas = nullptr;
-    _pages.clear();
     if (_fontKind == FontKind::BMFont) {
+        // A score that counts up lays out every frame; its pages stay the same. A page that
+        // could not be loaded is tried again.
+        const bool loaded =
+            std::all_of(_pages.begin(), _pages.end(), [](const auto& page) { return page != nullptr; });
+        if (loaded && _layout.pages == _pageFiles) return;
+        _pages.clear();
         for (const std::string& page : _layout.pages) _pages.emplace_back(bitmapFontPage(page));
+        _pageFiles = _layout.pages;
         return;
     }
+    _pages.clear();
+    _pageFiles.clear();
     const GlyphAtlas& atlas = _layout.atlas;
     if (atlas.empty()) return;
     // Red: fill coverage, green: fill and outline together (what the text programs read);

@@ -157,6 +157,8 @@ private:
     TextLayout _layout;
     RefPtr<Texture2D> _atlas;
     std::vector<RefPtr<Texture2D>> _pages;
+    // The page files `_pages` were looked up for: a new text in the same font keeps them.
+    std::vector<std::string> _pageFiles;
     std::vector<RefPtr<Sprite>> _letters;
 
     Color4B _textColor;

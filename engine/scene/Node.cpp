@@ -356,13 +356,20 @@ void Node::setOpacity(std::uint8_t opacity) {
     updateDisplayedOpacity(parentOpacity);
 }
 
+// Animations set the same colour and opacity on every bone every frame. Children already hold
+// what follows from the value shown (every change and every new child passes it on), so an
+// unchanged value has nothing to pass on.
 void Node::updateDisplayedColor(const Color3B& parentColor) {
-    _displayedColor = multiply(_realColor, parentColor);
+    const Color3B displayed = multiply(_realColor, parentColor);
+    if (displayed == _displayedColor) return;
+    _displayedColor = displayed;
     if (_cascadeColor) applyCascadeColorToChildren();
 }
 
 void Node::updateDisplayedOpacity(std::uint8_t parentOpacity) {
-    _displayedOpacity = static_cast<std::uint8_t>(_realOpacity * parentOpacity / 255);
+    const auto displayed = static_cast<std::uint8_t>(_realOpacity * parentOpacity / 255);
+    if (displayed == _displayedOpacity) return;
+    _displayedOpacity = displayed;
     if (_cascadeOpacity) applyCascadeOpacityToChildren();
 }
 

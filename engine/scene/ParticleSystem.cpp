@@ -8,6 +8,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/PropertyList.h"
+#include "engine/core/RoundToByte.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Image.h"
 #include "engine/scene/TextureCache.h"
@@ -53,9 +54,7 @@ Color4F color(const PlistValue& root, const char* key, Color4F fallback) {
             static_cast<float>(c[2].asNumber()), static_cast<float>(c[3].asNumber())};
 }
 
-std::uint8_t toByte(float channel) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255));
-}
+std::uint8_t toByte(float channel) { return roundToByte(std::clamp(channel, 0.0f, 1.0f) * 255); }
 
 // Clamped while still a double: a count past the range of int (or not a number) cannot be converted.
 int particleCount(double asked) {

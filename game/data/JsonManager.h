@@ -59,6 +59,8 @@ public:
     // Whether the newest save of name reached the disk; empty while it is waiting or being
     // written, and before the first.
     std::optional<bool> lastSaveOutcome(const std::string& name);
+    // Changes whenever a save ends; while it does not, every lastSaveOutcome stays as it was.
+    std::uint64_t savesSettled() const { return _saveWriter.settledWrites(); }
     // Saves a placeholder document {"description": "<name> data"}, pretty and in the foreground.
     // It is not kept in the store.
     void writeJson(const std::string& name);

@@ -121,6 +121,7 @@ bool SaveWriter::execute(const std::string& path, const Job& job) {
         file.running = false;
         file.outcome = written;
         --_running;
+        _settled.fetch_add(1, std::memory_order_release);
     }
     _idle.notify_all();
     return written;

@@ -2,6 +2,7 @@
 // for it no more than taking a snapshot of the text.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -38,6 +39,9 @@ public:
     // The outcome of the newest write of `path`: empty while one waits or runs, or before the
     // first; otherwise whether it reached the disk.
     std::optional<bool> outcome(const std::string& path) const;
+    // Counts the writes that have ended, without taking the lock: while it stands still no
+    // outcome can have changed, so a frame that polls for one need not contend with the writer.
+    std::uint64_t settledWrites() const { return _settled.load(std::memory_order_acquire); }
 
 private:
     struct FileState {
@@ -61,5 +65,6 @@ private:
     int _running = 0;
     bool _stopping = false;
     bool _threadFailed = false;
+    std::atomic<std::uint64_t> _settled{0};
     std::thread _thread;
 };

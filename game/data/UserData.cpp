@@ -393,6 +393,7 @@ void UserData::update(float) {
     collectSaveOutcome();
     if (!_dirty) return;
     _dirty = false;
+    _settledSeen.reset();
     _awaitingSave = store()->saveJson(kFileName, true, true);
     if (!_awaitingSave) {
         // Nothing could be handed over (the store said why); trying again would not help
@@ -420,6 +421,10 @@ void UserData::deleteSavedData() {
 
 void UserData::collectSaveOutcome() {
     if (!_awaitingSave) return;
+    // Asked every frame while a save is out: only an ended save can have brought its outcome.
+    const std::uint64_t settled = store()->savesSettled();
+    if (_settledSeen == settled) return;
+    _settledSeen = settled;
     const std::optional<bool> written = store()->lastSaveOutcome(kFileName);
     if (!written) return;
     _awaitingSave = false;

@@ -129,5 +129,8 @@ private:
     bool _masked = false;
     // A save was handed to the save thread and its outcome is not in yet.
     bool _awaitingSave = false;
+    // The store's count of ended saves when the outcome was last asked for; empty until the
+    // first question about the save handed over last.
+    std::optional<std::uint64_t> _settledSeen;
     bool _saveFailing = false;
 };

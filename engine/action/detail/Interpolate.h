@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/core/RoundToByte.h"
 #include "engine/core/Vec2.h"
 
 namespace engine::detail {
@@ -15,9 +16,7 @@ constexpr Vec2 lerp(const Vec2& from, const Vec2& to, float t) { return from * (
 
 // A byte channel (opacity, colour) at `from` + `change` × t, rounded and kept in [0, 255]
 // (eases that overshoot would otherwise wrap around).
-inline std::uint8_t byteAt(float from, float change, float t) {
-    return static_cast<std::uint8_t>(std::lround(std::clamp(from + change * t, 0.0f, 255.0f)));
-}
+inline std::uint8_t byteAt(float from, float change, float t) { return roundToByte(from + change * t); }
 
 // The cubic Bézier curve from p0 to p3 pulled towards p1 and p2.
 constexpr Vec2 cubicBezier(const Vec2& p0, const Vec2& p1, const Vec2& p2, const Vec2& p3, float t) {

@@ -267,6 +267,53 @@ TEST_F(NodeTest, ColourAndOpacityCascadeOnlyWhenEnabled) {
     EXPECT_EQ(child->getDisplayedOpacity(), 128);
 }
 
+// Setting the same value again passes nothing on; every path that changes what a node shows
+// must still reach the nodes below it, however often values repeat on the way.
+TEST_F(NodeTest, CascadedColourAndOpacityStayRightThroughRepeatedAndRestoredValues) {
+    Node* top = Node::create();
+    Node* middle = Node::create();
+    Node* bottom = Node::create();
+    top->addChild(middle);
+    middle->addChild(bottom);
+    for (Node* node : {top, middle}) {
+        node->setCascadeOpacityEnabled(true);
+        node->setCascadeColorEnabled(true);
+    }
+    bottom->setOpacity(200);
+    bottom->setColor({100, 200, 50});
+
+    top->setOpacity(0);
+    top->setColor({0, 0, 0});
+    middle->setOpacity(255);  // the same as before: nothing to pass on
+    middle->setColor(Color3B::white());
+    EXPECT_EQ(bottom->getDisplayedOpacity(), 0);
+    EXPECT_EQ(bottom->getDisplayedColor(), (Color3B{0, 0, 0}));
+
+    top->setOpacity(255);
+    top->setColor(Color3B::white());
+    EXPECT_EQ(bottom->getDisplayedOpacity(), 200) << "restored from the top through an unchanged middle";
+    EXPECT_EQ(bottom->getDisplayedColor(), (Color3B{100, 200, 50}));
+
+    // Moved under a parent that shows less, then back: the move itself passes the values on.
+    Node* dim = Node::create();
+    dim->setCascadeOpacityEnabled(true);
+    dim->setOpacity(51);
+    middle->retain();
+    top->removeChild(middle);
+    dim->addChild(middle);
+    EXPECT_EQ(bottom->getDisplayedOpacity(), 200 * 51 / 255);
+    dim->removeChild(middle);
+    top->addChild(middle);
+    middle->release();
+    EXPECT_EQ(bottom->getDisplayedOpacity(), 200);
+
+    middle->setCascadeOpacityEnabled(false);
+    middle->setOpacity(10);
+    EXPECT_EQ(bottom->getDisplayedOpacity(), 200);
+    middle->setCascadeOpacityEnabled(true);
+    EXPECT_EQ(bottom->getDisplayedOpacity(), 200 * 10 / 255);
+}
+
 TEST_F(NodeTest, APausedNodeKeepsLaterActionsAndTimersFrozenUntilResumed) {
     Scene* scene = Scene::create();
     host.runScene(scene);

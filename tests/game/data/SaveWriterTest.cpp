@@ -81,6 +81,32 @@ TEST(SaveWriter, WritesInOrderAndANewerTextTakesTheWaitingOnesPlace) {
     EXPECT_EQ(writer.outcome("never asked for"), std::nullopt);
 }
 
+// A frame polls the count instead of the outcome: the count must not move before the outcome
+// is there to read, nor stand still when one arrives, failures included.
+TEST(SaveWriter, TheSettledCountMovesExactlyWhenAnOutcomeArrives) {
+    SaveWriter writer;
+    Journal journal;
+    Gate gate;
+    const std::uint64_t before = writer.settledWrites();
+    writer.submit("a", [&](std::string&) {
+        gate.wait();
+        return true;
+    });
+    gate.awaitEntry();
+    EXPECT_EQ(writer.settledWrites(), before) << "still being written";
+    EXPECT_EQ(writer.outcome("a"), std::nullopt);
+    gate.open();
+    writer.flush();
+    const std::uint64_t afterFirst = writer.settledWrites();
+    EXPECT_NE(afterFirst, before);
+    EXPECT_EQ(writer.outcome("a"), true);
+
+    writer.submit("a", journal.job("a2", false));
+    writer.flush();
+    EXPECT_NE(writer.settledWrites(), afterFirst) << "a failed write is an outcome too";
+    EXPECT_EQ(writer.outcome("a"), false);
+}
+
 TEST(SaveWriter, ARunOfFailuresIsLoggedOnceAndSoIsItsEnd) {
     SaveWriter writer;
     Journal journal;
