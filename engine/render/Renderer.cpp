@@ -218,7 +218,7 @@ std::span<const std::uint16_t> quadListIndices(std::size_t quads) {
             list[i] = static_cast<std::uint16_t>((i / 6) * 4 + kQuadCorners[i % 6]);
         return list;
     }();
-    return std::span<const std::uint16_t>(indices).first(std::min(quads * 6, indices.size()));
+    return std::span<const std::uint16_t>(indices).first(std::min(quads, indices.size() / 6) * 6);
 }
 
 void Renderer::flush() {
