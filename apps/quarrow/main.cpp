@@ -17,6 +17,7 @@
 #include "RandomSeed.h"
 #include "RecorderAnalytics.h"
 #include "SdlDesktopUi.h"
+#include "StartupTimeline.h"
 #include "engine/backends/sdl/SdlHost.h"
 #include "engine/base/FileUtils.h"
 #include "engine/core/Log.h"
@@ -79,6 +80,7 @@ engine::SdlHost::Options windowOptions(const QuarrowOptions& options, const std:
 }  // namespace
 
 int main(int argc, char** argv) {
+    StartupTimeline timeline;
     const ParsedQuarrowOptions parsed = parseQuarrowOptions(std::vector<std::string>(argv, argv + argc));
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "quarrow: %s\nTry 'quarrow --help'.\n", parsed.error.c_str());
@@ -115,7 +117,10 @@ int main(int argc, char** argv) {
     if (!lock.isHeld()) engine::log("quarrow: playing without the one-game lock: %s", lock.error().c_str());
     seedRandomGenerator(platform::installationId());
 
+    // Opening the window takes a while (the GL driver loads): the first pictures decode meanwhile.
+    AppDelegate::prepareResources();
     engine::SdlHost host(windowOptions(options, resources));
+    timeline.mark("window");
     if (!host.isOpen()) {
         if (host.noDisplay()) {
             std::fprintf(stderr,
@@ -142,9 +147,10 @@ int main(int argc, char** argv) {
 
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
+    timeline.mark("game");
     help_key::install();
     if (options.developer) DebugMenu::installDesktopShortcut(options.debugMenu);
-    const int code = runDesktopGame(host, delegate);
+    const int code = runDesktopGame(host, delegate, timeline);
 
     TraceMsgSender::setAnalyticsSdk(nullptr);
     sdk::setBackend({});

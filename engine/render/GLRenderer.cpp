@@ -284,6 +284,7 @@ void GLRenderer::bindTexture(const Texture2D* texture) {
     _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gpu.uploadedVersion = texture->getVersion();
+    texture->releasePixelsAfterUpload();
 }
 
 void GLRenderer::submitBatch(const DrawState& state, std::span<const Vertex> vertices,
