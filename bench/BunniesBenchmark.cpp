@@ -77,6 +77,17 @@ private:
 
 constexpr float kFrameTime = 1.0f / 60.0f;
 
+// Xvfb on a busy machine now and then refuses a connection (SDL then finds no display): try
+// again before giving up, as the peer does.
+std::unique_ptr<SdlHost> openHost(const SdlHost::Options& options) {
+    constexpr int kOpenAttempts = 5;
+    for (int attempt = 0; attempt < kOpenAttempts; ++attempt) {
+        auto host = std::make_unique<SdlHost>(options);
+        if (host->isOpen()) return host;
+    }
+    return nullptr;
+}
+
 void BM_BunniesNullRenderer(benchmark::State& state) {
     HeadlessHost host;
     auto renderer = std::make_shared<NullRenderer>(false);
@@ -99,22 +110,22 @@ void BM_BunniesGLRenderer(benchmark::State& state) {
     options.hidden = true;
     options.windowWidth = 360;
     options.windowHeight = 640;
-    SdlHost host(options);
-    if (!host.isOpen()) {
+    const std::unique_ptr<SdlHost> host = openHost(options);
+    if (!host) {
         state.SkipWithError("no display or GL context (run under xvfb-run)");
         return;
     }
     Scene* scene = Scene::create();
     Director::getInstance()->runWithScene(scene);
-    host.frame(0);
+    host->frame(0);
     const RefPtr<Texture2D> sheet = makeSheet();
     BunnyField field(scene, sheet.get(), static_cast<int>(state.range(0)));
     for (auto _ : state) {
         field.update(kFrameTime);
-        host.frame(kFrameTime);
-        host.present();
+        host->frame(kFrameTime);
+        host->present();
     }
-    state.counters["batches"] = host.renderer()->lastFrameStats().batches;
+    state.counters["batches"] = host->renderer()->lastFrameStats().batches;
     state.counters["sprites"] = static_cast<double>(state.range(0));
 }
 

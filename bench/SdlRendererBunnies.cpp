@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -46,39 +47,12 @@ struct Bunny {
 class SdlRendererField {
 public:
     explicit SdlRendererField(int count) {
-        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-        _window = SDL_CreateWindow("bunnies (SDL renderer)", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                   kWindowWidth, kWindowHeight, SDL_WINDOW_HIDDEN);
-        if (!_window) return;
-        _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
-        if (!_renderer) return;
-        SDL_RenderSetScale(_renderer, kWindowWidth / kDesignWidth, kWindowHeight / kDesignHeight);
-        constexpr int kSheetWidth = 128;
-        constexpr int kSheetHeight = 40;
-        const std::vector<std::uint8_t> pixels = sheetPixels(kSheetWidth, kSheetHeight);
-        _sheet = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kSheetWidth,
-                                   kSheetHeight);
-        if (!_sheet) return;
-        SDL_UpdateTexture(_sheet, nullptr, pixels.data(), kSheetWidth * 4);
-        SDL_SetTextureBlendMode(_sheet, SDL_BLENDMODE_BLEND);
-        std::mt19937 random(42);
-        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-        for (int i = 0; i < count; ++i) {
-            const float x = unit(random) * kDesignWidth;
-            const float y = unit(random) * kDesignHeight;
-            const float vx = unit(random) * 400 - 200;
-            const float vy = unit(random) * 200;
-            _bunnies.push_back({x, y, vx, vy, i % 4});
+        // Xvfb on a busy machine now and then refuses a connection: try again before giving up.
+        for (int attempt = 0; attempt < kOpenAttempts && !ready(); ++attempt) {
+            if (!open(count)) close();
         }
     }
-    ~SdlRendererField() {
-        if (_sheet) SDL_DestroyTexture(_sheet);
-        if (_renderer) SDL_DestroyRenderer(_renderer);
-        if (_window) SDL_DestroyWindow(_window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    ~SdlRendererField() { close(); }
     SdlRendererField(const SdlRendererField&) = delete;
     SdlRendererField& operator=(const SdlRendererField&) = delete;
 
@@ -110,9 +84,59 @@ public:
     }
 
 private:
+    static constexpr int kOpenAttempts = 5;
+
+    bool open(int count) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        _videoStarted = true;
+        // Without the X server SDL settles for a driver that draws nowhere, as the engine's host
+        // refuses to.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver == "offscreen" || driver == "dummy") return false;
+        _window = SDL_CreateWindow("bunnies (SDL renderer)", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                   kWindowWidth, kWindowHeight, SDL_WINDOW_HIDDEN);
+        if (!_window) return false;
+        _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
+        if (!_renderer) return false;
+        SDL_RenderSetScale(_renderer, kWindowWidth / kDesignWidth, kWindowHeight / kDesignHeight);
+        constexpr int kSheetWidth = 128;
+        constexpr int kSheetHeight = 40;
+        const std::vector<std::uint8_t> pixels = sheetPixels(kSheetWidth, kSheetHeight);
+        _sheet = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kSheetWidth,
+                                   kSheetHeight);
+        if (!_sheet) return false;
+        SDL_UpdateTexture(_sheet, nullptr, pixels.data(), kSheetWidth * 4);
+        SDL_SetTextureBlendMode(_sheet, SDL_BLENDMODE_BLEND);
+        std::mt19937 random(42);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (int i = 0; i < count; ++i) {
+            const float x = unit(random) * kDesignWidth;
+            const float y = unit(random) * kDesignHeight;
+            const float vx = unit(random) * 400 - 200;
+            const float vy = unit(random) * 200;
+            _bunnies.push_back({x, y, vx, vy, i % 4});
+        }
+        return true;
+    }
+
+    void close() {
+        if (_sheet) SDL_DestroyTexture(_sheet);
+        if (_renderer) SDL_DestroyRenderer(_renderer);
+        if (_window) SDL_DestroyWindow(_window);
+        if (_videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        _sheet = nullptr;
+        _renderer = nullptr;
+        _window = nullptr;
+        _videoStarted = false;
+        _bunnies.clear();
+    }
+
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
     SDL_Texture* _sheet = nullptr;
+    bool _videoStarted = false;
     std::vector<Bunny> _bunnies;
 };
 

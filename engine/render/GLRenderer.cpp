@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -47,14 +48,25 @@ GLRenderer::GLRenderer(const GLFunctions::ProcLoader& loader) : _contextId(g_nex
 
     bool built = true;
     for (std::size_t i = 0; i < kProgramCount; ++i) {
-        const auto program = static_cast<ShaderProgram>(i);
-        built = buildProgram(_programs[i], shaders::fragment(program), "program") && built;
+        const char* fragment = shaders::fragment(static_cast<ShaderProgram>(i));
+        built = buildProgram(_programs[i], fragment, shaders::ColorSource::PerVertex, "program") && built;
+        built = buildProgram(_uniformColorPrograms[i], fragment, shaders::ColorSource::Uniform,
+                             "uniform-colour program") &&
+                built;
     }
-    built = buildProgram(_alphaTest, shaders::kAlphaTestFragment, "alpha test") && built;
+    built = buildProgram(_alphaTest, shaders::kAlphaTestFragment, shaders::ColorSource::PerVertex,
+                         "alpha test") &&
+            built;
     if (!built) return;
 
     _gl.GenBuffers(1, &_vertexBuffer);
     _gl.GenBuffers(1, &_indexBuffer);
+    _gl.GenBuffers(1, &_quadIndexBuffer);
+    const std::span<const std::uint16_t> quadIndices =
+        quadListIndices(std::numeric_limits<std::size_t>::max());
+    _gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadIndexBuffer);
+    _gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(quadIndices.size_bytes()),
+                   quadIndices.data(), GL_STATIC_DRAW);
     _gl.GenTextures(1, &_whiteTexture);
     _gl.BindTexture(GL_TEXTURE_2D, _whiteTexture);
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -74,17 +86,19 @@ GLRenderer::~GLRenderer() {
     if (!_ready) return;
     deleteDeadTextures();
     for (Program& program : _programs) _gl.DeleteProgram(program.id);
+    for (Program& program : _uniformColorPrograms) _gl.DeleteProgram(program.id);
     _gl.DeleteProgram(_alphaTest.id);
     _gl.DeleteBuffers(1, &_vertexBuffer);
     _gl.DeleteBuffers(1, &_indexBuffer);
+    _gl.DeleteBuffers(1, &_quadIndexBuffer);
     _gl.DeleteTextures(1, &_whiteTexture);
 }
 
-GLuint GLRenderer::compile(GLenum type, const char* source, const char* label) {
+GLuint GLRenderer::compile(GLenum type, const char* source, shaders::ColorSource colors, const char* label) {
+    const bool fragment = type == GL_FRAGMENT_SHADER;
     const std::string text =
-        shaders::prefix(_es ? shaders::GlslDialect::Es100 : shaders::GlslDialect::Desktop120,
-                        type == GL_FRAGMENT_SHADER) +
-        source;
+        shaders::prefix(_es ? shaders::GlslDialect::Es100 : shaders::GlslDialect::Desktop120, fragment) +
+        shaders::colorPrefix(colors, fragment) + source;
     const char* sources[] = {text.c_str()};
     GLuint shader = _gl.CreateShader(type);
     _gl.ShaderSource(shader, 1, sources, nullptr);
@@ -102,9 +116,10 @@ GLuint GLRenderer::compile(GLenum type, const char* source, const char* label) {
     return shader;
 }
 
-bool GLRenderer::buildProgram(Program& program, const char* fragmentSource, const char* label) {
-    const GLuint vertex = compile(GL_VERTEX_SHADER, shaders::kVertex, label);
-    const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource, label);
+bool GLRenderer::buildProgram(Program& program, const char* fragmentSource, shaders::ColorSource colors,
+                              const char* label) {
+    const GLuint vertex = compile(GL_VERTEX_SHADER, shaders::kVertex, colors, label);
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource, colors, label);
     if (vertex == 0 || fragment == 0) return false;
     program = {};  // A new program holds none of the uniforms an old one had.
     program.id = _gl.CreateProgram();
@@ -129,6 +144,7 @@ bool GLRenderer::buildProgram(Program& program, const char* fragmentSource, cons
     program.effectColor = _gl.GetUniformLocation(program.id, "u_effectColor");
     program.blurStep = _gl.GetUniformLocation(program.id, "u_blurStep");
     program.alphaThreshold = _gl.GetUniformLocation(program.id, "u_alphaThreshold");
+    program.color = _gl.GetUniformLocation(program.id, "u_color");
     return true;
 }
 
@@ -191,9 +207,11 @@ void GLRenderer::onBeginFrame(const FrameSetup& setup) {
 
     _gl.BindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
     _gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    _bound.indexBuffer = _indexBuffer;
     _gl.EnableVertexAttribArray(kPosition);
     _gl.EnableVertexAttribArray(kTexCoord);
     _gl.EnableVertexAttribArray(kColor);
+    _bound.colorArray = true;
     _gl.ActiveTexture(GL_TEXTURE0);
 }
 
@@ -270,14 +288,24 @@ void GLRenderer::bindTexture(const Texture2D* texture) {
 }
 
 void GLRenderer::submitBatch(const DrawState& state, std::span<const Vertex> vertices,
-                             std::span<const std::uint16_t> indices) {
+                             std::span<const std::uint16_t> indices, const BatchShape& shape) {
     if (!_ready) return;
     const bool alphaTested = _stencil.phase == StencilStage::Phase::Mask && _stencil.alphaThreshold < 1.0f;
-    Program& program = alphaTested ? _alphaTest : _programs[static_cast<std::size_t>(state.program)];
+    const bool uniformColor = shape.color.has_value() && !alphaTested;
+    const auto index = static_cast<std::size_t>(state.program);
+    Program& program = alphaTested    ? _alphaTest
+                       : uniformColor ? _uniformColorPrograms[index]
+                                      : _programs[index];
     useProgram(program);
     if (alphaTested && program.setAlphaThreshold != _stencil.alphaThreshold) {
         _gl.Uniform1f(program.alphaThreshold, _stencil.alphaThreshold);
         program.setAlphaThreshold = _stencil.alphaThreshold;
+    }
+    if (uniformColor && program.setColor != shape.color) {
+        // As the attribute's normalised bytes would have given it.
+        const Color4B c = *shape.color;
+        _gl.Uniform4f(program.color, c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+        program.setColor = c;
     }
     if (program.effectColor >= 0 && program.setEffectColor != state.effectColor) {
         _gl.Uniform4f(program.effectColor, state.effectColor.r, state.effectColor.g, state.effectColor.b,
@@ -290,11 +318,36 @@ void GLRenderer::submitBatch(const DrawState& state, std::span<const Vertex> ver
     }
     bindTexture(state.texture);
     applyBlend(state.blend);
+    setColorArray(!uniformColor);
+    uploadBatch(vertices, indices, shape.quads);
+    _gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
+}
 
+void GLRenderer::setColorArray(bool enabled) {
+    if (_bound.colorArray == enabled) return;
+    if (enabled) {
+        _gl.EnableVertexAttribArray(kColor);
+    } else {
+        _gl.DisableVertexAttribArray(kColor);
+    }
+    _bound.colorArray = enabled;
+}
+
+void GLRenderer::uploadBatch(std::span<const Vertex> vertices, std::span<const std::uint16_t> indices,
+                             bool quads) {
+    // A new store for every batch (orphaning): the driver need not wait for the draws still
+    // reading the last one, which the ES 2 subset could not otherwise promise it.
     _gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(),
                    GL_STREAM_DRAW);
-    _gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(),
-                   GL_STREAM_DRAW);
+    const GLuint indexBuffer = quads ? _quadIndexBuffer : _indexBuffer;
+    if (_bound.indexBuffer != indexBuffer) {
+        _gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        _bound.indexBuffer = indexBuffer;
+    }
+    if (!quads) {
+        _gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(),
+                       GL_STREAM_DRAW);
+    }
     constexpr auto stride = static_cast<GLsizei>(sizeof(Vertex));
     _gl.VertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, stride,
                             reinterpret_cast<const void*>(offsetof(Vertex, x)));
@@ -302,7 +355,6 @@ void GLRenderer::submitBatch(const DrawState& state, std::span<const Vertex> ver
                             reinterpret_cast<const void*>(offsetof(Vertex, u)));
     _gl.VertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                             reinterpret_cast<const void*>(offsetof(Vertex, color)));
-    _gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_SHORT, nullptr);
 }
 
 void GLRenderer::applyScissor(const std::optional<PixelRect>& rect) {

@@ -9,6 +9,7 @@
 
 #include "engine/render/GLFunctions.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/ShaderSources.h"
 #include "engine/scene/Image.h"
 
 namespace engine {
@@ -38,7 +39,7 @@ protected:
     void onBeginFrame(const FrameSetup& setup) override;
     void onEndFrame() override;
     void submitBatch(const DrawState& state, std::span<const Vertex> vertices,
-                     std::span<const std::uint16_t> indices) override;
+                     std::span<const std::uint16_t> indices, const BatchShape& shape) override;
     void applyScissor(const std::optional<PixelRect>& rect) override;
     void applyStencil(const StencilStage& stage) override;
 
@@ -50,6 +51,7 @@ private:
         GLint effectColor = -1;
         GLint blurStep = -1;
         GLint alphaThreshold = -1;
+        GLint color = -1;  // the uniform-colour form only
         // The uniform values the program holds, so that a batch sets only what differs. A
         // program keeps its uniforms across frames; the projection changes with the window.
         std::array<float, 16> setProjection{};
@@ -57,6 +59,7 @@ private:
         std::optional<Color4F> setEffectColor;
         std::optional<Vec2> setBlurStep;
         float setAlphaThreshold = -1.0f;
+        std::optional<Color4B> setColor;
     };
     // The context's state as this renderer last left it, forgotten at every frame's start:
     // another user of the context may have changed it in between.
@@ -64,11 +67,17 @@ private:
         GLuint program = 0;
         GLuint texture = 0;
         std::optional<BlendMode> blend;
+        GLuint indexBuffer = 0;
+        bool colorArray = true;
     };
     static constexpr std::size_t kProgramCount = 5;
 
-    bool buildProgram(Program& program, const char* fragmentSource, const char* label);
-    GLuint compile(GLenum type, const char* source, const char* label);
+    bool buildProgram(Program& program, const char* fragmentSource, shaders::ColorSource colors,
+                      const char* label);
+    GLuint compile(GLenum type, const char* source, shaders::ColorSource colors, const char* label);
+    // The vertices and indices of a batch into the buffers the draw reads.
+    void uploadBatch(std::span<const Vertex> vertices, std::span<const std::uint16_t> indices, bool quads);
+    void setColorArray(bool enabled);
     void bindTexture(const Texture2D* texture);
     void useProgram(Program& program);
     void applyBlend(BlendMode blend);
@@ -79,9 +88,12 @@ private:
     bool _es = false;
     std::uint64_t _contextId = 0;
     std::array<Program, kProgramCount> _programs{};
+    std::array<Program, kProgramCount> _uniformColorPrograms{};
     Program _alphaTest;
     GLuint _vertexBuffer = 0;
     GLuint _indexBuffer = 0;
+    // Holds quadListIndices for a whole batch, uploaded once: a batch of quads uploads no indices.
+    GLuint _quadIndexBuffer = 0;
     GLuint _whiteTexture = 0;
     std::vector<GLuint> _deadTextures;
     StencilStage _stencil;

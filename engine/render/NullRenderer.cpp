@@ -9,8 +9,8 @@ void NullRenderer::onBeginFrame(const FrameSetup&) {
 }
 
 void NullRenderer::submitBatch(const DrawState& state, std::span<const Vertex> vertices,
-                               std::span<const std::uint16_t> indices) {
-    Batch batch{state, _stencil, _scissor, {}, {}, vertices.size()};
+                               std::span<const std::uint16_t> indices, const BatchShape& shape) {
+    Batch batch{state, _stencil, _scissor, {}, {}, vertices.size(), shape};
     if (_recordVertices) {
         batch.vertices.assign(vertices.begin(), vertices.end());
         batch.indices.assign(indices.begin(), indices.end());

@@ -18,6 +18,7 @@ public:
         std::vector<Vertex> vertices;  // empty unless recording
         std::vector<std::uint16_t> indices;
         std::size_t vertexCount = 0;
+        BatchShape shape;
     };
 
     // Recording keeps a copy of every batch's vertices (off for benchmarks).
@@ -29,7 +30,7 @@ public:
 protected:
     void onBeginFrame(const FrameSetup&) override;
     void submitBatch(const DrawState& state, std::span<const Vertex> vertices,
-                     std::span<const std::uint16_t> indices) override;
+                     std::span<const std::uint16_t> indices, const BatchShape& shape) override;
     void applyScissor(const std::optional<PixelRect>& rect) override { _scissor = rect; }
     void applyStencil(const StencilStage& stage) override { _stencil = stage; }
 

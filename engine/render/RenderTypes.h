@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/AffineTransform.h"
 #include "engine/core/Color.h"
@@ -48,6 +49,15 @@ struct DrawState {
     Vec2 blurStep;
 
     bool operator==(const DrawState&) const = default;
+};
+
+// What every draw of a batch shares beyond its state, for renderers that draw such batches more
+// cheaply (a prepared index buffer, a colour set once instead of at every vertex).
+struct BatchShape {
+    // Every draw was a quad: the indices run 0 1 2 2 1 3, 4 5 6 6 5 7, ... from the first vertex.
+    bool quads = true;
+    // The colour every vertex has, when they all have the same one.
+    std::optional<Color4B> color;
 };
 
 // Where the design area lands in the window: pixel = design * scale + offset (y up, origin at

@@ -11,6 +11,17 @@ namespace engine {
 namespace {
 
 constexpr std::size_t kMaxBatchVertices = std::numeric_limits<std::uint16_t>::max() + 1u;
+constexpr std::array<std::uint16_t, 6> kQuadCorners{0, 1, 2, 2, 1, 3};
+
+// Whether the draw is a list of quads, each of four vertices in the corner order of drawQuad:
+// most draws are, and a batch of nothing else needs no index list of its own.
+bool isQuadList(std::size_t vertexCount, std::span<const std::uint16_t> indices) {
+    if (vertexCount % 4 != 0 || indices.size() != vertexCount / 4 * 6) return false;
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+        if (indices[i] != (i / 6) * 4 + kQuadCorners[i % 6]) return false;
+    }
+    return true;
+}
 
 std::uint8_t scaled(std::uint8_t channel, float factor) {
     return static_cast<std::uint8_t>(std::lround(channel * factor));
@@ -91,7 +102,7 @@ void Renderer::endFrame() {
     flush();
     if (!_scissors.empty() || !_stencilLayers.empty() || !_opacities.empty()) {
         logWarning("Renderer: a frame ended with %zu scissor, %zu stencil and %zu opacity pushes open",
-                   _scissors.size(), _stencilLayers.size(), _opacities.size());
+            _scissors.size(), _stencilLayers.size(), _opacities.size());
         _scissors.clear();
         _stencilLayers.clear();
         applyScissor(std::nullopt);
@@ -103,8 +114,7 @@ void Renderer::endFrame() {
 }
 
 void Renderer::drawQuad(const DrawState& state, const std::array<Vertex, 4>& quad) {
-    static constexpr std::array<std::uint16_t, 6> kQuadIndices{0, 1, 2, 2, 1, 3};
-    drawTriangles(state, quad, kQuadIndices);
+    drawTriangles(state, quad, std::span<const std::uint16_t>(kQuadCorners));
 }
 
 void Renderer::drawTriangles(const DrawState& state, std::span<const Vertex> vertices,
@@ -130,6 +140,26 @@ void Renderer::drawTriangles(const DrawState& state, std::span<const Vertex> ver
     }
 
     const auto base = static_cast<std::uint16_t>(_vertices.size());
+    appendVertices(state, vertices);
+    if (isQuadList(vertices.size(), indices)) {
+        if (_batchShape.quads) return;
+        for (std::uint16_t index : indices) _indices.push_back(static_cast<std::uint16_t>(base + index));
+        return;
+    }
+    spellOutQuadIndices(base);
+    for (std::uint16_t index : indices) {
+        if (index >= vertices.size()) {
+            logWarning("Renderer: index %u out of range (%zu vertices); the draw is cut short", index,
+                vertices.size());
+            _indices.resize(_indices.size() - _indices.size() % 3);
+            return;
+        }
+        _indices.push_back(static_cast<std::uint16_t>(base + index));
+    }
+}
+
+void Renderer::appendVertices(const DrawState& state, std::span<const Vertex> vertices) {
+    const std::size_t first = _vertices.size();
     if (_opacity < 1.0f) {
         const bool premultiplied = state.blend != BlendMode::Straight;
         for (Vertex v : vertices) {
@@ -144,15 +174,22 @@ void Renderer::drawTriangles(const DrawState& state, std::span<const Vertex> ver
     } else {
         _vertices.insert(_vertices.end(), vertices.begin(), vertices.end());
     }
-    for (std::uint16_t index : indices) {
-        if (index >= vertices.size()) {
-            logWarning("Renderer: index %u out of range (%zu vertices); the draw is cut short", index,
-                       vertices.size());
-            _indices.resize(_indices.size() - _indices.size() % 3);
+    if (first == 0) _batchShape.color = _vertices.front().color;
+    if (!_batchShape.color) return;
+    const Color4B shared = *_batchShape.color;
+    for (std::size_t i = first; i < _vertices.size(); ++i) {
+        if (!(_vertices[i].color == shared)) {
+            _batchShape.color.reset();
             return;
         }
-        _indices.push_back(static_cast<std::uint16_t>(base + index));
     }
+}
+
+void Renderer::spellOutQuadIndices(std::size_t quadVertices) {
+    if (!_batchShape.quads) return;
+    _batchShape.quads = false;
+    const std::span<const std::uint16_t> implied = quadListIndices(quadVertices / 4);
+    _indices.assign(implied.begin(), implied.end());
 }
 
 void Renderer::countFill(BlendMode blend, std::span<const Vertex> vertices,
@@ -174,15 +211,26 @@ void Renderer::countFill(BlendMode blend, std::span<const Vertex> vertices,
     (blend == BlendMode::Opaque ? _stats.opaquePixels : _stats.blendedPixels) += covered;
 }
 
+std::span<const std::uint16_t> quadListIndices(std::size_t quads) {
+    static const std::vector<std::uint16_t> indices = [] {
+        std::vector<std::uint16_t> list(kMaxBatchVertices / 4 * 6);
+        for (std::size_t i = 0; i < list.size(); ++i)
+            list[i] = static_cast<std::uint16_t>((i / 6) * 4 + kQuadCorners[i % 6]);
+        return list;
+    }();
+    return std::span<const std::uint16_t>(indices).first(std::min(quads, indices.size() / 6) * 6);
+}
+
 void Renderer::flush() {
-    if (_indices.empty()) {
-        _vertices.clear();
-        return;
+    const std::span<const std::uint16_t> indices =
+        _batchShape.quads ? quadListIndices(_vertices.size() / 4) : std::span<const std::uint16_t>(_indices);
+    if (!indices.empty()) {
+        ++_stats.batches;
+        submitBatch(_batchState, _vertices, indices, _batchShape);
     }
-    ++_stats.batches;
-    submitBatch(_batchState, _vertices, _indices);
     _vertices.clear();
     _indices.clear();
+    _batchShape = {};
 }
 
 // ---- Scissor ----------------------------------------------------------------------------------

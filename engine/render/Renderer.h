@@ -16,6 +16,10 @@ namespace engine {
 
 class Node;
 
+// The indices of `quads` quads in drawQuad's corner order (0 1 2 2 1 3, 4 5 6 6 5 7, ...), up to
+// as many as one batch holds.
+std::span<const std::uint16_t> quadListIndices(std::size_t quads);
+
 // A rectangle in window pixels (origin at the lower-left pixel).
 struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0;
@@ -91,7 +95,7 @@ protected:
     virtual void onEndFrame() {}
     // One merged batch; spans are valid only during the call.
     virtual void submitBatch(const DrawState& state, std::span<const Vertex> vertices,
-                             std::span<const std::uint16_t> indices) = 0;
+                             std::span<const std::uint16_t> indices, const BatchShape& shape) = 0;
     virtual void applyScissor(const std::optional<PixelRect>&) {}
     virtual void applyStencil(const StencilStage&) {}
 
@@ -103,6 +107,10 @@ private:
     };
 
     void flush();
+    void appendVertices(const DrawState& state, std::span<const Vertex> vertices);
+    // The indices of a batch that held only quads (of `quadVertices` vertices), for a draw that
+    // is not one.
+    void spellOutQuadIndices(std::size_t quadVertices);
     StencilStage contentStage() const;
     void countFill(BlendMode blend, std::span<const Vertex> vertices, std::span<const std::uint16_t> indices);
 
@@ -112,7 +120,9 @@ private:
     RenderStats _lastFrame;
 
     DrawState _batchState;
+    BatchShape _batchShape;
     std::vector<Vertex> _vertices;
+    // Empty while the batch holds only quads: their indices follow from the vertex count.
     std::vector<std::uint16_t> _indices;
 
     std::vector<PixelRect> _scissors;

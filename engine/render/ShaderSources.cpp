@@ -10,16 +10,26 @@ std::string prefix(GlslDialect dialect, bool fragment) {
     return "#version 120\n#define lowp\n#define mediump\n#define highp\n";
 }
 
+std::string colorPrefix(ColorSource source, bool fragment) {
+    if (source == ColorSource::PerVertex)
+        return fragment ? "varying lowp vec4 v_color;\n" : "#define VERTEX_COLOR\n";
+    return fragment ? "uniform lowp vec4 u_color;\n#define v_color u_color\n" : "";
+}
+
 const char* const kVertex = R"(
 attribute vec2 a_position;
 attribute vec2 a_texCoord;
-attribute vec4 a_color;
 uniform mat4 u_projection;
-varying lowp vec4 v_color;
 varying mediump vec2 v_texCoord;
+#ifdef VERTEX_COLOR
+attribute vec4 a_color;
+varying lowp vec4 v_color;
+#endif
 void main() {
     gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
+#ifdef VERTEX_COLOR
     v_color = a_color;
+#endif
     v_texCoord = a_texCoord;
 }
 )";
@@ -28,7 +38,6 @@ namespace {
 
 const char* const kDefaultFragment = R"(
 uniform sampler2D u_texture;
-varying lowp vec4 v_color;
 varying mediump vec2 v_texCoord;
 void main() {
     gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
@@ -37,7 +46,6 @@ void main() {
 
 const char* const kGrayscaleFragment = R"(
 uniform sampler2D u_texture;
-varying lowp vec4 v_color;
 varying mediump vec2 v_texCoord;
 void main() {
     vec4 c = texture2D(u_texture, v_texCoord) * v_color;
@@ -48,7 +56,6 @@ void main() {
 
 const char* const kTextFillFragment = R"(
 uniform sampler2D u_texture;
-varying lowp vec4 v_color;
 varying mediump vec2 v_texCoord;
 void main() {
     gl_FragColor = v_color * texture2D(u_texture, v_texCoord).r;
@@ -58,7 +65,6 @@ void main() {
 const char* const kTextOutlineFragment = R"(
 uniform sampler2D u_texture;
 uniform lowp vec4 u_effectColor;
-varying lowp vec4 v_color;
 varying mediump vec2 v_texCoord;
 void main() {
     vec4 t = texture2D(u_texture, v_texCoord);
@@ -72,7 +78,6 @@ const char* const kTextShadowFragment = R"(
 uniform sampler2D u_texture;
 uniform lowp vec4 u_effectColor;
 uniform mediump vec2 u_blurStep;
-varying lowp vec4 v_color;
 varying mediump vec2 v_texCoord;
 float coverage(vec2 offset) {
     return texture2D(u_texture, v_texCoord + offset * u_blurStep).g;
@@ -92,7 +97,6 @@ void main() {
 const char* const kAlphaTestFragment = R"(
 uniform sampler2D u_texture;
 uniform lowp float u_alphaThreshold;
-varying lowp vec4 v_color;
 varying mediump vec2 v_texCoord;
 void main() {
     vec4 c = texture2D(u_texture, v_texCoord) * v_color;

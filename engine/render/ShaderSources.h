@@ -3,9 +3,11 @@
 //
 // Every program has the attributes a_position (vec2, world), a_texCoord (vec2), a_color (vec4,
 // normalised bytes) and the uniforms u_projection (mat4, world to clip) and u_texture (sampler,
-// unit 0). Colours are premultiplied. The text programs read a glyph atlas whose red channel is
-// the fill coverage and whose green channel is the coverage of fill and outline together (equal
-// to red when there is no outline); blue and alpha are ignored.
+// unit 0). Colours are premultiplied. Each program comes in a second form for batches whose
+// vertices all have one colour: no a_color, that colour in the uniform u_color (vec4) instead,
+// which spares the driver a vertex attribute and a varying to interpolate. The text programs read a glyph
+// atlas whose red channel is the fill coverage and whose green channel is the coverage of fill and outline
+// together (equal to red when there is no outline); blue and alpha are ignored.
 //   TextFill:    vertex colour x red.
 //   TextOutline: the fill (vertex colour x red) over u_effectColor x green x vertex alpha.
 //   TextShadow:  u_effectColor x green x vertex alpha; with u_blurStep (vec2, texture units)
@@ -27,8 +29,13 @@ enum class GlslDialect { Es100, Desktop120 };
 // `#version` line plus what the dialect needs for the ES sources to compile.
 std::string prefix(GlslDialect dialect, bool fragment);
 
+// Where a program's colour (v_color in the sources) comes from.
+enum class ColorSource { PerVertex, Uniform };
+// What a vertex or fragment source needs after the `#version` prefix for that colour source.
+std::string colorPrefix(ColorSource source, bool fragment);
+
 extern const char* const kVertex;
-// The fragment source of a program.
+// The fragment source of a program (colorPrefix declares its v_color).
 const char* fragment(ShaderProgram program);
 extern const char* const kAlphaTestFragment;
 

@@ -1,6 +1,8 @@
 // The batching, clipping and opacity rules every renderer shares, seen through the null renderer.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/core/RefPtr.h"
@@ -94,6 +96,113 @@ TEST_F(RendererTest, AFullBatchSplitsAtTheIndexLimit) {
     ASSERT_EQ(renderer.lastFrameStats().batches, 2);
     EXPECT_EQ(renderer.batches()[0].vertexCount, 65536u);
     EXPECT_EQ(renderer.batches()[1].vertexCount, 4u);
+}
+
+// A batch of quads alone hands over the shared quad index list; anything else spells out every
+// index, the quads before it included. One colour throughout is reported, opacity applied.
+TEST_F(RendererTest, BatchShapeTellsQuadListsAndSharedColours) {
+    const DrawState a{textureA.get()};
+    const Color4B white{255, 255, 255, 255};
+    const Color4B red{200, 0, 0, 200};
+    const std::array<Vertex, 3> triangle{Vertex{0, 0, 0, 0, white}, Vertex{1, 0, 1, 0, white},
+                                         Vertex{0, 1, 0, 1, white}};
+    const std::array<std::uint16_t, 3> triangleIndices{0, 1, 2};
+    // Two quads in one call, corner order as drawQuad's.
+    std::vector<Vertex> twoQuads;
+    for (const Vertex& v : quadAt(0)) twoQuads.push_back(v);
+    for (const Vertex& v : quadAt(2)) twoQuads.push_back(v);
+    const std::array<std::uint16_t, 12> twoQuadIndices{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7};
+    // Four vertices, but not in drawQuad's triangles.
+    const std::array<std::uint16_t, 6> otherOrder{0, 1, 3, 0, 3, 2};
+    const auto quad = [&](Color4B color) { renderer.drawQuad(a, quadAt(0, color)); };
+    struct Case {
+        const char* name;
+        std::function<void()> draws;
+        bool quads;
+        std::optional<Color4B> color;
+        std::vector<std::uint16_t> indices;
+    };
+    const std::vector<Case> cases = {
+        {"quads of one colour",
+         [&] {
+             quad(white);
+             quad(white);
+         },
+         true,
+         white,
+         {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}},
+        {"quads of two colours",
+         [&] {
+             quad(white);
+             quad(red);
+         },
+         true,
+         std::nullopt,
+         {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}},
+        {"a quad list through drawTriangles",
+         [&] { renderer.drawTriangles(a, twoQuads, twoQuadIndices); },
+         true,
+         white,
+         {0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7}},
+        {"a triangle after a quad",
+         [&] {
+             quad(white);
+             renderer.drawTriangles(a, triangle, triangleIndices);
+         },
+         false,
+         white,
+         {0, 1, 2, 2, 1, 3, 4, 5, 6}},
+        {"a quad after a triangle",
+         [&] {
+             renderer.drawTriangles(a, triangle, triangleIndices);
+             quad(white);
+         },
+         false,
+         white,
+         {0, 1, 2, 3, 4, 5, 5, 4, 6}},
+        {"four vertices in another order",
+         [&] { renderer.drawTriangles(a, quadAt(0), otherOrder); },
+         false,
+         white,
+         {0, 1, 3, 0, 3, 2}},
+        {"a quad under half opacity",
+         [&] {
+             renderer.pushOpacity(0.5f);
+             quad(white);
+             renderer.popOpacity();
+         },
+         true,
+         Color4B{128, 128, 128, 128},
+         {0, 1, 2, 2, 1, 3}},
+    };
+    for (const Case& c : cases) {
+        renderer.beginFrame(renderer.frameSetup());
+        c.draws();
+        renderer.endFrame();
+        ASSERT_EQ(renderer.batches().size(), 1u) << c.name;
+        const NullRenderer::Batch& batch = renderer.batches()[0];
+        EXPECT_EQ(batch.shape.quads, c.quads) << c.name;
+        EXPECT_EQ(batch.shape.color, c.color) << c.name;
+        EXPECT_EQ(batch.indices, c.indices) << c.name;
+    }
+}
+
+// The next batch starts afresh: no quad-list or colour verdict carries over from the last one.
+TEST_F(RendererTest, BatchShapeStartsAfreshWithEveryBatch) {
+    const DrawState a{textureA.get()};
+    const DrawState b{textureB.get()};
+    const std::array<Vertex, 3> triangle{Vertex{0, 0, 0, 0, {1, 2, 3, 4}}, Vertex{1, 0, 1, 0, {9, 9, 9, 9}},
+                                         Vertex{0, 1, 0, 1, {1, 2, 3, 4}}};
+    const std::array<std::uint16_t, 3> triangleIndices{0, 1, 2};
+    renderer.drawTriangles(a, triangle, triangleIndices);
+    renderer.drawQuad(b, quadAt(0));
+    renderer.endFrame();
+    ASSERT_EQ(renderer.batches().size(), 2u);
+    EXPECT_FALSE(renderer.batches()[0].shape.quads);
+    EXPECT_FALSE(renderer.batches()[0].shape.color.has_value());
+    EXPECT_TRUE(renderer.batches()[1].shape.quads);
+    EXPECT_EQ(renderer.batches()[1].shape.color, (Color4B{255, 255, 255, 255}));
+    EXPECT_EQ(renderer.batches()[1].indices, (std::vector<std::uint16_t>{0, 1, 2, 2, 1, 3}));
 }
 
 TEST_F(RendererTest, NestedClippingTestsEveryLayerAndInvertedOnesWantTheirBitClear) {
