@@ -10,7 +10,7 @@
 // Exit status 1 when a request was lost or wrong, 2 when over budget.
 //
 // usage: bench_leaderboard [--sizes 1000,10000,100000,1000000] [--requests PER_CLIENT] [--loops N]
-//                          [--stores sqlite,redis,cluster] [--csv FILE]
+//                          [--stores sqlite,redis,cluster] [--kinds upload,top,standing] [--csv FILE]
 #include <arpa/inet.h>
 #include <hiredis/hiredis.h>
 #include <httplib.h>
@@ -63,6 +63,8 @@ struct Options {
     // The server's event loops.
     int loops = 8;
     std::vector<std::string> stores{"sqlite", "redis", "cluster"};
+    // Fewer kinds make a profile of one of them.
+    std::vector<std::string> kinds{"upload", "top", "standing"};
     std::string csv;
 };
 
@@ -313,6 +315,7 @@ Options parse(int argc, char** argv) {
         if (name == "--requests") options.requestsPerClient = std::stoi(value);
         if (name == "--loops") options.loops = std::stoi(value);
         if (name == "--stores") options.stores = listOf(value);
+        if (name == "--kinds") options.kinds = listOf(value);
         if (name == "--csv") options.csv = value;
     }
     return options;
@@ -375,6 +378,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: %d players in %.1f s\n", name.c_str(), players,
                          std::chrono::duration<double>(Clock::now() - fillStart).count());
             for (const Kind kind : kKinds) {
+                const std::string asked = kind == Kind::Top ? "top" : nameOf(kind);
+                if (std::find(options.kinds.begin(), options.kinds.end(), asked) == options.kinds.end()) continue;
                 Figures figures = measure(port, kind, players, kClients, options.requestsPerClient,
                                           redis ? redis->ports() : std::vector<int>{});
                 // The least of five, as the machine's other work only ever adds to a cost.
