@@ -300,6 +300,9 @@ private:
                 connection.deadline = std::min(connection.deadline, now + _shared.limits.requestTimeout);
             connection.input.append(chunk, static_cast<std::size_t>(received));
             if (connection.input.size() > _shared.limits.head.maxHeadBytes) break;
+            // A short read took all there was; asking again would only hear EAGAIN, and the
+            // loop wakes again for whatever comes later.
+            if (static_cast<std::size_t>(received) < sizeof chunk) break;
         }
         if (connection.phase == Phase::Reading) {
             answer(fd, connection, now);

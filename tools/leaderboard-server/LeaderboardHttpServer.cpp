@@ -5,7 +5,9 @@
 namespace leaderboard {
 namespace {
 
-HttpResponse responseOf(const Answer& answer) { return {answer.status, "application/json", answer.body, {}}; }
+HttpResponse responseOf(Answer answer) {
+    return {answer.status, "application/json", std::move(answer.body), {}};
+}
 
 HttpLimits withOurBodies(HttpLimits limits) {
     limits.busyBody = refusal(Refusal::TooManyConnections, "too many connections").body;
@@ -103,8 +105,9 @@ void LeaderboardHttpServer::answer(const HttpRequest& request, ScoreSession& ses
         response.headers.emplace_back("Retry-After", "1");
         finish(std::move(response));
     } else if (const auto info = request.queryValue("info")) {
-        _service.handle(*info, session,
-                        [finish = std::move(finish)](Answer answer) { finish(responseOf(answer)); });
+        _service.handle(*info, session, [finish = std::move(finish)](Answer answer) {
+            finish(responseOf(std::move(answer)));
+        });
     } else {
         finish(responseOf(refusal(Refusal::NoQuery, "no query value \"info\"")));
     }

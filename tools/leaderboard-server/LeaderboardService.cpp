@@ -82,7 +82,8 @@ void writeRows(rapidjson::Writer<rapidjson::StringBuffer>& writer, const std::ve
 
 Answer success(const std::vector<ScoreRow>& rows, const std::optional<Standing>& standing,
                const OpaqueId& ids) {
-    rapidjson::StringBuffer text;
+    // Room for the whole reply at once: a top list's rows take about 70 bytes each.
+    rapidjson::StringBuffer text(nullptr, 64 + rows.size() * 80);
     rapidjson::Writer<rapidjson::StringBuffer> writer(text);
     writer.StartObject();
     writer.Key("code");
@@ -94,7 +95,7 @@ Answer success(const std::vector<ScoreRow>& rows, const std::optional<Standing>&
     writer.Key("score");
     writer.Int(standing ? standing->score : 0);
     writer.EndObject();
-    return {200, text.GetString()};
+    return {200, std::string(text.GetString(), text.GetSize())};
 }
 
 }  // namespace
