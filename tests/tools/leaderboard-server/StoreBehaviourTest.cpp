@@ -400,6 +400,19 @@ TEST_P(ThroughALoop, RequestsQueuedInOneTurnGoOutTogetherAndEachGetsItsOwnAnswer
             ASSERT_EQ(answer.rows.size(), 3u);
             for (int r = 0; r < 3; ++r) EXPECT_EQ(answer.rows[r].score, kPlayers - 1 - r);
         }
+
+    // Lists asked in one turn may share a read, but never one that misses an upload asked
+    // before them on the same loop.
+    session->topAndStanding(boards[0], 1, "p0", keep(0));
+    session->submit(boards[0], {"best", "Best", kPlayers}, keep(1));
+    session->topAndStanding(boards[0], 1, "best", keep(2));
+    session->topAndStanding(boards[1], 1, "best", keep(3));
+    turnUntilAllIn();
+    EXPECT_EQ(answers[0].rows.at(0).score, kPlayers - 1);
+    EXPECT_EQ(answers[2].rows.at(0).name, "Best");
+    EXPECT_EQ(answers[2].standing->rank, 1);
+    EXPECT_EQ(answers[3].rows.at(0).score, kPlayers - 1) << "another board's list";
+    EXPECT_FALSE(answers[3].standing);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStore, ThroughALoop,
