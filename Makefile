@@ -5,7 +5,7 @@ PRESET ?= default
 JOBS ?= $(shell nproc)
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: deps configure build test asan web serve-web format clean
+.PHONY: deps configure build test asan web serve-web format format-check clean
 
 # ---- Everything: the test build -------------------------------------------------------------
 
@@ -44,6 +44,10 @@ serve-web: web
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+
+# Also one of the tests (format_check), so CI keeps the tree formatted.
+format-check:
+	@scripts/format-check
 
 clean:
 	@rm -rf build

@@ -9,7 +9,8 @@
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/base/FileUtils.h"
 #include "engine/scene/Scene.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/GameObjects.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
 #include "game/online/GameTracer.h"
@@ -18,8 +19,8 @@
 #include "game/props/RoleControlor.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapControlor.h"
-#include "game/world/WorldHooks.h"
-#include "tests/game/support/GameSingletons.h"
+#include "game/scene/GameWorldHooks.h"
+#include "game/world/DigWorld.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ std::string generatedMap() {
 })";
 }
 
-void forgetSingletons() { game_test::forgetGameSingletons(); }
+void forgetSingletons() { GameObjects::resetAll(); }
 
 // A running scene with the map view and the map action container, the generated map and the
 // small fixture tables for tools, bombs and the competitor; sounds and dialogs go nowhere.
@@ -87,8 +88,9 @@ public:
         files.setWritablePath(_writable.string());
         JsonManager::getInstance()->loadJson("prop.json", false);
         JsonManager::getInstance()->parseJson("map.json", generatedMap());
-        worldHooks() = WorldHooks{};
-        worldHooks().audio =
+        DigWorld::hooks() = WorldHooks{};
+        installGameWorldHooks();
+        DigWorld::hooks().audio =
             WorldAudio{[](const std::string&) {}, [](const std::string&, bool) {}, [](bool) {}};
 
         engine::Scene* scene = engine::Scene::create();

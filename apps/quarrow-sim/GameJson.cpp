@@ -7,7 +7,7 @@
 #include <typeinfo>
 
 #include "apps/quarrow-sim/JsonLines.h"
-#include "game/app/RapidEvent.h"
+#include "game/base/RapidEvent.h"
 #include "game/ui/Dialog.h"
 
 namespace sim {

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "game/app/RapidEvent.h"
+#include "game/base/RapidEvent.h"
 
 namespace sim {
 namespace {

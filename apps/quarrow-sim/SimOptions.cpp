@@ -208,6 +208,15 @@ const std::map<std::string, OptionSpec>& optionTable() {
               return std::string{};
           },
           "write the milliseconds of each frame's game step to FILE, one a line"}},
+        {"--sessions",
+         {"N",
+          [](SimOptions& o, const std::string& v) {
+              const auto n = parseInteger(v);
+              if (!n || *n < 1) return "--sessions must be a whole number above 0, got \"" + v + "\"";
+              o.sessions = *n;
+              return std::string{};
+          },
+          "play the run N times in this process, each from a fresh game (default 1)"}},
         {"--help",
          {nullptr,
           [](SimOptions& o, const std::string&) {
@@ -283,6 +292,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
     if (o.botRate && scriptGiven) parsed.error = "either a script or the bot (--bot or --player), not both";
     if (o.untilDepth && o.untilEnd) parsed.error = "either --until or --until-end";
     if (parsed.options.script == "-") parsed.options.script.clear();
+    // Standard input is read to its end by the first session.
+    if (o.sessions > 1 && !o.botRate && o.script.empty())
+        parsed.error = "--sessions needs the bot or a script file";
     return parsed;
 }
 

@@ -58,6 +58,10 @@ struct SimOptions {
     // Where to write how long each frame's game step took (update and drawing, in milliseconds,
     // one a line), for comparing the hosts' frame work; "" writes nothing.
     std::string frameTimesFile;
+    // The run is played this many times in one process, one after another, each from a fresh
+    // game (and a fresh writable folder unless `writable` names one, which each then carries
+    // on), as that many runs of the program would.
+    long sessions = 1;
 
     bool help = false;
 };

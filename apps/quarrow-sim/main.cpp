@@ -15,6 +15,7 @@
 #include "apps/quarrow-sim/SimSession.h"
 #include "apps/quarrow-sim/StateSnapshot.h"
 #include "game/app/AppDelegate.h"
+#include "game/base/GameObjects.h"
 #include "game/data/JsonManager.h"
 #include "game/world/MapControlor.h"
 
@@ -107,9 +108,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::FILE* out = takeOverStandardOutput();
-    const int status = play(parsed.options, out);
+    int status = 0;
+    for (long session = 0; session < parsed.options.sessions && status == 0; ++session) {
+        // Each session starts from a fresh game, as a new process would.
+        if (session > 0) GameObjects::resetAll();
+        status = play(parsed.options, out);
+    }
     std::fflush(out);
-    // The game's singletons live for the process, as on a phone; the operating system takes
-    // them back.
+    // The last session's objects live to the end of the process, as on a phone; the operating
+    // system takes them back.
     std::_Exit(status);
 }

@@ -23,7 +23,7 @@
 #include "game/app/AppDelegate.h"
 #include "game/app/DebugMenu.h"
 #include "game/app/HelpKey.h"
-#include "game/app/SdkBridge.h"
+#include "game/base/SdkBridge.h"
 #include "game/online/TraceMsgSender.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/desktop/InstallationId.h"

@@ -9,8 +9,8 @@
 #include "engine/base/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
-#include "game/app/RapidEventManager.h"
-#include "game/app/SdkBridge.h"
+#include "game/base/RapidEventManager.h"
+#include "game/base/SdkBridge.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
 #include "game/online/UpdateManager.h"
@@ -19,6 +19,8 @@
 #include "game/world/MapControlor.h"
 
 namespace {
+
+engine::Director& theDirector() { return *engine::Director::getInstance(); }
 
 AppDelegate*& instanceSlot() {
     static AppDelegate* instance = nullptr;
@@ -58,18 +60,18 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // What a finished hot update brought must be what every later step reads.
     UpdateManager::useStoredResources();
 
-    engine::Director* director = engine::Director::getInstance();
-    if (!director->hasView()) {
+    engine::Director& director = theDirector();
+    if (!director.hasView()) {
         if (_viewFactory) {
             _viewFactory(kViewName);
         } else {
             engine::log("AppDelegate: no view to draw in and no way to make one named \"%s\"", kViewName);
         }
     }
-    director->setDisplayStats(false);
-    director->setAnimationInterval(1.0 / 60.0);
-    const engine::Size design = designSizeForFrame(director->getFrameSize());
-    if (director->hasView()) director->setDesignResolutionSize(design.width, design.height);
+    director.setDisplayStats(false);
+    director.setAnimationInterval(1.0 / 60.0);
+    const engine::Size design = designSizeForFrame(director.getFrameSize());
+    if (director.hasView()) director.setDesignResolutionSize(design.width, design.height);
 
     settlePlayerIdentity();
     SDK_Call("TalkingDataInit", "");
@@ -78,7 +80,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
     _scene = engine::Scene::create();
     if (GameScene* layer = GameScene::create()) _scene->addChild(layer);
-    director->runWithScene(_scene);
+    director.runWithScene(_scene);
 
     SDK_Set_CallBack([](const std::string& name, const std::string& data) {
         RapidEventManager::getInstance()->sendEvent(RapidEvent::create(name, data));
@@ -119,8 +121,8 @@ void AppDelegate::queueSounds() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
-    engine::Director::getInstance()->stopAnimation();
+    theDirector().stopAnimation();
     MapControlor::getInstance()->savePosition(true);
 }
 
-void AppDelegate::applicationWillEnterForeground() { engine::Director::getInstance()->startAnimation(); }
+void AppDelegate::applicationWillEnterForeground() { theDirector().startAnimation(); }

@@ -31,6 +31,8 @@ public:
     using ViewFactory = std::function<void(const std::string& name)>;
 
     // The one instance of the process, or null before the native entry (or a host) made it.
+    // The host owns it, not GameObjects: it is made first and goes last, around everything the
+    // game makes lazily, and a reset leaves it in place.
     static AppDelegate* getInstance();
 
     AppDelegate();

@@ -15,11 +15,13 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/ScrollView.h"
 #include "game/app/DebugMenuCommands.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/ui/ButtonBase.h"
 #include "game/ui/UIHelper.h"
 
 namespace {
+
+engine::Director& theDirector() { return *engine::Director::getInstance(); }
 
 constexpr std::array<engine::Color3B, 6> kRowColors{{
     {97, 187, 70},
@@ -49,7 +51,7 @@ engine::Node* openMenuOf(engine::Scene* scene) {
 }
 
 void toggleMenu() {
-    if (engine::Node* open = openMenuOf(engine::Director::getInstance()->getRunningScene())) {
+    if (engine::Node* open = openMenuOf(theDirector().getRunningScene())) {
         open->removeFromParent();
     } else {
         DebugMenu::showDebugMenu();
@@ -65,7 +67,7 @@ void DebugMenu::addDebugCommands(const std::string& name, std::function<void()> 
 const std::vector<DebugMenuInfo>& DebugMenu::getDebugCommands() { return commandList(); }
 
 DebugMenu* DebugMenu::showDebugMenu() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    engine::Scene* scene = theDirector().getRunningScene();
     if (scene == nullptr) {
         engine::log("DebugMenu: no running scene to show the menu over");
         return nullptr;
@@ -95,7 +97,7 @@ bool DebugMenu::init() {
     // A copy: a command may register more commands while the menu is open.
     const std::vector<DebugMenuInfo> entries = commandList();
     const int count = static_cast<int>(entries.size());
-    const float height = engine::Director::getInstance()->getWinSize().height;
+    const float height = theDirector().getWinSize().height;
 
     engine::ScrollView* rows =
         UIHelper::makeScrollView({kWidth, height}, {kWidth, static_cast<float>(count) * kRowHeight});
@@ -113,8 +115,7 @@ bool DebugMenu::init() {
         close();
         return true;
     };
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(outside,
-                                                                                                  this);
+    theDirector().getEventDispatcher()->addEventListenerWithSceneGraphPriority(outside, this);
     return true;
 }
 
@@ -173,24 +174,24 @@ void DebugMenu::installDesktopShortcut(bool openAtStart) {
         ::addDebugCommands();
     }
 
-    engine::Director* director = engine::Director::getInstance();
+    engine::Director& director = theDirector();
     // Not bound to a node: the key works over every scene the program runs.
     static engine::RefPtr<engine::EventListenerKeyboard> shortcut;
-    if (shortcut) director->getEventDispatcher()->removeEventListener(shortcut.get());
+    if (shortcut) director.getEventDispatcher()->removeEventListener(shortcut.get());
     shortcut = engine::EventListenerKeyboard::create();
     shortcut->onKeyPressed = [](engine::KeyCode key, engine::Event*) {
         if (key == kDesktopKey) toggleMenu();
     };
-    director->getEventDispatcher()->addEventListenerWithFixedPriority(shortcut.get(), 1);
+    director.getEventDispatcher()->addEventListenerWithFixedPriority(shortcut.get(), 1);
 
     if (!openAtStart) return;
     static const int startTarget = 0;
-    director->getScheduler()->schedule(
+    director.getScheduler()->schedule(
         [](float) {
-            engine::Director* now = engine::Director::getInstance();
-            if (now->getRunningScene() == nullptr) return;
-            now->getScheduler()->unschedule(kOpenAtStartKey, &startTarget);
-            if (openMenuOf(now->getRunningScene()) == nullptr) showDebugMenu();
+            engine::Director& now = theDirector();
+            if (now.getRunningScene() == nullptr) return;
+            now.getScheduler()->unschedule(kOpenAtStartKey, &startTarget);
+            if (openMenuOf(now.getRunningScene()) == nullptr) showDebugMenu();
         },
         &startTarget, 0.0f, engine::kRepeatForever, 0.0f, false, kOpenAtStartKey);
 }

@@ -11,7 +11,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/TextField.h"
-#include "game/ui/WinPos.h"
+#include "game/base/WinPos.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapControlor.h"
 
@@ -37,7 +37,7 @@ DebugMenuJumpPanel* DebugMenuJumpPanel::show() {
         engine::log("DebugMenuJumpPanel: no running scene to show the panel over");
         return nullptr;
     }
-    // A map model made before the game scene's map view would stay without its layers.
+    // A jump moves the dig world on screen; before the game scene there is none.
     if (GameControlor::getInstance()->getMapView() == nullptr) {
         engine::log("DebugMenuJumpPanel: no dig world to jump in yet");
         return nullptr;

@@ -5,18 +5,25 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerKeyboard.h"
 #include "game/dialogs/HelpDialog.h"
-#include "game/scene/SceneNodes.h"
 #include "game/ui/DialogStack.h"
+#include "game/ui/SceneNodes.h"
+
+namespace {
+
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
+DialogStack& dialogStack() { return *DialogStack::getInstance(); }
+
+}  // namespace
 
 namespace help_key {
 
 bool openHelp() {
     engine::Node* parent = scene_nodes::dialogParentOfRunningScene();
     if (parent == nullptr) return false;
-    if (dynamic_cast<HelpDialog*>(DialogStack::getInstance()->top()) != nullptr) return false;
-    const std::size_t before = DialogStack::getInstance()->size();
+    if (dynamic_cast<HelpDialog*>(dialogStack().top()) != nullptr) return false;
+    const std::size_t before = dialogStack().size();
     scene_nodes::openDialog<HelpDialog>(parent);
-    return DialogStack::getInstance()->size() > before;
+    return dialogStack().size() > before;
 }
 
 void install() {

@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "game/data/JsonManager.h"
-#include "game/ui/GameUtils.h"
+#include "game/base/GameUtils.h"
 
 namespace {
 

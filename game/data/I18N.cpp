@@ -4,8 +4,9 @@
 #include <memory>
 
 #include "engine/core/Log.h"
-#include "game/app/RapidEventManager.h"
-#include "game/app/SdkBridge.h"
+#include "game/base/GameObjects.h"
+#include "game/base/RapidEventManager.h"
+#include "game/base/SdkBridge.h"
 #include "game/data/DeviceLanguage.h"
 #include "game/data/FallbackFonts.h"
 #include "game/data/JsonManager.h"
@@ -13,19 +14,15 @@
 
 namespace {
 
-std::unique_ptr<I18N>& instance() {
-    static std::unique_ptr<I18N> singleton;
-    return singleton;
-}
+I18N* s_instance = nullptr;
 
 }  // namespace
 
 I18N* I18N::getInstance() {
-    if (!instance()) instance().reset(new I18N());
-    return instance().get();
+    return GameObjects::instance(s_instance, "I18N", [] { return std::unique_ptr<I18N>(new I18N()); });
 }
 
-void I18N::destroyInstance() { instance().reset(); }
+void I18N::destroyInstance() { GameObjects::destroy(s_instance); }
 
 const std::vector<std::string>& I18N::supportedLanguages() {
     static const std::vector<std::string> languages{"zh", "en", "fr", "de", "es", "ru", "ko",

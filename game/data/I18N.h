@@ -22,7 +22,8 @@ public:
     static const std::vector<std::string>& supportedLanguages();
 
     // Made on first use: loads the table (an updated copy in the writable folder first) and
-    // decides the language.
+    // decides the language. Held by GameObjects until the next reset. Needs the search paths set
+    // (the table and the fonts), the JSON store and the user data (the stored language) first.
     static I18N* getInstance();
     // Forgets the singleton; the next getInstance decides the language again. For tests and
     // for starting over.

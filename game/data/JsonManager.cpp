@@ -8,16 +8,19 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/core/Log.h"
+#include "game/base/GameObjects.h"
 #include "game/data/JsonNumbers.h"
 #include "game/data/JsonText.h"
 #include "game/data/ScrambledStorage.h"
 
 namespace {
 
+engine::FileUtils& fileUtils() { return *engine::FileUtils::getInstance(); }
+
 JsonManager* s_instance = nullptr;
 
 bool writeWithEngine(const engine::Data& bytes, const std::string& fullPath, std::string& reason) {
-    return engine::FileUtils::getInstance()->writeDataToFile(bytes, fullPath, reason);
+    return fileUtils().writeDataToFile(bytes, fullPath, reason);
 }
 
 // Runs on whichever thread saves; touches nothing but its arguments and the thread-safe
@@ -25,8 +28,8 @@ bool writeWithEngine(const engine::Data& bytes, const std::string& fullPath, std
 bool writeStoredFile(const JsonManager::FileWriter& writer, const engine::Data& bytes,
                      const std::string& fullPath, std::string& reason) {
     const std::string folder = std::filesystem::path(fullPath).parent_path().string();
-    auto* files = engine::FileUtils::getInstance();
-    if (!folder.empty() && !files->isDirectoryExist(folder)) files->createDirectory(folder);
+    auto& files = fileUtils();
+    if (!folder.empty() && !files.isDirectoryExist(folder)) files.createDirectory(folder);
     return writer(bytes, fullPath, reason);
 }
 
@@ -49,30 +52,29 @@ rapidjson::Value* findMember(rapidjson::Value& object, const std::string& key) {
 }  // namespace
 
 JsonManager* JsonManager::getInstance() {
-    if (s_instance == nullptr) {
-        s_instance = new JsonManager();
+    // A reference-counted object: the owner gives its reference back instead of deleting it.
+    auto release = [](JsonManager* store) { store->release(); };
+    return GameObjects::instance(s_instance, "JsonManager", [release] {
         ScrambledStorage::installFileReader();
-    }
-    return s_instance;
+        return std::unique_ptr<JsonManager, decltype(release)>(new JsonManager(), release);
+    });
 }
 
-void JsonManager::deleteInstance() {
-    if (s_instance != nullptr) std::exchange(s_instance, nullptr)->release();
-}
+void JsonManager::deleteInstance() { GameObjects::destroy(s_instance); }
 
 JsonManager::JsonManager() : _fileWriter(writeWithEngine) {}
 
 void JsonManager::loadJson(const std::string& name, bool preferWritable) {
     if (isLoaded(name)) return;
-    auto* files = engine::FileUtils::getInstance();
+    auto& files = fileUtils();
     std::string path = name;
     if (preferWritable) {
-        path = files->getWritablePath() + name;
-        if (!files->isFileExist(path)) path = name;
+        path = files.getWritablePath() + name;
+        if (!files.isFileExist(path)) path = name;
     }
-    if (!files->isFileExist(path)) return;
+    if (!files.isFileExist(path)) return;
     // The read hook is given `path`, whose base name is the document's: stored copies restore.
-    parseJson(name, files->getStringFromFile(path));
+    parseJson(name, files.getStringFromFile(path));
 }
 
 void JsonManager::parseJson(const std::string& name, const std::string& text) {
@@ -108,7 +110,7 @@ rapidjson::Document::AllocatorType& JsonManager::getAllocator(const std::string&
 
 std::string JsonManager::savePath(const std::string& name) {
     if (engine::FileUtils::isAbsolutePath(name)) return name;
-    return engine::FileUtils::getInstance()->getWritablePath() + name;
+    return fileUtils().getWritablePath() + name;
 }
 
 bool JsonManager::saveJson(const std::string& name, bool pretty, bool inBackground) {
@@ -163,7 +165,7 @@ void JsonManager::writeJson(const std::string& name) {
 void JsonManager::checkAndSaveJsonFromString(const std::string& name, const std::string& text) {
     rapidjson::Document check;
     if (!JsonText::parse(check, text) || !(check.IsObject() || check.IsArray())) return;
-    const std::string fullPath = engine::FileUtils::getInstance()->getWritablePath() + name;
+    const std::string fullPath = fileUtils().getWritablePath() + name;
     const SaveWriter::Job job =
         writeJob(fullPath, text, [](const std::string& plain) { return engine::toData(plain); });
     // On a failed write the document in memory stays: it may hold changes the old file lacks.

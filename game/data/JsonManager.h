@@ -24,7 +24,9 @@ public:
     using FileWriter =
         std::function<bool(const engine::Data& bytes, const std::string& fullPath, std::string& reason)>;
 
-    // Also installs the file-reading layer, so the store can always read what it saved.
+    // Also installs the file-reading layer, so the store can always read what it saved. Held by
+    // GameObjects until the next reset. Needs nothing of the game first, which makes it the
+    // first made and the last to go; the file folders must be set before a document is read.
     static JsonManager* getInstance();
     // Destroys the store and its documents; the next getInstance makes a new one.
     static void deleteInstance();

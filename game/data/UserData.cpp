@@ -11,22 +11,22 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Scheduler.h"
 #include "engine/core/Log.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/GameObjects.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/JsonManager.h"
 #include "game/data/JsonNumbers.h"
 #include "game/data/UserDataCodec.h"
 
 namespace {
 
+engine::FileUtils& fileUtils() { return *engine::FileUtils::getInstance(); }
+
 constexpr const char* kStringSection = "stringByTag";
 constexpr const char* kIntSection = "IntByTag";
 constexpr const char* kBoolSection = "BoolByTag";
 constexpr const char* kCoinKey = "coin";
 
-std::unique_ptr<UserData>& instanceSlot() {
-    static std::unique_ptr<UserData> instance;
-    return instance;
-}
+UserData* s_instance = nullptr;
 
 JsonManager* store() { return JsonManager::getInstance(); }
 
@@ -38,15 +38,12 @@ rapidjson::Value* findMember(rapidjson::Value& object, const std::string& key) {
 }  // namespace
 
 UserData* UserData::getInstance() {
-    std::unique_ptr<UserData>& instance = instanceSlot();
-    if (!instance) {
-        instance.reset(new UserData());
-        instance->initialise();
-    }
-    return instance.get();
+    return GameObjects::instance(
+        s_instance, "UserData", [] { return std::unique_ptr<UserData>(new UserData()); },
+        [](UserData& data) { data.initialise(); });
 }
 
-void UserData::destroyInstance() { instanceSlot().reset(); }
+void UserData::destroyInstance() { GameObjects::destroy(s_instance); }
 
 UserData::UserData() = default;
 
@@ -58,8 +55,8 @@ void UserData::initialise() {
     engine::Director::getInstance()->getScheduler()->scheduleUpdate(this, 0, false,
                                                                     [this](float dt) { update(dt); });
     // A save cut short by a crash leaves its temporary file; the saved copy itself is whole.
-    auto* files = engine::FileUtils::getInstance();
-    files->removeLeftoverTemporaries(files->getWritablePath());
+    auto& files = fileUtils();
+    files.removeLeftoverTemporaries(files.getWritablePath());
     store()->loadJson(kFileName, true);
     store()->loadJson(kTemplateFileName, false);
     recoverUnreadableData();
@@ -74,15 +71,15 @@ void UserData::recoverUnreadableData() {
     store()->parseJson(kFileName, "{}");
     if (!loaded) return;  // No copy anywhere: a first start.
 
-    auto* files = engine::FileUtils::getInstance();
-    const std::string saved = files->getWritablePath() + kFileName;
-    if (!files->isFileExist(saved)) {
+    auto& files = fileUtils();
+    const std::string saved = files.getWritablePath() + kFileName;
+    if (!files.isFileExist(saved)) {
         engine::log("%s among the resources is not a JSON object; starting from empty user data", kFileName);
         return;
     }
     // Set aside rather than overwritten by the next save: the bytes may still be rescued by hand.
     const std::string backup = saved + ".unreadable-" + std::to_string(std::time(nullptr));
-    if (files->renameFile(saved, backup)) {
+    if (files.renameFile(saved, backup)) {
         engine::log("%s is not a JSON object; starting from empty user data, the old copy is kept as %s",
                     kFileName, backup.c_str());
     } else {
@@ -415,8 +412,8 @@ void UserData::deleteSavedData() {
     store()->waitForSaves();
     _dirty = false;
     _awaitingSave = false;
-    auto* files = engine::FileUtils::getInstance();
-    files->removeFile(files->getWritablePath() + kFileName);
+    auto& files = fileUtils();
+    files.removeFile(files.getWritablePath() + kFileName);
 }
 
 void UserData::collectSaveOutcome() {

@@ -22,7 +22,9 @@ public:
     static constexpr const char* kSaveFailedEvent = "saveFailed";
     static constexpr const char* kSaveRecoveredEvent = "saveRecovered";
 
-    // Creates and initialises the data on first use, and registers the per-frame save.
+    // Creates and initialises the data on first use, and registers the per-frame save. Held by
+    // GameObjects until the next reset. Needs the writable folder set and the JSON store (which
+    // it makes) first, and the director's scheduler for the save.
     static UserData* getInstance();
     // Ends the per-frame save and forgets the data (the store keeps the document). For tests
     // and for starting over; the next getInstance initialises again.

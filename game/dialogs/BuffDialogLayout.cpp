@@ -4,7 +4,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
-#include "game/dialogs/BuffIcon.h"
+#include "game/props/BuffIcon.h"
 #include "game/dialogs/DialogNodes.h"
 #include "game/online/ShareUtils.h"
 #include "game/ui/ButtonBase.h"

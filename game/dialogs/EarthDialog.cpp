@@ -14,12 +14,12 @@
 #include "game/ui/ButtonMaker.h"
 #include "game/ui/DialogEffect.h"
 #include "game/ui/DialogHelper.h"
-#include "game/ui/DialogTextFormat.h"
+#include "game/base/DialogTextFormat.h"
 #include "game/world/MapControlor.h"
 
 EarthDialog* EarthDialog::create() { return initialised(new EarthDialog()); }
 
-std::string EarthDialog::stageAnimation(int step) { return dialog_text::formatInt("0%d", step); }
+std::string EarthDialog::stageAnimation(int step) { return planet_stages::animation(step); }
 
 bool EarthDialog::init() {
     if (!CommonDialog::init()) return false;

@@ -5,16 +5,17 @@
 #include <string>
 
 #include "game/ui/CommonDialog.h"
+#include "game/views/PlanetStages.h"
 
 class EarthDialog : public CommonDialog {
 public:
     static constexpr const char* kLayout = "dial_earth.csb";
     static constexpr const char* kShakeLayout = "earth_shake.csb";
     // The armatures that stand in the layout's places "earth/ani" and "explode".
-    static constexpr const char* kPlanetArmature = "earth";
+    static constexpr const char* kPlanetArmature = planet_stages::kArmature;
     static constexpr const char* kExplodeArmature = "explode";
     static constexpr const char* kStepKey = "earth step";
-    static constexpr const char* kShownStepKey = "earth show step";
+    static constexpr const char* kShownStepKey = planet_stages::kShownStepKey;
     static constexpr int kBlackLayerAlpha = 191;
     // The slower pop-in that goes with the shake.
     static constexpr float kCrackPopInSeconds = 0.5f;

@@ -1,6 +1,6 @@
 #include "game/dialogs/FileDialog.h"
 
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/I18N.h"
 #include "game/dialogs/DialogNodes.h"
 #include "game/dialogs/FileDialogLayout.h"

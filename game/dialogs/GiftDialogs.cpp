@@ -41,4 +41,4 @@ void openGiftDialog(GiftDialogKind kind, const std::string& parameter, engine::N
     }
 }
 
-void installGiftDialogs() { worldHooks().openGiftDialog = openGiftDialog; }
+void installGiftDialogs() { DigWorld::hooks().openGiftDialog = openGiftDialog; }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/world/WorldHooks.h"
+#include "game/world/DigWorld.h"
 
 namespace engine {
 class Node;

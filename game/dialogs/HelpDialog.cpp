@@ -6,14 +6,14 @@
 
 #include "engine/scene/Label.h"
 #include "engine/ui/ScrollView.h"
-#include "game/app/SdkBridge.h"
+#include "game/base/SdkBridge.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
 #include "game/dialogs/DialogNodes.h"
 #include "game/ui/ButtonMaker.h"
 #include "game/ui/DialogEffect.h"
 #include "game/ui/DialogHelper.h"
-#include "game/ui/DialogTextFormat.h"
+#include "game/base/DialogTextFormat.h"
 #include "game/ui/UIHelper.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "game/dialogs/PropDialog.h"
 
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/UserData.h"
 #include "game/dialogs/BuffDialogLayout.h"
 

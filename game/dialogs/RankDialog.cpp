@@ -7,7 +7,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Widget.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/I18N.h"
 #include "game/data/UserData.h"
 #include "game/dialogs/DialogNodes.h"

@@ -10,6 +10,13 @@
 #include "game/data/UserData.h"
 #include "game/world/MapControlor.h"
 
+namespace {
+
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
+UserData& userData() { return *UserData::getInstance(); }
+
+}  // namespace
+
 namespace journal {
 namespace {
 
@@ -20,13 +27,11 @@ constexpr const char* kSayingName = "saying";
 constexpr const char* kSection = "stringByTag";
 
 bool isStored() {
-    const rapidjson::Value* strings = UserData::getInstance()->getObject(kSection);
+    const rapidjson::Value* strings = userData().getObject(kSection);
     return strings != nullptr && strings->HasMember(kUserDataKey);
 }
 
-void store(const std::vector<JournalEntry>& found) {
-    UserData::getInstance()->setStringByTag(kUserDataKey, encode(found));
-}
+void store(const std::vector<JournalEntry>& found) { userData().setStringByTag(kUserDataKey, encode(found)); }
 
 }  // namespace
 
@@ -46,7 +51,7 @@ std::vector<JournalEntry> passedGifts(MapControlor& map, float position) {
 }
 
 std::vector<JournalEntry> entries() {
-    if (isStored()) return decode(UserData::getInstance()->getStringByTag(kUserDataKey, ""));
+    if (isStored()) return decode(userData().getStringByTag(kUserDataKey, ""));
     // A save from before the journal: what its dig position has passed was found then.
     MapControlor* map = MapControlor::getInstance();
     std::vector<JournalEntry> found;

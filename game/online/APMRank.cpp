@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/base/GameObjects.h"
 #include "game/online/GameTracer.h"
 
 namespace {
@@ -13,19 +14,16 @@ constexpr RankList::Board kApmBoard{6,
                                     "APM rank updated",
                                     "ClickSpeed#%d"};
 
-std::unique_ptr<APMRank>& instance() {
-    static std::unique_ptr<APMRank> board;
-    return board;
-}
+APMRank* s_instance = nullptr;
 
 }  // namespace
 
 APMRank* APMRank::getInstance() {
-    if (!instance()) instance().reset(new APMRank());
-    return instance().get();
+    return GameObjects::instance(s_instance, "APMRank",
+                                 [] { return std::unique_ptr<APMRank>(new APMRank()); });
 }
 
-void APMRank::destroyInstance() { instance().reset(); }
+void APMRank::destroyInstance() { GameObjects::destroy(s_instance); }
 
 void APMRank::update() { requestUpdate(kApmBoard); }
 

@@ -8,6 +8,8 @@
 
 class APMRank : public RankList {
 public:
+    // Made on first use and held by GameObjects until the next reset. Needs nothing first; an
+    // upload asks the map model for the depth when it is sent.
     static APMRank* getInstance();
     // Forgets the board (tests; the game keeps it for good).
     static void destroyInstance();

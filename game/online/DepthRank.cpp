@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/base/GameObjects.h"
 #include "game/world/MapControlor.h"
 
 namespace {
@@ -13,19 +14,16 @@ constexpr RankList::Board kDepthBoard{5,
                                       "depth rank updated",
                                       "DigDepth#%d"};
 
-std::unique_ptr<DepthRank>& instance() {
-    static std::unique_ptr<DepthRank> board;
-    return board;
-}
+DepthRank* s_instance = nullptr;
 
 }  // namespace
 
 DepthRank* DepthRank::getInstance() {
-    if (!instance()) instance().reset(new DepthRank());
-    return instance().get();
+    return GameObjects::instance(s_instance, "DepthRank",
+                                 [] { return std::unique_ptr<DepthRank>(new DepthRank()); });
 }
 
-void DepthRank::destroyInstance() { instance().reset(); }
+void DepthRank::destroyInstance() { GameObjects::destroy(s_instance); }
 
 void DepthRank::update() { requestUpdate(kDepthBoard); }
 

@@ -4,6 +4,8 @@
 
 class GameTracer {
 public:
+    // Made on first use and held by GameObjects until the next reset. Needs the user data first
+    // (the totals so far), and makes it when it is not there.
     static GameTracer* getInstance();
     // Forgets the tracer and its buffers (tests; the game keeps it for good).
     static void destroyInstance();

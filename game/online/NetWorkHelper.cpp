@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/network/HttpClient.h"
-#include "game/app/RapidEvent.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEvent.h"
+#include "game/base/RapidEventManager.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "game/app/RapidEvent.h"
-#include "game/app/RapidEventManager.h"
-#include "game/app/SdkBridge.h"
+#include "game/base/RapidEvent.h"
+#include "game/base/RapidEventManager.h"
+#include "game/base/SdkBridge.h"
 #include "game/data/SimpleJsonObject.h"
 #include "game/data/UserData.h"
 #include "game/online/NetWorkHelper.h"

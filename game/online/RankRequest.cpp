@@ -1,7 +1,7 @@
 #include "game/online/RankRequest.h"
 
 #include "engine/core/Log.h"
-#include "game/app/SdkBridge.h"
+#include "game/base/SdkBridge.h"
 #include "game/data/JsonManager.h"
 #include "game/data/SimpleJsonObject.h"
 #include "game/data/UserData.h"

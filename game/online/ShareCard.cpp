@@ -11,11 +11,11 @@
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
 #include "game/data/UserData.h"
-#include "game/dialogs/EarthDialog.h"
 #include "game/props/PropControlor.h"
 #include "game/props/RoleControlor.h"
-#include "game/scene/SceneNodes.h"
-#include "game/ui/DialogTextFormat.h"
+#include "game/ui/SceneNodes.h"
+#include "game/views/PlanetStages.h"
+#include "game/base/DialogTextFormat.h"
 #include "game/world/MapControlor.h"
 
 namespace share_card {
@@ -51,9 +51,9 @@ void addLogo(engine::Node* card) {
 }
 
 void addPlanet(engine::Node* card, int stage) {
-    engine::Armature* planet = scene_nodes::createArmature(EarthDialog::kPlanetArmature);
+    engine::Armature* planet = scene_nodes::createArmature(planet_stages::kArmature);
     if (planet == nullptr) return;
-    planet->getAnimation()->play(EarthDialog::stageAnimation(stage));
+    planet->getAnimation()->play(planet_stages::animation(stage));
     planet->setScale(kPlanetScale);
     planet->setPosition(kW * 0.5f, kH * 0.6f);
     card->addChild(planet);
@@ -88,7 +88,7 @@ Content currentContent() {
     content.depthText = dialog_text::formatInt(I18N::getString("nowdis"), depth);
     const Prop* tool = PropControlor::getInstance()->getCurrentBaseProp();
     content.toolAvatar = tool ? tool->getAvatar() : "lv1";
-    content.earthStage = UserData::getInstance()->getIntByTag(EarthDialog::kShownStepKey, 0);
+    content.earthStage = UserData::getInstance()->getIntByTag(planet_stages::kShownStepKey, 0);
     return content;
 }
 

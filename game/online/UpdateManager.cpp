@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/network/EventAssetsManager.h"
+#include "game/base/GameObjects.h"
 #include "game/data/JsonManager.h"
 
 namespace {
@@ -44,11 +45,11 @@ bool UpdateManager::useStoredResources() {
 }
 
 UpdateManager* UpdateManager::getInstance() {
-    if (s_instance == nullptr) s_instance = new UpdateManager();
-    return s_instance;
+    return GameObjects::instance(s_instance, "UpdateManager",
+                                 [] { return std::unique_ptr<UpdateManager>(new UpdateManager()); });
 }
 
-void UpdateManager::destoryInstance() { delete std::exchange(s_instance, nullptr); }
+void UpdateManager::destoryInstance() { GameObjects::destroy(s_instance); }
 
 int UpdateManager::getFailureCount() { return s_failures; }
 

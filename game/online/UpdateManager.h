@@ -40,7 +40,8 @@ public:
 
     // On first use: creates the storage folder, settles it as the launch does, copies the
     // manifest into it (an earlier copy there wins over the one among the resources) and
-    // creates the asset manager.
+    // creates the asset manager. Held by GameObjects until the next reset; needs the file
+    // folders (the writable one above all) set first.
     static UpdateManager* getInstance();
     // Releases the asset manager and the listeners and forgets the manager; the next
     // getInstance builds a new one. Safe from inside either handler.

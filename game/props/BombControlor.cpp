@@ -3,25 +3,22 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "game/base/GameObjects.h"
 #include "game/data/UserData.h"
 #include "game/props/PropConfig.h"
 
 namespace {
 
-std::unique_ptr<BombControlor>& instanceSlot() {
-    static std::unique_ptr<BombControlor> instance;
-    return instance;
-}
+BombControlor* s_instance = nullptr;
 
 }  // namespace
 
 BombControlor* BombControlor::getInstance() {
-    auto& slot = instanceSlot();
-    if (!slot) slot.reset(new BombControlor());
-    return slot.get();
+    return GameObjects::instance(s_instance, "BombControlor",
+                                 [] { return std::unique_ptr<BombControlor>(new BombControlor()); });
 }
 
-void BombControlor::destroyInstance() { instanceSlot().reset(); }
+void BombControlor::destroyInstance() { GameObjects::destroy(s_instance); }
 
 BombControlor::BombControlor() {
     for (const std::string& id : prop_config::ids("bombs")) _bombs[id] = std::make_unique<Bomb>(id);

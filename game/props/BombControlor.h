@@ -12,6 +12,8 @@ class BombControlor {
 public:
     static constexpr const char* kFirstBombID = "lv1";
 
+    // Made on first use and held by GameObjects until the next reset. Needs the JSON store (the
+    // bombs of "prop.json") and the user data (the bombs used so far) first.
     static BombControlor* getInstance();
     // Forgets the controller (tests, and a restart of the game from its stored data).
     static void destroyInstance();

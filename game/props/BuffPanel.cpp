@@ -7,16 +7,19 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
-#include "game/dialogs/BuffIcon.h"
-#include "game/dialogs/PropTip.h"
+#include "game/props/BuffIcon.h"
 #include "game/props/Prop.h"
 #include "game/props/PropContainer.h"
 #include "game/props/PropControlor.h"
+#include "game/props/PropTip.h"
 
 namespace {
+
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
+PropControlor& propControlor() { return *PropControlor::getInstance(); }
 
 constexpr float kTipWidth = 580.0f;
 constexpr int kTipFontSize = 28;
@@ -60,21 +63,22 @@ bool BuffPanel::init() {
 
     addListenerOnNode(PropControlor::kBuffChangeEvent, this, [this] { onBuffChange(); });
     addListenerOnNode("update view", this, [this] {
-        const Prop* buff = PropControlor::getInstance()->getCurrentBuffProp();
-        if (buff && buff->getLifeTop() > 0) _progress->setPercentage(buff->getLife() / static_cast<float>(buff->getLifeTop()) * 100.0f);
+        const Prop* buff = propControlor().getCurrentBuffProp();
+        if (buff && buff->getLifeTop() > 0)
+            _progress->setPercentage(buff->getLife() / static_cast<float>(buff->getLifeTop()) * 100.0f);
     });
     return true;
 }
 
 void BuffPanel::setTip() {
-    const Prop* buff = PropControlor::getInstance()->getCurrentBuffProp();
+    const Prop* buff = propControlor().getCurrentBuffProp();
     if (!buff) return;
     FontStyle::setStringAndFontStyle(_tipLabel, getTip(buff), "B28S");
     FontStyle::setMaxSize(_tipLabel, kTipWidth, 0, kTipFontSize);
 }
 
 void BuffPanel::onBuffChange() {
-    const Prop* buff = PropControlor::getInstance()->getCurrentBuffProp();
+    const Prop* buff = propControlor().getCurrentBuffProp();
     if (!buff) {
         setVisible(false);
         return;
@@ -84,8 +88,9 @@ void BuffPanel::onBuffChange() {
         setScale(0.25f);
         const engine::Vec2 home = getPosition();
         setPositionY(engine::Director::getInstance()->getWinSize().height / 2.0f);
-        runAction(engine::Spawn::create({engine::EaseBackOut::create(engine::ScaleTo::create(1.0f, 1.0f)),
-                                         engine::EaseQuarticActionOut::create(engine::MoveTo::create(1.0f, home))}));
+        runAction(engine::Spawn::create(
+            {engine::EaseBackOut::create(engine::ScaleTo::create(1.0f, 1.0f)),
+             engine::EaseQuarticActionOut::create(engine::MoveTo::create(1.0f, home))}));
     }
     _icon->setTexture(getBuffIcon(buff->getID()));
     setTip();
@@ -95,7 +100,7 @@ void BuffPanel::onBuffChange() {
         engine::Sequence::create({engine::FadeTo::create(0.5f, 76), engine::FadeTo::create(0.5f, 255)})));
 
     _queueNode->removeAllChildren();
-    const PropContainer* queue = PropControlor::getInstance()->getContainer(Prop::kBuffType);
+    const PropContainer* queue = propControlor().getContainer(Prop::kBuffType);
     std::vector<const Prop*> waiting;
     if (queue) {
         for (std::size_t i = 1; i < queue->size(); ++i) waiting.push_back(queue->getProps()[i].get());

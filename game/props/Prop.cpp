@@ -9,14 +9,17 @@
 #include "engine/action/Sequence.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Node.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/UserData.h"
-#include "game/props/DigWorld.h"
+#include "game/world/DigWorld.h"
 #include "game/props/PropConfig.h"
 #include "game/props/PropControlor.h"
 #include "game/props/RoleControlor.h"
 
 namespace {
+
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
+PropControlor& propControlor() { return *PropControlor::getInstance(); }
 
 // The user-data key (and event) that says a tool level has been found.
 std::string activedKey(const std::string& propID) {
@@ -105,8 +108,7 @@ void Prop::touchEnd() {
 }
 
 void Prop::currentToolCarriesStroke() {
-    if (Prop* tool = PropControlor::getInstance()->getCurrentBaseProp())
-        tool->outPut(PropOutPutType::OUTPUT_TIMER);
+    if (Prop* tool = propControlor().getCurrentBaseProp()) tool->outPut(PropOutPutType::OUTPUT_TIMER);
 }
 
 void Prop::update(float dt) {
@@ -121,7 +123,7 @@ void Prop::update(float dt) {
                 _life = static_cast<float>(_lifeTop);
             } else {
                 _life = 0.0f;
-                PropControlor::getInstance()->popProp(_type);
+                propControlor().popProp(_type);
                 currentToolCarriesStroke();
             }
         }
@@ -159,7 +161,7 @@ void Prop::swim(float dt) {
 
 void Prop::outPut(PropOutPutType type) {
     const bool inWater = DigWorld::get().isInWater();
-    const int buff = PropControlor::getInstance()->getBuffAttackNum();
+    const int buff = propControlor().getBuffAttackNum();
     if (!inWater || type == PropOutPutType::OUTPUT_TIMER) {
         _outPutTimer = _outPutTimer > _outPutInterval ? _outPutTimer - _outPutInterval : 0.0f;
     }
@@ -167,7 +169,7 @@ void Prop::outPut(PropOutPutType type) {
         // In water a stroke digs nothing: the swimming in update does the sinking.
         if (!inWater) DigWorld::get().dig(_attackNum * buff);
     } else if (_outPutType == "touch") {
-        PropControlor::getInstance()->propOutPut();
+        propControlor().propOutPut();
     }
     if (type == PropOutPutType::OUTPUT_TIMER) return;
     if (isNextPropEnabled()) {
@@ -181,18 +183,18 @@ void Prop::addLife(float delta) {
     _life += delta;
     if (!isNextPropEnabled()) _life = std::min(_life, static_cast<float>(_lifeTop));
     if (_life <= 0.0f) {
-        PropControlor::getInstance()->popProp(_type);
+        propControlor().popProp(_type);
         if (_type == kBaseType) currentToolCarriesStroke();
     }
     if (isNextPropEnabled() && _life >= static_cast<float>(_lifeTop + _updatelifeTop)) {
         _life = static_cast<float>(_lifeTop);
         touchEnd();
-        PropControlor::getInstance()->replaceBaseProp(_nextPropID);
+        propControlor().replaceBaseProp(_nextPropID);
     }
 }
 
 void Prop::onTop() {
-    if (!_pushPropID.empty()) PropControlor::getInstance()->replaceBaseProp(_pushPropID);
+    if (!_pushPropID.empty()) propControlor().replaceBaseProp(_pushPropID);
 }
 
 void Prop::leaveTop() {}

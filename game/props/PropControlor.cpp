@@ -4,27 +4,24 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/GameObjects.h"
+#include "game/base/RapidEventManager.h"
 #include "game/props/PropConfig.h"
 #include "game/props/PropSound.h"
 #include "game/props/RoleControlor.h"
 
 namespace {
 
-std::unique_ptr<PropControlor>& instanceSlot() {
-    static std::unique_ptr<PropControlor> instance;
-    return instance;
-}
+PropControlor* s_instance = nullptr;
 
 }  // namespace
 
 PropControlor* PropControlor::getInstance() {
-    auto& slot = instanceSlot();
-    if (!slot) slot.reset(new PropControlor());
-    return slot.get();
+    return GameObjects::instance(s_instance, "PropControlor",
+                                 [] { return std::unique_ptr<PropControlor>(new PropControlor()); });
 }
 
-void PropControlor::destroyInstance() { instanceSlot().reset(); }
+void PropControlor::destroyInstance() { GameObjects::destroy(s_instance); }
 
 PropControlor::PropControlor()
     : _containersByType{{Prop::kBuffType, &_buff}, {Prop::kBaseType, &_base}}, _containers{&_buff, &_base} {}

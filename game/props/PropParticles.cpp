@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "game/views/ViewPictures.h"
+#include "game/nodes/ViewPictures.h"
 
 namespace {
 

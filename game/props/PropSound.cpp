@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "game/world/WorldHooks.h"
+#include "game/world/DigWorld.h"
 
 namespace {
 
@@ -10,9 +10,9 @@ namespace {
 // the game's sound once for both.
 class WorldHookSound final : public PropSound {
 public:
-    void playEffect(const std::string& name) override { worldHooks().playSound(name); }
-    void playMusic(const std::string& name, bool loop) override { worldHooks().playMusic(name, loop); }
-    void stopMusic() override { worldHooks().stopMusic(false); }
+    void playEffect(const std::string& name) override { DigWorld::hooks().playSound(name); }
+    void playMusic(const std::string& name, bool loop) override { DigWorld::hooks().playMusic(name, loop); }
+    void stopMusic() override { DigWorld::hooks().stopMusic(false); }
 };
 
 std::unique_ptr<PropSound>& standIn() {

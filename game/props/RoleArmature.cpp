@@ -1,7 +1,7 @@
 #include "game/props/RoleArmature.h"
 
 #include "engine/armature/Armature.h"
-#include "game/views/ArmatureAction.h"
+#include "game/nodes/ArmatureAction.h"
 
 namespace role_armature {
 

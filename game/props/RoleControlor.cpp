@@ -4,7 +4,8 @@
 #include <map>
 #include <memory>
 
-#include "game/props/DigWorld.h"
+#include "game/base/GameObjects.h"
+#include "game/world/DigWorld.h"
 #include "game/props/PropControlor.h"
 #include "game/props/PropParticles.h"
 #include "game/props/PropSound.h"
@@ -13,10 +14,7 @@
 
 namespace {
 
-std::unique_ptr<RoleControlor>& instanceSlot() {
-    static std::unique_ptr<RoleControlor> instance;
-    return instance;
-}
+RoleControlor* s_instance = nullptr;
 
 constexpr const char* kSplashParticles = "inWater.plist";
 
@@ -41,12 +39,11 @@ Role* createRoleByPropID(const std::string& avatar, const std::string& sideName)
 }
 
 RoleControlor* RoleControlor::getInstance() {
-    auto& slot = instanceSlot();
-    if (!slot) slot.reset(new RoleControlor());
-    return slot.get();
+    return GameObjects::instance(s_instance, "RoleControlor",
+                                 [] { return std::unique_ptr<RoleControlor>(new RoleControlor()); });
 }
 
-void RoleControlor::destroyInstance() { instanceSlot().reset(); }
+void RoleControlor::destroyInstance() { GameObjects::destroy(s_instance); }
 
 RoleControlor::~RoleControlor() = default;
 

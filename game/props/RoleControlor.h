@@ -18,6 +18,8 @@ public:
     static constexpr const char* kDropAvatar = "diao_luo";
     static constexpr const char* kFearAvatar = "hai_pa";
 
+    // Made on first use and held by GameObjects until the next reset. Needs nothing first; the
+    // roles it builds later ask for the prop controller and the dig world then.
     static RoleControlor* getInstance();
     // Forgets the controller and its roles (tests; the game keeps it for good).
     static void destroyInstance();

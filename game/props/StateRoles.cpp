@@ -3,7 +3,7 @@
 #include "engine/armature/Armature.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/props/PropControlor.h"
 #include "game/props/RoleArmature.h"
 

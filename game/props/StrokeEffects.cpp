@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/armature/Armature.h"
-#include "game/props/DigWorld.h"
+#include "game/world/DigWorld.h"
 #include "game/props/PropSound.h"
 #include "game/props/Role.h"
 #include "game/props/RoleArmature.h"

@@ -10,6 +10,9 @@
 
 namespace {
 
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
+LoaderQueue& loaderQueue() { return *LoaderQueue::getInstance(); }
+
 // "dm1.plist" -> "dm1.png": the last five characters give way to "png".
 std::string texturePathOf(const std::string& plistPath) {
     const std::size_t keep = plistPath.size() >= 5 ? plistPath.size() - 5 : 0;
@@ -18,10 +21,12 @@ std::string texturePathOf(const std::string& plistPath) {
 
 LoaderInfo sheetLoader(std::string exportJsonPath, std::string plistPath, bool rgba4444) {
     LoaderInfo info;
-    info.loader = [exportJsonPath = std::move(exportJsonPath), plistPath = std::move(plistPath), rgba4444](bool& done) {
+    info.loader = [exportJsonPath = std::move(exportJsonPath), plistPath = std::move(plistPath),
+                   rgba4444](bool& done) {
         // The format is global and read when the texture is made, between this request and its
         // completion; the queue's one-at-a-time rule keeps it from leaking into another load.
-        engine::Texture2D::setDefaultPixelFormat(rgba4444 ? engine::PixelFormat::RGBA4444 : engine::PixelFormat::Auto);
+        engine::Texture2D::setDefaultPixelFormat(rgba4444 ? engine::PixelFormat::RGBA4444
+                                                          : engine::PixelFormat::Auto);
         bool* doneFlag = &done;
         engine::TextureCache::getInstance()->addImageAsync(
             texturePathOf(plistPath), [exportJsonPath, plistPath, doneFlag](engine::Texture2D* texture) {
@@ -31,7 +36,8 @@ LoaderInfo sheetLoader(std::string exportJsonPath, std::string plistPath, bool r
                     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(plistPath);
                 }
                 engine::Texture2D::setDefaultPixelFormat(engine::PixelFormat::Auto);
-                if (!exportJsonPath.empty()) engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(exportJsonPath);
+                if (!exportJsonPath.empty())
+                    engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(exportJsonPath);
                 *doneFlag = true;
             });
     };
@@ -41,11 +47,12 @@ LoaderInfo sheetLoader(std::string exportJsonPath, std::string plistPath, bool r
 }  // namespace
 
 void AsyncLoader::addSprite(const std::string& plistPath, bool rgba4444) {
-    LoaderQueue::getInstance()->addResources(sheetLoader("", plistPath, rgba4444));
+    loaderQueue().addResources(sheetLoader("", plistPath, rgba4444));
 }
 
-void AsyncLoader::addArmature(const std::string& exportJsonPath, const std::string& plistPath, bool rgba4444) {
-    LoaderQueue::getInstance()->addResources(sheetLoader(exportJsonPath, plistPath, rgba4444));
+void AsyncLoader::addArmature(const std::string& exportJsonPath, const std::string& plistPath,
+                              bool rgba4444) {
+    loaderQueue().addResources(sheetLoader(exportJsonPath, plistPath, rgba4444));
 }
 
-void AsyncLoader::start(std::function<void()> onFinished) { LoaderQueue::getInstance()->start(std::move(onFinished)); }
+void AsyncLoader::start(std::function<void()> onFinished) { loaderQueue().start(std::move(onFinished)); }

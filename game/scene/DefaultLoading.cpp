@@ -1,6 +1,6 @@
 #include "game/scene/DefaultLoading.h"
 
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/scene/LoadingScene.h"
 
 DefaultLoading* DefaultLoading::create() {

@@ -14,15 +14,17 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "game/app/RapidEventManager.h"
 #include "game/audio/Music.h"
 #include "game/audio/Sound.h"
+#include "game/base/RapidEventManager.h"
+#include "game/base/WinPos.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
 #include "game/dialogs/GiftDialogs.h"
 #include "game/dialogs/HelpDialog.h"
+#include "game/nodes/CustomActions.h"
 #include "game/online/APMRank.h"
 #include "game/online/DepthRank.h"
 #include "game/online/GameTracer.h"
@@ -33,22 +35,31 @@
 #include "game/props/RoleControlor.h"
 #include "game/scene/AsyncLoader.h"
 #include "game/scene/QuitQuestion.h"
-#include "game/scene/SceneNodes.h"
+#include "game/scene/GameWorldHooks.h"
+#include "game/ui/SceneNodes.h"
 #include "game/ui/ButtonBase.h"
 #include "game/ui/ButtonMaker.h"
 #include "game/ui/SaveFailedNotice.h"
-#include "game/ui/WinPos.h"
-#include "game/views/CustomActions.h"
+#include "game/ui/SceneNodes.h"
 #include "game/views/MapViews.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapConfig.h"
 #include "game/world/MapControlor.h"
 #include "game/world/OverStepAI.h"
-#include "game/world/WorldHooks.h"
+#include "game/world/DigWorld.h"
 
 using scene_nodes::fadeAndRemove;
 
 namespace {
+
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
+engine::Director& director() { return *engine::Director::getInstance(); }
+RapidEventManager& eventBus() { return *RapidEventManager::getInstance(); }
+PropControlor& propControlor() { return *PropControlor::getInstance(); }
+UserData& userData() { return *UserData::getInstance(); }
+JsonManager& jsonStore() { return *JsonManager::getInstance(); }
+GameControlor& gameControlor() { return *GameControlor::getInstance(); }
+MapControlor& mapModel() { return *MapControlor::getInstance(); }
 
 constexpr int kMapZ = 10;
 constexpr int kMaskZ = 11;
@@ -73,8 +84,7 @@ engine::EventListenerTouchOneByOne* newTouchListener() {
 }
 
 void bindListener(engine::EventListenerTouchOneByOne* listener, engine::Node* node) {
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                                  node);
+    director().getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
 }
 
 }  // namespace
@@ -89,15 +99,17 @@ GameScene* GameScene::create() {
     return scene;
 }
 
-GameScene::~GameScene() { RapidEventManager::getInstance()->removeAllEventListenersByOwner(this); }
+GameScene::~GameScene() { eventBus().removeAllEventListenersByOwner(this); }
 
 bool GameScene::init() {
     if (!engine::Layer::init()) return false;
     installGiftDialogs();
+    installGameWorldHooks();
+    scene_nodes::setGameLayerTest([](engine::Node* child) { return dynamic_cast<GameScene*>(child) != nullptr; });
     addSoundButton();
     addHelpButton();
 
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Size win = director().getWinSize();
     auto* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 255), win.width, win.height);
     dim->setOpacity(76);
     addChild(dim, kTitleZ);
@@ -209,15 +221,15 @@ void GameScene::showLogo() {
     logo->runAction(
         engine::Sequence::create({engine::DelayTime::create(0.4f),
                                   SetValueBySetter<std::string>::create(
-                                      "titledown", [](std::string name) { worldHooks().playSound(name); })}));
+                                      "titledown", [](std::string name) { DigWorld::hooks().playSound(name); })}));
 }
 
 void GameScene::startLoading() {
     for (int i = 1; i <= 9; ++i) AsyncLoader::addSprite("dm" + std::to_string(i) + ".plist", true);
 
-    JsonManager::getInstance()->loadJson("armatures.json", true);
-    if (JsonManager::getInstance()->isLoaded("armatures.json")) {
-        const rapidjson::Value& root = JsonManager::getInstance()->getRootNode("armatures.json");
+    jsonStore().loadJson("armatures.json", true);
+    if (jsonStore().isLoaded("armatures.json")) {
+        const rapidjson::Value& root = jsonStore().getRootNode("armatures.json");
         if (root.IsObject()) {
             for (const auto& member : root.GetObject()) {
                 const rapidjson::Value& entry = member.value;
@@ -263,7 +275,7 @@ void GameScene::onloadedEnough() {
     addDistanceReadout();
     initRoleItems();
     moveCamera();
-    worldHooks().playSound("startPlay");
+    DigWorld::hooks().playSound("startPlay");
 }
 
 void GameScene::addDistanceReadout() {
@@ -273,22 +285,22 @@ void GameScene::addDistanceReadout() {
     addListenerOnNode("final clean", distance, [distance] { fadeAndRemove(distance, 0.25f); });
     addListenerOnNode("final clean", distance, [distance] { distance->setString("0"); });
     addListenerOnNode("update view", distance, [distance] {
-        MapControlor* map = MapControlor::getInstance();
-        distance->setString(std::to_string(map->getTotalLength() - static_cast<int>(map->getMapPosition())));
+        MapControlor& map = mapModel();
+        distance->setString(std::to_string(map.getTotalLength() - static_cast<int>(map.getMapPosition())));
     });
 }
 
 void GameScene::moveCamera() {
     scheduleUpdate();
-    const int a = UserData::getInstance()->getIntByTag("position", 0);
+    const int a = userData().getIntByTag("position", 0);
     const float b = static_cast<float>(a);
     const float d = std::clamp(b / 100.0f, 0.5f, 1.0f);
     const float scaled = b * 0.19230768f;
     const float m = scaled < 100.0f ? static_cast<float>(static_cast<int>(scaled)) : 100.0f;
 
-    auto getter = [] { return MapControlor::getInstance()->getMapPosition(); };
-    auto setter = [](float p) { MapControlor::getInstance()->setMapPosition(p); };
-    engine::Node* mapView = GameControlor::getInstance()->getMapView();
+    auto getter = [] { return mapModel().getMapPosition(); };
+    auto setter = [](float p) { mapModel().setMapPosition(p); };
+    engine::Node* mapView = gameControlor().getMapView();
     if (!mapView) return;
     mapView->runAction(engine::Sequence::create({
         engine::EaseExponentialIn::create(TweenFloatBySetter::create(d * 0.75f, m, getter, setter, false)),
@@ -312,20 +324,20 @@ void GameScene::moveCamera() {
 }
 
 void GameScene::startGame() {
-    PropControlor::getInstance()->pushProp("lv1");
+    propControlor().pushProp("lv1");
     addGameTouchListener();
     _running = true;
-    UserData* user = UserData::getInstance();
-    const bool firstTouch = user->getBoolByTag("first touch", false);
-    if (!firstTouch || !user->getBoolByTag("first touch for update", false)) addTouchTip();
+    UserData& user = userData();
+    const bool firstTouch = user.getBoolByTag("first touch", false);
+    if (!firstTouch || !user.getBoolByTag("first touch for update", false)) addTouchTip();
     if (!firstTouch) {
         RapidEvent* event = RapidEvent::create("show touch tip", 10.0f);
         event->addData(std::string("first touch"));
-        RapidEventManager::getInstance()->sendEvent(event);
+        eventBus().sendEvent(event);
     }
-    schedule([](float) { MapControlor::getInstance()->savePosition(false); }, 5.0f, kSavePositionKey);
-    if (!user->getBoolByTag("first Play", false)) {
-        user->setBoolByTag("first Play", true);
+    schedule([](float) { mapModel().savePosition(false); }, 5.0f, kSavePositionKey);
+    if (!user.getBoolByTag("first Play", false)) {
+        user.setBoolByTag("first Play", true);
         TraceMsgSender::gotProp("first Play");
     }
 }
@@ -333,19 +345,16 @@ void GameScene::startGame() {
 void GameScene::addGameTouchListener() {
     auto* listener = newTouchListener();
     listener->onTouchBegan = [](engine::Touch* touch, engine::Event*) {
-        PropControlor::getInstance()->touchBegin();
+        propControlor().touchBegin();
         GameTracer::getInstance()->touch();
-        if (MapControlor::getInstance()->isInWater()) {
+        if (mapModel().isInWater()) {
             engine::Vec2 location = touch->getLocation();
-            RapidEventManager::getInstance()->sendEvent(
-                RapidEvent::create("touch bubble", static_cast<void*>(&location)));
+            eventBus().sendEvent(RapidEvent::create("touch bubble", static_cast<void*>(&location)));
         }
         return true;
     };
-    listener->onTouchEnded = [](engine::Touch*, engine::Event*) { PropControlor::getInstance()->touchEnd(); };
-    listener->onTouchCancelled = [](engine::Touch*, engine::Event*) {
-        PropControlor::getInstance()->touchEnd();
-    };
+    listener->onTouchEnded = [](engine::Touch*, engine::Event*) { propControlor().touchEnd(); };
+    listener->onTouchCancelled = [](engine::Touch*, engine::Event*) { propControlor().touchEnd(); };
     bindListener(listener, this);
 }
 
@@ -363,7 +372,7 @@ void GameScene::addTouchTip() {
     });
     auto* listener = newTouchListener();
     listener->onTouchBegan = [tip](engine::Touch*, engine::Event*) {
-        if (!tip->getName().empty()) UserData::getInstance()->setBoolByTag(tip->getName(), true);
+        if (!tip->getName().empty()) userData().setBoolByTag(tip->getName(), true);
         tip->setVisible(false);
         tip->stopAllActions();
         tip->getAnimation()->stop();
@@ -375,33 +384,32 @@ void GameScene::addTouchTip() {
 
 void GameScene::update(float dt) {
     sendEventByName("update view");
-    if (_running) GameControlor::getInstance()->update(dt);
+    if (_running) gameControlor().update(dt);
 }
 
 void GameScene::initGameItems() {
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("dm1.plist");
-    JsonManager::getInstance()->loadJson(map_config::kFileName, true);
-    const float digLine =
-        map_config::readFloat(JsonManager::getInstance()->getRootNode(map_config::kFileName), "digLine");
+    jsonStore().loadJson(map_config::kFileName, true);
+    const float digLine = map_config::readFloat(jsonStore().getRootNode(map_config::kFileName), "digLine");
 
     auto* mapView = engine::Node::create();
     mapView->setPosition(WinPos::byAnchor(0.5f, digLine));
     addChild(mapView, kMapZ);
-    GameControlor::getInstance()->setMapView(mapView);
+    gameControlor().setMapView(mapView);
     addListenerOnNode("update view", mapView, [] { MapViews::updateView(); });
 
     auto* actions = engine::Node::create();
     addChild(actions, kMapZ);
-    GameControlor::getInstance()->setMapActionContainer(actions);
+    gameControlor().setMapActionContainer(actions);
 
     MapViews::install();
     OverStepAI::getInstance()->changeNPC("");
-    MapControlor::getInstance()->setMapPosition(0.0f);
+    mapModel().setMapPosition(0.0f);
     sendEventByName("change hole bottom view at once");
     MapViews::updateView();
 
     engine::Sprite* mask = engine::Sprite::create("img_zhe_zhao.png");
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    const engine::Size win = director().getWinSize();
     const engine::Size size = mask->getContentSize();
     if (size.width > 0 && size.height > 0) mask->setScale(win.width / size.width, win.height / size.height);
     mask->setOpacity(204);
@@ -410,18 +418,17 @@ void GameScene::initGameItems() {
     mask->setPosition(WinPos::byAnchor(0.5f, 0.5f));
     addChild(mask, kMaskZ);
 
-    RapidEventManager::getInstance()->addEventListener(
-        "show final scene", RapidEventListener::create(this, [this](RapidEvent*) { showFinalScene(); }));
-    RapidEventManager::getInstance()->addEventListener(
+    eventBus().addEventListener("show final scene",
+                                RapidEventListener::create(this, [this](RapidEvent*) { showFinalScene(); }));
+    eventBus().addEventListener(
         "replayDialog", RapidEventListener::create(this, [this](RapidEvent* event) {
             onReplayAnswer(event->data.empty() ? std::string() : event->data.front().stringValue);
         }));
 }
 
 void GameScene::initRoleItems() {
-    engine::Node* mapView = GameControlor::getInstance()->getMapView();
-    const rapidjson::Value* roleZ =
-        JsonManager::getInstance()->seekJsonNodeForKeys(map_config::kFileName, "layers,role");
+    engine::Node* mapView = gameControlor().getMapView();
+    const rapidjson::Value* roleZ = jsonStore().seekJsonNodeForKeys(map_config::kFileName, "layers,role");
     auto* roles = engine::Node::create();
     roles->setVisible(false);
     roles->setPosition(0, 12);

@@ -7,9 +7,9 @@
 #include "engine/armature/Armature.h"
 #include "engine/base/Director.h"
 #include "engine/scene/Label.h"
-#include "game/app/NativeConfirm.h"
-#include "game/app/RapidEventManager.h"
-#include "game/app/SdkBridge.h"
+#include "game/ui/NativeConfirm.h"
+#include "game/base/RapidEventManager.h"
+#include "game/base/SdkBridge.h"
 #include "game/audio/Sound.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
@@ -18,13 +18,13 @@
 #include "game/online/TraceMsgSender.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/QuitQuestion.h"
-#include "game/scene/SceneNodes.h"
+#include "game/ui/SceneNodes.h"
 #include "game/ui/ButtonBase.h"
-#include "game/ui/WinPos.h"
-#include "game/views/CustomActions.h"
+#include "game/base/WinPos.h"
+#include "game/nodes/CustomActions.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapControlor.h"
-#include "game/world/WorldHooks.h"
+#include "game/world/DigWorld.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ void GameScene::showFinalScene() {
             if (type == engine::MovementEventType::Complete) boom->getAnimation()->playWithIndex(1, -1, 1);
         });
     boom->getAnimation()->setFrameEventCallFunc([](const engine::FrameEvent& event) {
-        if (event.name == "boom") worldHooks().playSound("explode");
+        if (event.name == "boom") DigWorld::hooks().playSound("explode");
     });
     boom->runAction(engine::Sequence::create(
         {engine::DelayTime::create(1.0f), engine::Show::create(), PlayArmature::create("")}));

@@ -9,8 +9,9 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/RapidEventManager.h"
 #include "game/audio/Sound.h"
+#include "game/base/RapidEventManager.h"
+#include "game/base/WinPos.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
 #include "game/data/UserData.h"
@@ -18,23 +19,27 @@
 #include "game/dialogs/BombDialog.h"
 #include "game/dialogs/EarthDialog.h"
 #include "game/dialogs/ProfileDialog.h"
+#include "game/nodes/ArmatureAction.h"
 #include "game/props/BombControlor.h"
 #include "game/props/BuffPanel.h"
 #include "game/props/RoleControlor.h"
 #include "game/scene/GameScene.h"
-#include "game/scene/SceneNodes.h"
 #include "game/ui/ButtonBase.h"
 #include "game/ui/ButtonMaker.h"
+#include "game/ui/SceneNodes.h"
 #include "game/ui/UIHelper.h"
-#include "game/ui/WinPos.h"
-#include "game/views/ArmatureAction.h"
 #include "game/world/MapControlor.h"
 #include "game/world/OverStepAI.h"
-#include "game/world/WorldHooks.h"
+#include "game/world/DigWorld.h"
 
 using scene_nodes::fadeAndRemove;
 
 namespace {
+
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
+BombControlor& bombControlor() { return *BombControlor::getInstance(); }
+UserData& userData() { return *UserData::getInstance(); }
+MapControlor& mapModel() { return *MapControlor::getInstance(); }
 
 constexpr int kPanelZ = 20;
 constexpr int kButtonZ = 30;
@@ -44,7 +49,7 @@ constexpr int kLastEarthStep = 7;
 
 const engine::Color4B kBlack{0, 0, 0, 255};
 
-bool userBool(const char* key) { return UserData::getInstance()->getBoolByTag(key, false); }
+bool userBool(const char* key) { return userData().getBoolByTag(key, false); }
 
 void fadeIn(engine::Node* button) {
     button->setCascadeOpacityEnabled(true);
@@ -58,9 +63,7 @@ void leaveAtFinalClean(engine::Node* node) {
 
 // Clicks of the profile and earth buttons wait while the digger falls through a rock or cowers
 // before a bomb; the fall that ends a bomb (dropping and using it at once) lets them through.
-bool clickAllowed() {
-    return RoleControlor::getInstance()->isDropping() == BombControlor::getInstance()->getIsUsingBomb();
-}
+bool clickAllowed() { return RoleControlor::getInstance()->isDropping() == bombControlor().getIsUsingBomb(); }
 
 engine::Label* shadowed(engine::Label* label) {
     label->enableShadow(kBlack, engine::Size(2, -2), 0);
@@ -91,7 +94,7 @@ void GameScene::initHUDItems() {
     for (int step = kFirstEarthStep; step <= kLastEarthStep; ++step) {
         RapidEventManager::getInstance()->addEventListener(
             "show earth " + std::to_string(step), RapidEventListener::create(this, [this, step](RapidEvent*) {
-                UserData::getInstance()->setIntByTag("earth step", step);
+                userData().setIntByTag("earth step", step);
                 scene_nodes::openDialog<EarthDialog>(this);
             }));
     }
@@ -113,7 +116,7 @@ void GameScene::addGiftTip() {
     addChild(tip, kPanelZ);
 
     addListenerOnNode("update gift distance", tip, [tip, metres] {
-        const auto [distance, ahead] = MapControlor::getInstance()->getNearestGiftDistance();
+        const auto [distance, ahead] = mapModel().getNearestGiftDistance();
         metres->setString(std::to_string(whole_numbers::truncated(ahead)));
         if (distance <= 0.0f && tip->getName() == "show") {
             tip->setName("hide");
@@ -133,7 +136,7 @@ void GameScene::addGiftTip() {
                          engine::Sequence::create({engine::MoveTo::create(0.4f, {x, 0.0f}),
                                                    engine::MoveTo::create(0.4f, {x, 10.0f})})));
                  })}));
-            worldHooks().playSound("itemAppear");
+            DigWorld::hooks().playSound("itemAppear");
         }
     });
 }
@@ -162,9 +165,10 @@ void GameScene::addCompetitorPanel() {
     addChild(panel, kPanelZ);
     leaveAtFinalClean(panel);
 
-    addListenerOnNode("change NPC name", name, [name] { name->setString(OverStepAI::getInstance()->getCurrentNPCName()); });
+    addListenerOnNode("change NPC name", name,
+                      [name] { name->setString(OverStepAI::getInstance()->getCurrentNPCName()); });
     const auto showDistance = [distance] {
-        distance->setString(std::to_string(whole_numbers::truncated(MapControlor::getInstance()->getDistanceToNPC())));
+        distance->setString(std::to_string(whole_numbers::truncated(mapModel().getDistanceToNPC())));
     };
     // The rival moves every frame: a hidden panel lays nothing out, and catches up as it shows.
     addListenerOnNode("update NPC distance", distance, [panel, showDistance] {
@@ -183,7 +187,7 @@ void GameScene::addCompetitorPanel() {
         const std::string current = OverStepAI::getInstance()->getCurrentNPCName();
         if (current != lastAnnouncedCompetitor()) {
             lastAnnouncedCompetitor() = current;
-            worldHooks().playSound("otherAppear");
+            DigWorld::hooks().playSound("otherAppear");
         }
     });
     addListenerOnNode("hide over step view", panel, [panel] {
@@ -210,7 +214,7 @@ void GameScene::addProfileButton() {
     button->setCallBack([this](engine::Node*) {
         if (!clickAllowed()) return;
         if (userBool("show profile tip") && !userBool("entered profile")) {
-            UserData::getInstance()->setBoolByTag("entered profile", true);
+            userData().setBoolByTag("entered profile", true);
             sendEventByName("hide profile tip");
         }
         scene_nodes::openDialog<ProfileDialog>(this);
@@ -224,7 +228,7 @@ void GameScene::addProfileButton() {
     button->addChild(tip, kTipZ);
     if (!userBool("show profile tip")) {
         addListenerOnNode("show profile tip", tip, [tip] {
-            UserData::getInstance()->setBoolByTag("show profile tip", true);
+            userData().setBoolByTag("show profile tip", true);
             tip->setVisible(true);
         });
     }
@@ -252,7 +256,7 @@ void GameScene::addEarthButton() {
     });
     if (!userBool("show earth btn")) {
         addListenerOnNode("show earth btn", button, [button] {
-            UserData::getInstance()->setBoolByTag("show earth btn", true);
+            userData().setBoolByTag("show earth btn", true);
             button->setVisible(true);
         });
     }
@@ -281,13 +285,13 @@ void GameScene::addBombButton() {
     leaveAtFinalClean(button);
 
     button->setCallBack([this](engine::Node*) {
-        const Bomb* bomb = BombControlor::getInstance()->getCurrentBomb();
+        const Bomb* bomb = bombControlor().getCurrentBomb();
         if (bomb && bomb->getCoolTime() > 0.0f) {
             engine::showMessageBox("", I18N::getString("bombCd"));
             return;
         }
         if (!userBool("entered bomb")) {
-            UserData::getInstance()->setBoolByTag("entered bomb", true);
+            userData().setBoolByTag("entered bomb", true);
             sendEventByName("hide bomb tip");
         }
         scene_nodes::openDialog<BombDialog>(this);
@@ -305,9 +309,9 @@ void GameScene::addBombButton() {
         addListenerOnNode("show bomb", button, [this, button] { revealBomb(button); });
 
     addListenerOnNode("update view", count, [button, shade, count] {
-        const Bomb* bomb = BombControlor::getInstance()->getCurrentBomb();
+        const Bomb* bomb = bombControlor().getCurrentBomb();
         const float t = bomb ? bomb->getCoolTime() : 0.0f;
-        button->setVisible(userBool("show bomb") && !MapControlor::getInstance()->isInWater() &&
+        button->setVisible(userBool("show bomb") && !mapModel().isInWater() &&
                            !RoleControlor::getInstance()->isDropping());
         if (t <= 0.0f && shade->isVisible()) {
             engine::Armature* ready = scene_nodes::createArmature("ani_zha_dan");
@@ -341,11 +345,11 @@ void GameScene::revealBomb(engine::Node* bombButton) {
             flying->runAction(engine::Sequence::create(
                 {engine::EaseExponentialInOut::create(engine::BezierTo::create(1.0f, path)),
                  engine::CallFunc::create([bombButton] {
-                     UserData::getInstance()->setBoolByTag("show bomb", true);
+                     userData().setBoolByTag("show bomb", true);
                      bombButton->setVisible(true);
                  }),
                  engine::RemoveSelf::create()}));
         });
     flying->getAnimation()->playWithIndex(0, -1, 0);
-    worldHooks().playSound("itemAppear");
+    DigWorld::hooks().playSound("itemAppear");
 }

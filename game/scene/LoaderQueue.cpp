@@ -6,14 +6,23 @@
 #include "engine/base/Director.h"
 #include "engine/base/Scheduler.h"
 #include "engine/core/Log.h"
+#include "game/base/GameObjects.h"
+
+namespace {
+
+engine::Director& director() { return *engine::Director::getInstance(); }
+
+LoaderQueue* s_instance = nullptr;
+
+}  // namespace
 
 LoaderQueue* LoaderQueue::getInstance() {
-    static std::unique_ptr<LoaderQueue> instance(new LoaderQueue());
-    return instance.get();
+    return GameObjects::instance(s_instance, "LoaderQueue",
+                                 [] { return std::unique_ptr<LoaderQueue>(new LoaderQueue()); });
 }
 
 LoaderQueue::~LoaderQueue() {
-    if (_running) engine::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+    if (_running) director().getScheduler()->unscheduleUpdate(this);
 }
 
 void LoaderQueue::addResources(const LoaderInfo& info) { _queue.push_back(info); }
@@ -25,8 +34,7 @@ void LoaderQueue::start(std::function<void()> onFinished) {
     }
     _onFinished = std::move(onFinished);
     _running = true;
-    engine::Director::getInstance()->getScheduler()->scheduleUpdate(this, 0, false,
-                                                                     [this](float dt) { update(dt); });
+    director().getScheduler()->scheduleUpdate(this, 0, false, [this](float dt) { update(dt); });
 }
 
 void LoaderQueue::update(float) {
@@ -35,7 +43,7 @@ void LoaderQueue::update(float) {
         auto finished = std::move(_onFinished);
         _onFinished = nullptr;
         _running = false;
-        engine::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+        director().getScheduler()->unscheduleUpdate(this);
         if (finished) finished();
         return;
     }
@@ -57,6 +65,6 @@ void LoaderQueue::update(float) {
 void LoaderQueue::clear() {
     _queue.clear();
     _onFinished = nullptr;
-    if (_running) engine::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+    if (_running) director().getScheduler()->unscheduleUpdate(this);
     _running = false;
 }

@@ -9,7 +9,8 @@
 
 class LoaderQueue {
 public:
-    // Created on first use, kept for the process.
+    // Made on first use and held by GameObjects until the next reset. Needs the director first
+    // (its scheduler runs the frame step), which the engine makes on demand.
     static LoaderQueue* getInstance();
     virtual ~LoaderQueue();
     LoaderQueue(const LoaderQueue&) = delete;

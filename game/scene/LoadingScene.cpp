@@ -7,7 +7,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/scene/TransitionScene.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 
 namespace {
 

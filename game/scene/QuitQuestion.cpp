@@ -4,8 +4,8 @@
 #include "engine/event/Event.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerKeyboard.h"
-#include "game/app/NativeConfirm.h"
-#include "game/app/RapidEventManager.h"
+#include "game/ui/NativeConfirm.h"
+#include "game/base/RapidEventManager.h"
 #include "game/ui/DialogStack.h"
 #include "game/world/MapControlor.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/RefPtr.h"
 #include "engine/event/Touch.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/audio/Sound.h"
 #include "game/ui/UIHelper.h"
 

@@ -6,7 +6,7 @@
 #include "game/ui/ButtonBase.h"
 #include "game/ui/Dialog.h"
 #include "game/ui/DialogStack.h"
-#include "game/ui/WinPos.h"
+#include "game/base/WinPos.h"
 
 engine::Node* DialogHelper::createAndAddViewWithCsb(Dialog* dialog, const std::string& csbPath) {
     if (dialog == nullptr) return nullptr;

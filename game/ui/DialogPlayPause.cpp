@@ -3,15 +3,22 @@
 #include "game/props/PropControlor.h"
 #include "game/world/GameControlor.h"
 
+namespace {
+
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
+GameControlor& gameControlor() { return *GameControlor::getInstance(); }
+
+}  // namespace
+
 namespace dialog_play {
 
 bool pause() {
-    const bool wasPaused = GameControlor::getInstance()->getPauseUpdate();
+    const bool wasPaused = gameControlor().getPauseUpdate();
     PropControlor::getInstance()->touchEnd();
-    GameControlor::getInstance()->setPauseUpdate(true);
+    gameControlor().setPauseUpdate(true);
     return wasPaused;
 }
 
-void resume() { GameControlor::getInstance()->setPauseUpdate(false); }
+void resume() { gameControlor().setPauseUpdate(false); }
 
 }  // namespace dialog_play

@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/base/GameObjects.h"
 #include "game/ui/Dialog.h"
 
+namespace {
+
+DialogStack* s_instance = nullptr;
+
+}  // namespace
+
 DialogStack* DialogStack::getInstance() {
-    static DialogStack* instance = new DialogStack();
-    return instance;
+    return GameObjects::instance(s_instance, "DialogStack", [] { return std::make_unique<DialogStack>(); });
 }
 
 void DialogStack::push(Dialog* dialog) {

@@ -9,7 +9,8 @@ class Dialog;
 
 class DialogStack : public std::vector<Dialog*> {
 public:
-    // Made on first use and kept for the process.
+    // Made on first use and held by GameObjects until the next reset. Needs nothing first: it
+    // only points at dialogs, which the scene graph owns.
     static DialogStack* getInstance();
 
     virtual ~DialogStack() = default;

@@ -6,11 +6,11 @@
 #include "engine/base/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
 #include "game/data/UserData.h"
-#include "game/ui/WinPos.h"
+#include "game/base/WinPos.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureDataManager.h"
-#include "game/world/WorldHooks.h"
+#include "game/world/DigWorld.h"
 
 ForestView* ForestView::create() {
     auto* view = new ForestView();
@@ -16,7 +16,7 @@ ForestView* ForestView::create() {
 
 bool ForestView::init() {
     if (!engine::Node::init()) return false;
-    worldHooks().playMusic("forest", true);
+    DigWorld::hooks().playMusic("forest", true);
     engine::ArmatureDataManager::getInstance()->addArmatureFileInfo("ani_ground.ExportJson");
     engine::Armature* ground = engine::Armature::create("ani_ground");
     ground->setPosition(0, -360);
@@ -26,7 +26,7 @@ bool ForestView::init() {
 }
 
 void ForestView::onExit() {
-    worldHooks().stopMusic(false);
+    DigWorld::hooks().stopMusic(false);
     engine::Node::onExit();
 }
 

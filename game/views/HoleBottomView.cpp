@@ -4,9 +4,9 @@
 
 #include "engine/action/Actions.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/RapidEventManager.h"
-#include "game/ui/GameUtils.h"
-#include "game/views/ColorWithLightSprite.h"
+#include "game/base/RapidEventManager.h"
+#include "game/base/GameUtils.h"
+#include "game/nodes/ColorWithLightSprite.h"
 #include "game/world/MapConfig.h"
 #include "game/world/MapControlor.h"
 

@@ -5,23 +5,26 @@
 #include "engine/core/Vec2.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/RapidEventManager.h"
-#include "game/ui/GameUtils.h"
-#include "game/views/BoundLessContainer.h"
-#include "game/views/BoundLessNode.h"
+#include "game/base/GameUtils.h"
+#include "game/base/RapidEventManager.h"
+#include "game/nodes/BoundLessContainer.h"
+#include "game/nodes/BoundLessNode.h"
+#include "game/nodes/RepeatForeverRandom.h"
+#include "game/nodes/ViewPictures.h"
 #include "game/views/ForestView.h"
 #include "game/views/GiftView.h"
-#include "game/views/RepeatForeverRandom.h"
 #include "game/views/RockView.h"
-#include "game/views/ViewPictures.h"
 #include "game/world/MapConfig.h"
 #include "game/world/MapControlor.h"
-#include "game/world/WorldHooks.h"
+#include "game/world/DigWorld.h"
 
 using view_pictures::frameOrPicture;
 using view_pictures::random01;
 
 namespace {
+
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
+MapControlor& mapModel() { return *MapControlor::getInstance(); }
 
 constexpr int kEffectZ = 32;
 
@@ -29,17 +32,18 @@ bool contains(const std::string& text, const char* part) { return text.find(part
 
 // A node of the item in the named layer; null when the layer does not exist.
 BoundLessNode* itemNode(int index, const std::string& layerName) {
-    MapControlor* map = MapControlor::getInstance();
-    BoundLessContainer* layer = map->getLayer(layerName);
+    MapControlor& map = mapModel();
+    BoundLessContainer* layer = map.getLayer(layerName);
     if (!layer) return nullptr;
     BoundLessNode* node = BoundLessNode::create();
     node->setTag(index);
-    node->setPosition(0, map->getViewPositionFromMap(static_cast<float>(map->getItem(index).position)));
+    node->setPosition(0, map.getViewPositionFromMap(static_cast<float>(map.getItem(index).position)));
     layer->addBoundLessNode(node);
     return node;
 }
 
-engine::Sprite* place(engine::Node* parent, engine::Sprite* sprite, const engine::Vec2& anchor, const engine::Vec2& at) {
+engine::Sprite* place(engine::Node* parent, engine::Sprite* sprite, const engine::Vec2& anchor,
+                      const engine::Vec2& at) {
     sprite->setAnchorPoint(anchor);
     sprite->setPosition(at);
     parent->addChild(sprite);
@@ -47,8 +51,8 @@ engine::Sprite* place(engine::Node* parent, engine::Sprite* sprite, const engine
 }
 
 void bubble(engine::Node* ground, float& remaining) {
-    engine::ParticleSystem* bubbles = view_pictures::addEffect(ground, "bubble.plist", kEffectZ, 800.0f * random01() - 400.0f,
-                                                               250.0f * random01() - 350.0f);
+    engine::ParticleSystem* bubbles = view_pictures::addEffect(
+        ground, "bubble.plist", kEffectZ, 800.0f * random01() - 400.0f, 250.0f * random01() - 350.0f);
     if (bubbles) {
         const engine::Vec2 world = ground->convertToWorldSpace(bubbles->getPosition());
         const float x = bubbles->getPositionX();
@@ -67,7 +71,7 @@ void splash(engine::Node* ground, RapidEvent* event) {
     const auto* touch = static_cast<const engine::Vec2*>(event->data.front().pointerValue);
     const engine::Vec2 point = ground->convertToNodeSpace(*touch);
     if (point.y <= -360.0f || point.y >= 0.0f) return;
-    worldHooks().playSound("water_click");
+    DigWorld::hooks().playSound("water_click");
     view_pictures::addEffect(ground, "touch_2.plist", kEffectZ, point.x, point.y);
 }
 
@@ -77,11 +81,15 @@ void buildGround(int index, const MapItem& item) {
         return bombed ? view_pictures::withStem(name, "_dry.png") : name;
     };
     if (BoundLessNode* walls = itemNode(index, "background")) {
-        place(walls, frameOrPicture(picture(map_config::readItemConfig(item.name, "leftImage"))), {1, 1}, {0, 1});
-        place(walls, frameOrPicture(picture(map_config::readItemConfig(item.name, "rightImage"))), {0, 1}, {0, 1});
+        place(walls, frameOrPicture(picture(map_config::readItemConfig(item.name, "leftImage"))), {1, 1},
+              {0, 1});
+        place(walls, frameOrPicture(picture(map_config::readItemConfig(item.name, "rightImage"))), {0, 1},
+              {0, 1});
         if (contains(item.name, "water")) {
             walls->runAction(RepeatForeverRandom::create(bubble, 1.5f + 1.5f * random01()));
-            if (!bombed) addListenerOnNode("touch bubble", walls, [walls](RapidEvent* event) { splash(walls, event); });
+            if (!bombed)
+                addListenerOnNode("touch bubble", walls,
+                                  [walls](RapidEvent* event) { splash(walls, event); });
         }
     }
     const std::string top = map_config::readItemConfig(item.name, "topImage");
@@ -93,22 +101,24 @@ void buildGround(int index, const MapItem& item) {
         }
     }
     if (BoundLessNode* hole = itemNode(index, "hole")) {
-        place(hole, frameOrPicture(bombed ? "dong_gan.png" : map_config::readItemConfig(item.name, "holeImage")), {0.5f, 1},
-              {0, 1});
+        place(hole,
+              frameOrPicture(bombed ? "dong_gan.png" : map_config::readItemConfig(item.name, "holeImage")),
+              {0.5f, 1}, {0, 1});
     }
 }
 
 void buildRock(int index, const MapItem& item) {
-    MapControlor* map = MapControlor::getInstance();
-    const float dig = map->getDigPosition();
+    MapControlor& map = mapModel();
+    const float dig = map.getDigPosition();
     if ((item.isReached() && dig >= static_cast<float>(item.bottom())) || item.isBombed() ||
-        dig >= static_cast<float>(map->getTotalLength())) {
+        dig >= static_cast<float>(map.getTotalLength())) {
         return;
     }
     BoundLessNode* node = itemNode(index, item.layer);
     if (!node) return;
-    const int ground = map->getItemByPosition("mapItem", static_cast<float>(item.position));
-    const std::string colour = ground == -1 ? std::string() : map_config::readItemConfig(map->getItem(ground).name, "rockColor");
+    const int ground = map.getItemByPosition("mapItem", static_cast<float>(item.position));
+    const std::string colour =
+        ground == -1 ? std::string() : map_config::readItemConfig(map.getItem(ground).name, "rockColor");
     RockView* rock = RockView::create();
     node->addChild(rock);
     rock->initRock(item.image, GameUtils::RGBStringToColor(colour), index);
@@ -119,12 +129,12 @@ void buildRock(int index, const MapItem& item) {
 namespace map_item_views {
 
 void build(int index) {
-    MapControlor* map = MapControlor::getInstance();
-    if (index < 0 || index >= map->getItemCount()) return;
-    const MapItem& item = map->getItem(index);
-    BoundLessContainer* own = map->getLayer(item.layer);
+    MapControlor& map = mapModel();
+    if (index < 0 || index >= map.getItemCount()) return;
+    const MapItem& item = map.getItem(index);
+    BoundLessContainer* own = map.getLayer(item.layer);
     if (!own || own->getChildByTag(index)) return;
-    const std::string type = map->getMainType(item.name);
+    const std::string type = map.getMainType(item.name);
 
     if (item.name == "npc") return;
     if (item.name == "rock") {

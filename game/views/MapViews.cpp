@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "engine/base/Director.h"
+#include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "game/data/JsonManager.h"
-#include "game/ui/CombineSprite.h"
-#include "game/views/BoundLessContainer.h"
-#include "game/views/BoundLessNode.h"
+#include "game/nodes/BoundLessContainer.h"
+#include "game/nodes/BoundLessNode.h"
+#include "game/nodes/CombineSprite.h"
 #include "game/views/HoleBottomView.h"
 #include "game/views/MapItemViews.h"
 #include "game/world/GameControlor.h"
@@ -21,6 +22,9 @@
 #include "game/world/MapControlor.h"
 
 namespace {
+
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
+MapControlor& mapModel() { return *MapControlor::getInstance(); }
 
 constexpr const char* kHoleLightName = "hole light";
 constexpr const char* kCoverClipName = "cover clip";
@@ -95,8 +99,8 @@ void addHoleLight(engine::Node* view, int z) {
 
 void addCoverClip(engine::Node* view, int z) {
     const float height = engine::Director::getInstance()->getWinSize().height;
-    CombineSprite* canvas =
-        CombineSprite::create({640.0f, height}, {0, 0, 0, 1}, CombineAlphaMode::Max, CombineColorMode::AlphaOnly);
+    CombineSprite* canvas = CombineSprite::create({640.0f, height}, {0, 0, 0, 1}, CombineAlphaMode::Max,
+                                                  CombineColorMode::AlphaOnly);
     engine::Sprite* stencil = canvas ? canvas->getSprite() : engine::Sprite::create();
     stencil->setAnchorPoint({0.5f, 1.0f});
     stencil->setPosition(0, 0);
@@ -105,7 +109,7 @@ void addCoverClip(engine::Node* view, int z) {
     // The whole canvas clips, whatever its (nearly transparent) pixels hold.
     clip->setAlphaThreshold(1.0f);
     view->addChild(clip, z);
-    if (BoundLessContainer* cover = MapControlor::getInstance()->getLayer("cover")) {
+    if (BoundLessContainer* cover = mapModel().getLayer("cover")) {
         engine::RefPtr<engine::Node> keep(cover);
         cover->removeFromParentAndCleanup(false);
         clip->addChild(cover);
@@ -115,10 +119,11 @@ void addCoverClip(engine::Node* view, int z) {
 }  // namespace
 
 void MapViews::install() {
-    MapControlor* map = MapControlor::getInstance();
-    map->setViewNodeBuilder([](int index) { addViewNode(index); });
+    MapControlor& map = mapModel();
+    DigWorld::hooks().views.addViewNode = [](int index) { addViewNode(index); };
     engine::Node* view = mapView();
     if (!view) return;
+    map.showLayersIn(view);
     for (const char* name : {kHoleLightName, kCoverClipName, kHoleBottomName}) view->removeChildByName(name);
 
     installedOrder() = readUpdateOrder();
@@ -130,54 +135,74 @@ void MapViews::install() {
     view->addChild(bottom, layerZ(layers, "role"));
 }
 
+MapLayers MapViews::buildLayers(engine::Node* view, float baseY) {
+    // Without a map view yet (a save at the title), install() shows the layers when it comes.
+    MapLayers layers;
+    for (const auto& [name, zOrder] : map_config::readLayers(mapRoot())) {
+        BoundLessContainer* layer = BoundLessContainer::create();
+        layer->setName(name);
+        layer->setBaseY(baseY);
+        if (view) view->addChild(layer, zOrder);
+        layers[name] = engine::RefPtr<BoundLessContainer>(layer);
+    }
+    return layers;
+}
+
 engine::Sprite* MapViews::getHoleLight() { return dynamic_cast<engine::Sprite*>(fixedNode(kHoleLightName)); }
-engine::ClippingNode* MapViews::getCoverClip() { return dynamic_cast<engine::ClippingNode*>(fixedNode(kCoverClipName)); }
-HoleBottomView* MapViews::getHoleBottomView() { return dynamic_cast<HoleBottomView*>(fixedNode(kHoleBottomName)); }
+engine::ClippingNode* MapViews::getCoverClip() {
+    return dynamic_cast<engine::ClippingNode*>(fixedNode(kCoverClipName));
+}
+HoleBottomView* MapViews::getHoleBottomView() {
+    return dynamic_cast<HoleBottomView*>(fixedNode(kHoleBottomName));
+}
 
 void MapViews::addViewNode(int index) { map_item_views::build(index); }
 
 void MapViews::updateView() {
-    MapControlor* map = MapControlor::getInstance();
-    const float top = map->getScreenTopMapPosition();
-    const float bottom = map->getScreenBottomMapPosition() + kWindowMargin;
-    const int count = map->getItemCount();
+    MapControlor& map = mapModel();
+    const float top = map.getScreenTopMapPosition();
+    const float bottom = map.getScreenBottomMapPosition() + kWindowMargin;
+    const int count = map.getItemCount();
 
     const UpdateOrder& order = updateOrder();
     for (const std::string& name : order.layerNames) {
-        BoundLessContainer* layer = map->getLayer(name);
+        BoundLessContainer* layer = map.getLayer(name);
         if (!layer) continue;
         // Only the leaving ones are held: nothing changes the children before they are removed.
         std::vector<engine::RefPtr<engine::Node>> leaving;
         for (engine::Node* child : layer->getChildren()) {
             const int tag = child->getTag();
             if (tag < 0 || tag >= count) continue;
-            const MapItem& item = map->getItem(tag);
-            if (static_cast<float>(item.bottom()) < top || static_cast<float>(item.position) > bottom) leaving.emplace_back(child);
+            const MapItem& item = map.getItem(tag);
+            if (static_cast<float>(item.bottom()) < top || static_cast<float>(item.position) > bottom)
+                leaving.emplace_back(child);
         }
         for (const auto& child : leaving) child->removeFromParent();
     }
 
     for (const std::string& type : order.mainTypes) {
-        int c = map->getCursor(type);
+        int c = map.getCursor(type);
         if (c == -1) continue;
-        while (map->getItem(c).prevIndex != -1 && static_cast<float>(map->getItem(c).bottom()) > top) c = map->getItem(c).prevIndex;
+        while (map.getItem(c).prevIndex != -1 && static_cast<float>(map.getItem(c).bottom()) > top)
+            c = map.getItem(c).prevIndex;
         while (c != -1) {
-            const MapItem& item = map->getItem(c);
-            if (overlaps(static_cast<float>(item.position), static_cast<float>(item.length), top, bottom)) addViewNode(c);
+            const MapItem& item = map.getItem(c);
+            if (overlaps(static_cast<float>(item.position), static_cast<float>(item.length), top, bottom))
+                addViewNode(c);
             c = item.nextIndex;
-            if (c == -1 || static_cast<float>(map->getItem(c).position) >= bottom) break;
+            if (c == -1 || static_cast<float>(map.getItem(c).position) >= bottom) break;
         }
     }
 
-    const float y = map->getViewPositionFromMap(map->getDigPosition() - map->getMapPosition());
-    const int ground = map->getTouchedItem("mapItem");
-    const bool inWater = ground != -1 && map->getItem(ground).name.find("water") != std::string::npos;
+    const float y = map.getViewPositionFromMap(map.getDigPosition() - map.getMapPosition());
+    const int ground = map.getTouchedItem("mapItem");
+    const bool inWater = ground != -1 && map.getItem(ground).name.find("water") != std::string::npos;
     if (engine::ClippingNode* clip = getCoverClip()) {
         if (engine::Node* stencil = clip->getStencil()) stencil->setPositionY(y);
     }
     if (HoleBottomView* holeBottom = getHoleBottomView()) {
         holeBottom->setPositionY(y + 10.0f);
-        holeBottom->setVisible(!inWater && map->getDigPosition() < static_cast<float>(map->getTotalLength()));
+        holeBottom->setVisible(!inWater && map.getDigPosition() < static_cast<float>(map.getTotalLength()));
     }
     if (engine::Sprite* light = getHoleLight()) {
         light->setPositionY(y);

@@ -7,11 +7,11 @@
 #include "engine/action/Actions.h"
 #include "engine/armature/Armature.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/RapidEventManager.h"
-#include "game/views/ArmatureAction.h"
-#include "game/views/ViewPictures.h"
+#include "game/base/RapidEventManager.h"
+#include "game/nodes/ArmatureAction.h"
+#include "game/nodes/ViewPictures.h"
 #include "game/world/MapControlor.h"
-#include "game/world/WorldHooks.h"
+#include "game/world/DigWorld.h"
 
 namespace {
 
@@ -96,5 +96,5 @@ void RockView::onBreak() {
     burst->getAnimation()->setSpeedScale(0.5f);
     addChild(burst, 1);
     ArmatureAction::playAndAutoRemove(burst, "");
-    worldHooks().playSound("collapse");
+    DigWorld::hooks().playSound("collapse");
 }

@@ -3,8 +3,8 @@
 #include "engine/action/InstantActions.h"
 #include "engine/armature/Armature.h"
 #include "engine/base/Director.h"
-#include "game/views/ArmatureAction.h"
-#include "game/views/PlayArmature.h"
+#include "game/nodes/ArmatureAction.h"
+#include "game/nodes/PlayArmature.h"
 
 namespace BombEffect {
 

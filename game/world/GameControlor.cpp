@@ -8,24 +8,24 @@
 #include "engine/action/InstantActions.h"
 #include "engine/action/Sequence.h"
 #include "engine/base/Director.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/GameObjects.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
-#include "game/views/SetValueBySetter.h"
-#include "game/views/TweenFloatBySetter.h"
+#include "game/nodes/SetValueBySetter.h"
+#include "game/nodes/TweenFloatBySetter.h"
 #include "game/world/BombEffect.h"
 #include "game/world/MapConfig.h"
 #include "game/world/MapControlor.h"
 #include "game/world/OverStepAI.h"
-#include "game/world/WorldHooks.h"
-#include "game/world/WorldPeers.h"
+#include "game/world/DigWorld.h"
 
 namespace {
 
-std::unique_ptr<GameControlor>& instanceSlot() {
-    static std::unique_ptr<GameControlor> instance;
-    return instance;
-}
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
+MapControlor& mapModel() { return *MapControlor::getInstance(); }
+
+GameControlor* s_instance = nullptr;
 
 // Speed is sampled about twelve times a second.
 constexpr float kSampleInterval = 0.08f;
@@ -39,25 +39,28 @@ constexpr float kBombFallSpeed = 150.0f;
 }  // namespace
 
 GameControlor* GameControlor::getInstance() {
-    auto& slot = instanceSlot();
-    if (!slot) slot.reset(new GameControlor());
-    return slot.get();
+    return GameObjects::instance(s_instance, "GameControlor",
+                                 [] { return std::unique_ptr<GameControlor>(new GameControlor()); });
 }
 
-void GameControlor::destroyInstance() { instanceSlot().reset(); }
+void GameControlor::destroyInstance() { GameObjects::destroy(s_instance); }
 
 GameControlor::GameControlor() {
     JsonManager::getInstance()->loadJson(map_config::kFileName, false);
-    const double digLine =
+    _digLine =
         map_config::readFloat(JsonManager::getInstance()->getRootNode(map_config::kFileName), "digLine");
-    _digLineY = static_cast<float>(digLine * engine::Director::getInstance()->getWinSize().height);
+}
+
+float GameControlor::getDigLineY() const {
+    // Asked for each time: the controller may be made before the window has its design size.
+    return static_cast<float>(_digLine * engine::Director::getInstance()->getWinSize().height);
 }
 
 void GameControlor::update(float dt) {
     if (_pauseUpdate) return;
-    MapControlor* map = MapControlor::getInstance();
+    MapControlor& map = mapModel();
 
-    const float p = map->getMapPosition();
+    const float p = map.getMapPosition();
     _sampleTime += dt;
     if (_lastMapPosition < 0.0f) _lastMapPosition = p;
     if (_sampleTime > kSampleInterval) {
@@ -67,22 +70,22 @@ void GameControlor::update(float dt) {
     }
     moveCamera(dt);
 
-    world_peers::updateTools(dt);
-    world_peers::updateBombs(dt);
-    world_peers::updateRoleState();
+    DigWorld::hooks().peers->updateTools(dt);
+    DigWorld::hooks().peers->updateBombs(dt);
+    DigWorld::hooks().peers->updateRoleState();
 
     if (!_competitorRacing) startCompetitor();
-    map->updateNPC(dt);
+    map.updateNPC(dt);
 
-    if (map->getMapPosition() >= static_cast<float>(map->getTotalLength())) finalScene();
-    world_peers::updateTracer(dt);
+    if (map.getMapPosition() >= static_cast<float>(map.getTotalLength())) finalScene();
+    DigWorld::hooks().peers->updateTracer(dt);
 }
 
 void GameControlor::moveCamera(float dt) {
-    MapControlor* map = MapControlor::getInstance();
-    if (map->getIsTouchRock()) {
-        const float life = map->getRockLife();
-        const float full = map->getCurrentRockTopLife();
+    MapControlor& map = mapModel();
+    if (map.getIsTouchRock()) {
+        const float life = map.getRockLife();
+        const float full = map.getCurrentRockTopLife();
         if (life > 0.0f) {
             const float z = (full - life) / full;
             _rockZoom = z < 1.0f ? kMaxRockZoom * z : kMaxRockZoom;
@@ -93,12 +96,13 @@ void GameControlor::moveCamera(float dt) {
         _rockZoom = 0.0f;
     }
     if (!_mapView) return;
-    const float target = _digLineY - 2.0f * _digSpeed;
+    const float digLineY = getDigLineY();
+    const float target = digLineY - 2.0f * _digSpeed;
     float y = _mapView->getPositionY();
     y += (target - y) * kCameraEasing;
     _mapView->setPositionY(y);
     const auto base =
-        static_cast<float>(1.0 - (static_cast<double>(_digLineY) - static_cast<double>(y)) * 0.0005);
+        static_cast<float>(1.0 - (static_cast<double>(digLineY) - static_cast<double>(y)) * 0.0005);
     _mapView->setScale(base + _rockZoom);
 }
 
@@ -106,12 +110,12 @@ void GameControlor::startCompetitor() {
     _competitorRacing = true;
     // The game scene picks one at set-up; a play that starts without it still gets a competitor.
     if (OverStepAI::getInstance()->getNpcId().empty()) OverStepAI::getInstance()->changeNPC("");
-    MapControlor::getInstance()->initNPC();
+    mapModel().initNPC();
 }
 
 void GameControlor::dig(int attack) {
-    MapControlor::getInstance()->dig(attack);
-    world_peers::roleDig();
+    mapModel().dig(attack);
+    DigWorld::hooks().peers->roleDig();
 }
 
 void GameControlor::setPauseUpdate(bool pause) {
@@ -128,18 +132,18 @@ void GameControlor::finalScene() {
     if (_mapActionContainer) _mapActionContainer->stopAllActions();
     // The actions just stopped may have been a fall (a broken rock, a bomb) whose landing would
     // have ended the drop and the bomb's wind loop: the end of the map ends them instead.
-    world_peers::endDrop();
-    world_peers::setIsUsingBomb(false);
-    worldHooks().stopMusic(false);
-    world_peers::setToolsLocked(true);
+    DigWorld::hooks().peers->endDrop();
+    DigWorld::hooks().peers->setIsUsingBomb(false);
+    DigWorld::hooks().stopMusic(false);
+    DigWorld::hooks().peers->setToolsLocked(true);
     setPauseUpdate(true);
     sendEventByName("show final scene");
 }
 
 void GameControlor::useBomb() {
-    MapControlor* map = MapControlor::getInstance();
-    const float start = map->getMapPosition();
-    auto playSound = [](std::string name) { worldHooks().playSound(name); };
+    MapControlor& map = mapModel();
+    const float start = map.getMapPosition();
+    auto playSound = [](std::string name) { DigWorld::hooks().playSound(name); };
 
     engine::Node* effect = BombEffect::create(_mapView.get());
     auto* readyDelay = engine::DelayTime::create(1.2f);
@@ -149,9 +153,9 @@ void GameControlor::useBomb() {
                                      SetValueBySetter<std::string>::create("bomb_ready", playSound)));
     }
 
-    const auto target = static_cast<float>(map->getBombPosition(world_peers::currentBombDepth()));
-    world_peers::setToolsLocked(true);
-    world_peers::setRole("hai_pa");
+    const auto target = static_cast<float>(map.getBombPosition(DigWorld::hooks().peers->currentBombDepth()));
+    DigWorld::hooks().peers->setToolsLocked(true);
+    DigWorld::hooks().peers->setRole("hai_pa");
 
     if (effect) {
         effect->runAction(engine::Sequence::create(
@@ -160,25 +164,24 @@ void GameControlor::useBomb() {
     }
 
     auto* blast = engine::CallFunc::create([target] {
-        MapControlor* model = MapControlor::getInstance();
-        model->setDigPosition(target);
-        model->changeHoleBottomColor();
+        MapControlor& model = mapModel();
+        model.setDigPosition(target);
+        model.changeHoleBottomColor();
         sendEventByName("bombed item");
     });
     auto* drop = engine::CallFunc::create([] {
-        world_peers::startDrop(false);
-        worldHooks().playMusic("bomb_wind", true);
+        DigWorld::hooks().peers->startDrop(false);
+        DigWorld::hooks().playMusic("bomb_wind", true);
     });
-    auto* fall =
-        TweenFloatBySetter::create((target - start) / kBombFallSpeed, target,
-                                   [] { return MapControlor::getInstance()->getMapPosition(); },
-                                   [](float p) { MapControlor::getInstance()->setMapPosition(p); }, false);
+    auto* fall = TweenFloatBySetter::create((target - start) / kBombFallSpeed, target,
+                                            [] { return mapModel().getMapPosition(); },
+                                            [](float p) { mapModel().setMapPosition(p); }, false);
     auto* landing = engine::CallFunc::create([] {
-        world_peers::setToolsLocked(false);
-        world_peers::endDrop();
-        world_peers::setIsUsingBomb(false);
-        worldHooks().stopMusic(false);
-        worldHooks().playSound("dropland");
+        DigWorld::hooks().peers->setToolsLocked(false);
+        DigWorld::hooks().peers->endDrop();
+        DigWorld::hooks().peers->setIsUsingBomb(false);
+        DigWorld::hooks().stopMusic(false);
+        DigWorld::hooks().playSound("dropland");
     });
     if (_mapActionContainer) {
         _mapActionContainer->runAction(
@@ -186,10 +189,10 @@ void GameControlor::useBomb() {
                                      engine::DelayTime::create(0.4f), drop, fall, landing));
     }
 
-    world_peers::useBomb();
-    world_peers::setIsUsingBomb(true);
+    DigWorld::hooks().peers->useBomb();
+    DigWorld::hooks().peers->setIsUsingBomb(true);
     UserData* userData = UserData::getInstance();
     const int uses = userData->getIntByTag("BombUseTimes", 0) + 1;
     userData->setIntByTag("BombUseTimes", uses);
-    world_peers::traceUseBomb(uses);
+    DigWorld::hooks().peers->traceUseBomb(uses);
 }

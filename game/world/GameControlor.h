@@ -8,6 +8,9 @@
 
 class GameControlor {
 public:
+    // Made on first use and held by GameObjects until the next reset. Needs the JSON store
+    // first (it reads "digLine"); the window may get its size later, as the dig line is worked
+    // out each time it is asked for.
     static GameControlor* getInstance();
     // Forgets the controller (tests and starting over).
     static void destroyInstance();
@@ -37,7 +40,8 @@ public:
     // Places the competitor; play calls it when it starts, and the frame step then moves it.
     void startCompetitor();
 
-    float getDigLineY() const { return _digLineY; }
+    // The share of the window height read from the map document, in the window's points now.
+    float getDigLineY() const;
     float getDigSpeed() const { return _digSpeed; }
     float getRockZoom() const { return _rockZoom; }
 
@@ -48,7 +52,7 @@ private:
     engine::RefPtr<engine::Node> _mapView;
     engine::RefPtr<engine::Node> _mapActionContainer;
     bool _pauseUpdate = false;
-    float _digLineY = 0.0f;
+    double _digLine = 0.0;
     float _lastMapPosition = -1.0f;
     float _digSpeed = 0.0f;
     float _sampleTime = 0.0f;

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/UserData.h"
-#include "game/views/BoundLessContainer.h"
+#include "game/nodes/BoundLessContainer.h"
 #include "game/world/MapControlor.h"
 #include "game/world/OverStepAI.h"
 
 namespace {
+
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
+OverStepAI& competitorAI() { return *OverStepAI::getInstance(); }
 
 constexpr const char* kFirstCompetitorKey = "firstNPC";
 
@@ -24,7 +27,8 @@ float MapControlor::getDistanceToNPC() {
 void MapControlor::initNPC() {
     const int npc = getCursor("npc");
     if (npc == -1) return;
-    item(npc).position = static_cast<int>(std::max(_mapPosition, _npcStartPosition) + _npcDistanceMax + 1000.0f);
+    item(npc).position =
+        static_cast<int>(std::max(_mapPosition, _npcStartPosition) + _npcDistanceMax + 1000.0f);
     updateNPC(0.0f);
 }
 
@@ -36,26 +40,28 @@ void MapControlor::updateNPC(float dt) {
         _npcWaitTime -= dt;
         return;
     }
-    const float advance = OverStepAI::getInstance()->step(dt);
+    const float advance = competitorAI().step(dt);
     const auto p = static_cast<float>(item(npc).position);
     UserData* userData = UserData::getInstance();
 
     if (p <= 0.0f) {
         if (!userData->getBoolByTag(kFirstCompetitorKey, false)) {
             userData->setBoolByTag(kFirstCompetitorKey, true);
-            OverStepAI::getInstance()->changeNPC(_npcFirstAppearAI);
+            competitorAI().changeNPC(_npcFirstAppearAI);
             item(npc).position = static_cast<int>(_npcFirstAppearPosition);
         } else {
-            OverStepAI::getInstance()->changeNPC("");
-            item(npc).position = static_cast<int>(_mapPosition + 300.0f + static_cast<float>(lrand48() % 400));
+            competitorAI().changeNPC("");
+            item(npc).position =
+                static_cast<int>(_mapPosition + 300.0f + static_cast<float>(lrand48() % 400));
         }
         sendEventByName("update NPC distance");
     } else if (p < getScreenTopMapPosition() || p > _mapPosition + _npcDistanceMax) {
         if (p < getScreenTopMapPosition()) sendEventByName("break over step line");
         item(npc).position = -1;
-        _npcWaitTime = userData->getBoolByTag(kFirstCompetitorKey, false)
-                           ? _npcIntervalMin + (_npcIntervalMax - _npcIntervalMin) * static_cast<float>(drand48())
-                           : 0.0f;
+        _npcWaitTime =
+            userData->getBoolByTag(kFirstCompetitorKey, false)
+                ? _npcIntervalMin + (_npcIntervalMax - _npcIntervalMin) * static_cast<float>(drand48())
+                : 0.0f;
     } else {
         item(npc).position = static_cast<int>(p + advance);
         sendEventByName("update NPC distance");
@@ -64,6 +70,7 @@ void MapControlor::updateNPC(float dt) {
     const auto q = static_cast<float>(item(npc).position);
     sendEventByName(q < getScreenBottomMapPosition() + 25.0f ? "hide over step view" : "show over step view");
     if (BoundLessContainer* effect = getLayer("effect")) {
-        if (engine::Node* marker = effect->getChildByTag(npc)) marker->setPositionY(getViewPositionFromMap(q));
+        if (engine::Node* marker = effect->getChildByTag(npc))
+            marker->setPositionY(getViewPositionFromMap(q));
     }
 }

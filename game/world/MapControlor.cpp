@@ -6,32 +6,33 @@
 
 #include "engine/base/Director.h"
 #include "engine/core/Log.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/GameObjects.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
 #include "game/data/WholeNumbers.h"
+#include "game/world/DigWorld.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapConfig.h"
 
 namespace {
 
-std::unique_ptr<MapControlor>& instanceSlot() {
-    static std::unique_ptr<MapControlor> instance;
-    return instance;
-}
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
+UserData& userData() { return *UserData::getInstance(); }
+JsonManager& jsonStore() { return *JsonManager::getInstance(); }
+
+MapControlor* s_instance = nullptr;
 
 }  // namespace
 
 MapControlor* MapControlor::getInstance() {
-    auto& slot = instanceSlot();
-    if (!slot) {
-        slot.reset(new MapControlor());
-        slot->readConfiguration();
-    }
-    return slot.get();
+    // Reading the map walks the cursors, whose item views ask for the model.
+    return GameObjects::instance(
+        s_instance, "MapControlor", [] { return std::unique_ptr<MapControlor>(new MapControlor()); },
+        [](MapControlor& map) { map.readConfiguration(); });
 }
 
-void MapControlor::destroyInstance() { instanceSlot().reset(); }
+void MapControlor::destroyInstance() { GameObjects::destroy(s_instance); }
 
 MapControlor::MapControlor() = default;
 
@@ -42,8 +43,8 @@ MapControlor::~MapControlor() {
 }
 
 void MapControlor::readConfiguration() {
-    JsonManager::getInstance()->loadJson(map_config::kFileName, false);
-    const rapidjson::Value& root = JsonManager::getInstance()->getRootNode(map_config::kFileName);
+    jsonStore().loadJson(map_config::kFileName, false);
+    const rapidjson::Value& root = jsonStore().getRootNode(map_config::kFileName);
     if (!root.IsObject())
         engine::log("map configuration \"%s\" is missing or not an object", map_config::kFileName);
 
@@ -56,8 +57,7 @@ void MapControlor::readConfiguration() {
     buildItems();
     // Only the map knows its length: a saved position beyond it (an edited file, a shorter map
     // after an update) would put the diggers below the world.
-    _digPosition = _mapPosition =
-        clampToMap(static_cast<float>(UserData::getInstance()->getIntByTag("position", 0)));
+    _digPosition = _mapPosition = clampToMap(static_cast<float>(userData().getIntByTag("position", 0)));
     setBaseY(getViewPositionFromMap(_mapPosition));
     linkItems();
     walkCursors(CursorMode::Silent);
@@ -74,20 +74,21 @@ void MapControlor::readConfiguration() {
 }
 
 void MapControlor::buildLayers() {
-    const rapidjson::Value& root = JsonManager::getInstance()->getRootNode(map_config::kFileName);
-    engine::Node* mapView = GameControlor::getInstance()->getMapView();
-    if (!mapView) engine::log("map model created before the map view: its layers are not shown");
+    if (const auto& build = DigWorld::hooks().views.buildLayers)
+        _layers = build(GameControlor::getInstance()->getMapView(), _baseY);
+}
+
+void MapControlor::showLayersIn(engine::Node* mapView) {
+    if (mapView == nullptr) return;
+    const rapidjson::Value& root = jsonStore().getRootNode(map_config::kFileName);
     for (const auto& [name, zOrder] : map_config::readLayers(root)) {
-        BoundLessContainer* layer = BoundLessContainer::create();
-        layer->setName(name);
-        layer->setBaseY(_baseY);
-        if (mapView) mapView->addChild(layer, zOrder);
-        _layers[name] = engine::RefPtr<BoundLessContainer>(layer);
+        BoundLessContainer* layer = getLayer(name);
+        if (layer != nullptr && layer->getParent() == nullptr) mapView->addChild(layer, zOrder);
     }
 }
 
 void MapControlor::buildItems() {
-    const rapidjson::Value& root = JsonManager::getInstance()->getRootNode(map_config::kFileName);
+    const rapidjson::Value& root = jsonStore().getRootNode(map_config::kFileName);
     _totalLength = 0;
     for (const std::string& text : map_config::readMinItems(root)) {
         const MapItemEntry entry = parseMapItemEntry(text);
@@ -176,8 +177,8 @@ float MapControlor::getScreenBottomMapPosition() const {
 }
 
 void MapControlor::savePosition(bool flush) {
-    UserData::getInstance()->setIntByTag("position", whole_numbers::truncated(_digPosition));
-    if (flush) UserData::getInstance()->flush();
+    userData().setIntByTag("position", whole_numbers::truncated(_digPosition));
+    if (flush) userData().flush();
 }
 
 // ---- Cursors -------------------------------------------------------------------------------
@@ -308,5 +309,5 @@ engine::Node* MapControlor::viewOf(int index, const std::string& layerName) cons
 }
 
 void MapControlor::addViewNode(int index) {
-    if (_viewNodeBuilder) _viewNodeBuilder(index);
+    if (const auto& build = DigWorld::hooks().views.addViewNode) build(index);
 }

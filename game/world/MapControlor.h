@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/RefPtr.h"
-#include "game/views/BoundLessContainer.h"
+#include "game/nodes/BoundLessContainer.h"
 #include "game/world/MapItem.h"
 
 // How a cursor step treats the items it passes.
@@ -21,10 +21,13 @@ enum class CursorMode {
     Query = 3,   // look only
 };
 
-// Created on first use, after the game controller's map view exists; lives for the process.
 // Positions are floats in metres downward from the surface.
 class MapControlor {
 public:
+    // Made on first use and held by GameObjects until the next reset. Needs the JSON store (the
+    // map), the user data (the saved position) and the game controller (its map view) first, and
+    // makes them when they are not there. The map view may come later: the map views put the
+    // layers into it when they install.
     static MapControlor* getInstance();
     // Forgets the model (tests and starting over); its layers leave the map view.
     static void destroyInstance();
@@ -41,6 +44,9 @@ public:
     virtual int getTotalLength() const { return _totalLength; }
     // Re-bases every layer and forgets the damage of the rock being hit.
     virtual void setBaseY(float baseY);
+    // Adds the layers that are in no view yet to the map view, each at its configured depth;
+    // the model may be made before the game scene makes its map view.
+    void showLayersIn(engine::Node* mapView);
 
     float getViewPositionFromMap(float p) const { return -p * _metterPixelLength; }
     // Clamped to the end of the map.
@@ -91,10 +97,8 @@ public:
     void initNPC();
     void updateNPC(float dt);
 
-    // Builds the views of one item; installed by the map views (a plain model builds none).
+    // Builds the views of one item through the world's view hooks (a plain model builds none).
     void addViewNode(int index);
-    using ViewNodeBuilder = std::function<void(int index)>;
-    void setViewNodeBuilder(ViewNodeBuilder builder) { _viewNodeBuilder = std::move(builder); }
 
     // Read access for the views, the HUD and tests.
     const std::vector<MapItem>& getItems() const { return _items; }
@@ -147,5 +151,4 @@ private:
     float _npcDistanceMax = 0.0f;
     float _npcWaitTime = 0.0f;
     float _nextTipShowPosition = 0.0f;
-    ViewNodeBuilder _viewNodeBuilder;
 };

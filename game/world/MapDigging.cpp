@@ -9,16 +9,19 @@
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Node.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/UserData.h"
-#include "game/views/TweenFloatBySetter.h"
+#include "game/nodes/TweenFloatBySetter.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapConfig.h"
 #include "game/world/MapControlor.h"
-#include "game/world/WorldHooks.h"
-#include "game/world/WorldPeers.h"
+#include "game/base/GameUtils.h"
+#include "game/world/DigWorld.h"
 
 namespace {
+
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
+RapidEventManager& eventBus() { return *RapidEventManager::getInstance(); }
 
 // Event names and texts are formatted into a buffer of this size.
 constexpr std::size_t kFormatBuffer = 120;
@@ -36,7 +39,7 @@ std::string formatted(const char* format, const std::string& value) {
 }
 
 void sendWithRatio(const std::string& name, float ratio) {
-    RapidEventManager::getInstance()->sendEvent(RapidEvent::create(name, ratio));
+    eventBus().sendEvent(RapidEvent::create(name, ratio));
 }
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
@@ -70,8 +73,7 @@ void MapControlor::dig(int attack) {
         }
         const float step = static_cast<float>(attack) / static_cast<float>(hardness);
         if (!isInWater()) {
-            RapidEventManager::getInstance()->sendEvent(
-                RapidEvent::create("show dig number", static_cast<std::int32_t>(step)));
+            eventBus().sendEvent(RapidEvent::create("show dig number", static_cast<std::int32_t>(step)));
         }
         const float next = _mapPosition + step;
         setMapPosition(next);
@@ -82,8 +84,8 @@ void MapControlor::dig(int attack) {
 
 void MapControlor::breakRock(int rockIndex) {
     sendEventByName(formatted("break rock %d", rockIndex));
-    world_peers::setToolsLocked(true);
-    world_peers::startDrop(true);
+    DigWorld::hooks().peers->setToolsLocked(true);
+    DigWorld::hooks().peers->startDrop(true);
 
     const int length = item(rockIndex).length;
     const auto duration = static_cast<float>(static_cast<double>(length) / (isInWater() ? 200.0 : 80.0));
@@ -99,9 +101,9 @@ void MapControlor::breakRock(int rockIndex) {
 }
 
 void MapControlor::land() {
-    world_peers::setToolsLocked(false);
-    world_peers::endDrop();
-    if (!isInWater()) worldHooks().playSound("dropland");
+    DigWorld::hooks().peers->setToolsLocked(false);
+    DigWorld::hooks().peers->endDrop();
+    if (!isInWater()) DigWorld::hooks().playSound("dropland");
 }
 
 void MapControlor::touchItem(int index) {
@@ -114,7 +116,7 @@ void MapControlor::firstTouch(int index) {
     const MapItem& reached = item(index);
     const std::string type = getMainType(reached.name);
     const std::string name = reached.name;
-    const WorldHooks& hooks = worldHooks();
+    const WorldHooks& hooks = DigWorld::hooks();
 
     auto openDialog = [&](GiftDialogKind kind, const std::string& parameter) {
         if (engine::Node* view = viewOf(index, reached.layer)) view->setVisible(false);
@@ -143,7 +145,7 @@ void MapControlor::firstTouch(int index) {
         const std::string eventName = reached.param;
         sendEventByName(eventName);
     }
-    if (map_config::isGiftType(type)) world_peers::traceGotProp(name);
+    if (map_config::isGiftType(type)) DigWorld::hooks().peers->traceGotProp(name);
 }
 
 void MapControlor::bombTouchItem(int index) {
@@ -163,7 +165,7 @@ void MapControlor::removeOnBombed(engine::Node* view, bool rebuild, int index) {
         // The view goes now; keep it alive until this listener has returned, and drop its
         // listeners here too, since a view outside a running scene gets no exit callback.
         engine::RefPtr<engine::Node> keep(view);
-        RapidEventManager::getInstance()->removeAllEventListenersByOwner(view);
+        eventBus().removeAllEventListenersByOwner(view);
         view->removeFromParent();
         if (rebuild) addViewNode(index);
     });
@@ -189,7 +191,6 @@ void MapControlor::changeHoleBottomColor() {
     const int ground = getItemByPosition("mapItem", _digPosition);
     if (ground == -1) return;
     engine::Color3B colour =
-        world_peers::colorFromText(map_config::readItemConfig(item(ground).name, "holeColor"));
-    RapidEventManager::getInstance()->sendEvent(
-        RapidEvent::create("change hole bottom view", static_cast<void*>(&colour)));
+        GameUtils::RGBStringToColor(map_config::readItemConfig(item(ground).name, "holeColor"));
+    eventBus().sendEvent(RapidEvent::create("change hole bottom view", static_cast<void*>(&colour)));
 }

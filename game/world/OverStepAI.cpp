@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/GameObjects.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/JsonManager.h"
 
 namespace {
+
+// Asked for at each use and never kept: a reset of the game makes each of them anew.
+JsonManager& jsonStore() { return *JsonManager::getInstance(); }
 
 constexpr const char* kPersonalitiesFile = "overStepAI.json";
 constexpr const char* kNamesFile = "playerNames.json";
@@ -19,8 +23,8 @@ float random01() { return static_cast<float>(drand48()); }
 long randomBelow(long k) { return k > 0 ? lrand48() % k : 0; }
 
 const rapidjson::Value* personalities() {
-    JsonManager::getInstance()->loadJson(kPersonalitiesFile, false);
-    const rapidjson::Value& root = JsonManager::getInstance()->getRootNode(kPersonalitiesFile);
+    jsonStore().loadJson(kPersonalitiesFile, false);
+    const rapidjson::Value& root = jsonStore().getRootNode(kPersonalitiesFile);
     if (!root.IsObject()) return nullptr;
     auto npcs = root.FindMember("npcs");
     return npcs != root.MemberEnd() && npcs->value.IsObject() ? &npcs->value : nullptr;
@@ -33,16 +37,21 @@ int intMember(const rapidjson::Value& object, const char* key) {
 
 float floatMember(const rapidjson::Value& object, const char* key) {
     auto found = object.FindMember(key);
-    return found != object.MemberEnd() && found->value.IsNumber() ? static_cast<float>(found->value.GetDouble())
-                                                                   : 0.0f;
+    return found != object.MemberEnd() && found->value.IsNumber()
+               ? static_cast<float>(found->value.GetDouble())
+               : 0.0f;
 }
+
+OverStepAI* s_instance = nullptr;
 
 }  // namespace
 
 OverStepAI* OverStepAI::getInstance() {
-    static OverStepAI instance;
-    return &instance;
+    return GameObjects::instance(s_instance, "OverStepAI",
+                                 [] { return std::unique_ptr<OverStepAI>(new OverStepAI()); });
 }
+
+void OverStepAI::destroyInstance() { GameObjects::destroy(s_instance); }
 
 void OverStepAI::changeNPC(const std::string& id) {
     if (!id.empty()) {
@@ -55,8 +64,8 @@ void OverStepAI::changeNPC(const std::string& id) {
     }
     changeAction();
 
-    JsonManager::getInstance()->loadJson(kNamesFile, false);
-    const rapidjson::Value& names = JsonManager::getInstance()->getRootNode(kNamesFile);
+    jsonStore().loadJson(kNamesFile, false);
+    const rapidjson::Value& names = jsonStore().getRootNode(kNamesFile);
     if (names.IsArray() && !names.Empty()) {
         const rapidjson::Value& name = names[static_cast<rapidjson::SizeType>(randomBelow(names.Size()))];
         _currentNPCName = name.IsString() ? name.GetString() : "";
@@ -83,7 +92,8 @@ void OverStepAI::changeAction() {
         engine::log("competitor personality \"%s\" has a total weight of 0", _npcId.c_str());
         return;
     }
-    const rapidjson::Value& chosen = *draw[static_cast<std::size_t>(randomBelow(static_cast<long>(draw.size())))];
+    const rapidjson::Value& chosen =
+        *draw[static_cast<std::size_t>(randomBelow(static_cast<long>(draw.size())))];
     _speedUp = intMember(chosen, "speedUp");
     _speedDown = intMember(chosen, "speedDown");
     _timeUp = intMember(chosen, "timeUp");

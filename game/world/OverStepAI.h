@@ -7,7 +7,11 @@
 // Random numbers come from the C library's 48-bit generator, which the app never seeds.
 class OverStepAI {
 public:
+    // Made on first use and held by GameObjects until the next reset. Needs the JSON store only
+    // when it picks a personality.
     static OverStepAI* getInstance();
+    // Forgets the competitor (tests and starting over).
+    static void destroyInstance();
 
     OverStepAI(const OverStepAI&) = delete;
     OverStepAI& operator=(const OverStepAI&) = delete;

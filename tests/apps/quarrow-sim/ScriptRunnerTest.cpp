@@ -18,8 +18,8 @@
 #include "engine/event/EventListenerTouchOneByOne.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
-#include "game/app/RapidEventManager.h"
-#include "game/app/SdkBridge.h"
+#include "game/base/RapidEventManager.h"
+#include "game/base/SdkBridge.h"
 #include "game/ui/ButtonBase.h"
 
 namespace sim {

@@ -88,6 +88,8 @@ TEST(SimOptions, ReadsEveryOption) {
              EXPECT_EQ(o.mutedEvents, (std::vector<std::string>{"update view", "update NPC distance"}));
          }},
         {{"--log"}, [](const SimOptions& o) { EXPECT_TRUE(o.logLines); }},
+        {{"--bot", "6", "--sessions", "3"}, [](const SimOptions& o) { EXPECT_EQ(o.sessions, 3); }},
+        {{"play.txt", "--sessions=2"}, [](const SimOptions& o) { EXPECT_EQ(o.sessions, 2); }},
         {{"-h"}, [](const SimOptions& o) { EXPECT_TRUE(o.help); }},
     };
     for (const GoodCase& c : cases) {
@@ -127,6 +129,10 @@ TEST(SimOptions, RefusesWhatItCannotRun) {
         {{"--until-end=yes"}, "takes no value"},
         {{"--language="}, "language code"},
         {{"--frame-times="}, "needs a file name"},
+        {{"--bot", "6", "--sessions", "0"}, "above 0"},
+        {{"--bot", "6", "--sessions", "two"}, "above 0"},
+        // A script on standard input is used up by the first session.
+        {{"--sessions", "2"}, "the bot or a script file"},
     };
     for (const BadCase& c : cases) {
         const ParsedOptions parsed = parseOptions(c.arguments);
@@ -137,9 +143,9 @@ TEST(SimOptions, RefusesWhatItCannotRun) {
 
 TEST(SimOptions, UsageNamesEveryOption) {
     const std::string text = usage();
-    for (const char* name :
-         {"--resources", "--writable", "--language", "--seed", "--start-time", "--frame-time", "--answer",
-          "--video", "--confirm", "--bot", "--player", "--until", "--until-end", "--events", "--mute"}) {
+    for (const char* name : {"--resources", "--writable", "--language", "--seed", "--start-time",
+                             "--frame-time", "--answer", "--video", "--confirm", "--bot", "--player",
+                             "--until", "--until-end", "--events", "--mute", "--sessions"}) {
         EXPECT_NE(text.find(name), std::string::npos) << name;
     }
 }

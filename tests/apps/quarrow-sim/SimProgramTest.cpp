@@ -180,6 +180,29 @@ TEST(SimProgram, TheSameSeedScriptAndStartTimeGiveTheSameOutput) {
     EXPECT_NE(first.text(), other.text());
 }
 
+// Sessions in one process must each play the game a fresh process plays: anything the first
+// leaves behind (a controller, a listener, the competitor, a dialog) would change the second.
+TEST(SimProgram, SessionsInOneProcessPlayAsSeparateProcessesDo) {
+    const std::vector<std::string> bot = {"--player", "casual", "--seed", "7", "--events"};
+    std::vector<std::string> twice = bot;
+    twice.insert(twice.end(), {"--sessions", "2"});
+    const std::string one = runProgram(bot).text();
+    ASSERT_NE(one.find("\"summary\""), std::string::npos);
+    EXPECT_EQ(runProgram(twice).text(), one + one);
+
+    // On one writable folder the second session carries on the first's saved game, as a second
+    // process would.
+    TemporaryFolder shared("quarrow-sim-sessions-");
+    TemporaryFolder apart("quarrow-sim-processes-");
+    const std::string script = std::string(kOpenTheGame) + digRounds(2, 30) + "state\n";
+    const SimRun inOne = runSim(script, {"--writable", shared.path(), "--sessions", "2"});
+    const std::string first = runSim(script, {"--writable", apart.path()}).text();
+    const std::string second = runSim(script, {"--writable", apart.path()}).text();
+    ASSERT_EQ(inOne.status, 0);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(inOne.text(), first + second);
+}
+
 // A phone may end an app in the background without a word: what the app wrote on its way
 // there is all that is left. The program is fed its script live and killed once it is there.
 TEST(SimProgram, GoingToTheBackgroundSavesBeforeTheAppCanBeKilled) {

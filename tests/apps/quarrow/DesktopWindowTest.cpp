@@ -17,7 +17,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "game/app/AppDelegate.h"
-#include "game/app/SdkBridge.h"
+#include "game/base/SdkBridge.h"
 #include "game/dialogs/HelpDialog.h"
 #include "game/scene/GameScene.h"
 #include "game/ui/ButtonBase.h"

@@ -8,7 +8,7 @@
 
 #include "game/app/AppDelegate.h"
 #include "game/app/NativeEntry.h"
-#include "game/app/SdkBridge.h"
+#include "game/base/SdkBridge.h"
 #include "tests/game/scene/SceneTestSupport.h"
 
 namespace scene_test {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/text/FontFallback.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/FallbackFonts.h"
 #include "game/data/I18N.h"
 #include "tests/game/data/DataTestSupport.h"

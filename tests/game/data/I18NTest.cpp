@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/DeviceLanguage.h"
 #include "game/data/I18N.h"
 #include "game/data/UserData.h"

@@ -16,7 +16,7 @@
 
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/base/Director.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/ScrambledStorage.h"
 #include "game/data/UserData.h"
 #include "game/data/UserDataCodec.h"

@@ -21,20 +21,22 @@
 #include "engine/scene/Scene.h"
 #include "engine/text/FontFallback.h"
 #include "engine/ui/CsbLoader.h"
-#include "game/app/RapidEventManager.h"
-#include "game/app/SdkBridge.h"
+#include "game/base/GameObjects.h"
+#include "game/base/RapidEventManager.h"
+#include "game/base/SdkBridge.h"
 #include "game/data/I18N.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
 #include "game/online/GameTracer.h"
 #include "game/props/BombControlor.h"
 #include "game/props/PropControlor.h"
+#include "game/scene/GameWorldHooks.h"
 #include "game/ui/Dialog.h"
 #include "game/ui/DialogStack.h"
+#include "game/world/DigWorld.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapControlor.h"
 #include "tests/support/LogCapture.h"
-#include "tests/game/support/GameSingletons.h"
 
 namespace dialog_test {
 
@@ -106,11 +108,15 @@ protected:
         scene->addChild(mapView);
         GameControlor::getInstance()->setMapView(mapView);
         GameControlor::getInstance()->setMapActionContainer(actionContainer);
+        // The dialogs act on the game's world: its tools, bombs and diggers.
+        _savedHooks = DigWorld::hooks();
+        installGameWorldHooks();
         host.runScene(scene.get());
         host.step(1);
     }
 
     void TearDown() override {
+        DigWorld::hooks() = _savedHooks;
         DialogStack::getInstance()->clear();
         scene->removeAllChildren();
         host.step(1);
@@ -121,7 +127,7 @@ protected:
         fs::remove_all(_writable, error);
     }
 
-    static void forgetSingletons() { game_test::forgetGameSingletons(); }
+    static void forgetSingletons() { GameObjects::resetAll(); }
 
     // Adds the dialog to the scene as the game does and pushes it on the stack.
     template <typename T>
@@ -172,6 +178,7 @@ protected:
 
 private:
     fs::path _writable;
+    WorldHooks _savedHooks;
 };
 
 }  // namespace dialog_test

@@ -5,12 +5,12 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TimelineAction.h"
 #include "game/dialogs/BuffDialog.h"
-#include "game/dialogs/BuffIcon.h"
+#include "game/props/BuffIcon.h"
 #include "game/dialogs/DialogNodes.h"
 #include "game/dialogs/FileDialog.h"
 #include "game/dialogs/GiftDialogs.h"
 #include "game/dialogs/PropDialog.h"
-#include "game/dialogs/PropTip.h"
+#include "game/props/PropTip.h"
 #include "game/dialogs/WisdomDialog.h"
 #include "game/props/Prop.h"
 #include "tests/game/dialogs/DialogTestSupport.h"
@@ -228,16 +228,16 @@ TEST_F(ItemDialogsTest, TheBuffLayoutOpensWithItsOwnAnimationAtFullSize) {
 
 TEST_F(ItemDialogsTest, GiftsOpenTheirDialogsThroughTheWorldsSeam) {
     installGiftDialogs();
-    worldHooks().openGiftDialog(GiftDialogKind::Buff, "double", scene.get());
+    DigWorld::hooks().openGiftDialog(GiftDialogKind::Buff, "double", scene.get());
     auto* buff = dynamic_cast<BuffDialog*>(DialogStack::getInstance()->top());
     ASSERT_NE(buff, nullptr);
     EXPECT_EQ(buff->getBuffID(), "double");
     EXPECT_EQ(buff->getParent(), scene.get());
     EXPECT_EQ(buff->getLocalZOrder(), Dialog::kZOrder);
-    worldHooks().openGiftDialog(GiftDialogKind::File, "a page", scene.get());
+    DigWorld::hooks().openGiftDialog(GiftDialogKind::File, "a page", scene.get());
     EXPECT_NE(dynamic_cast<FileDialog*>(DialogStack::getInstance()->top()), nullptr);
     EXPECT_FALSE(buff->isActive());
-    worldHooks().openGiftDialog = {};
+    DigWorld::hooks().openGiftDialog = {};
 }
 
 TEST_F(ItemDialogsTest, BuffIconsPreferTheLocalisedPictureOutsideChinese) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/journal/Journal.h"
-#include "game/journal/JournalDialog.h"
+#include "game/dialogs/JournalDialog.h"
 #include "tests/game/world/WorldTestSupport.h"
 
 namespace {

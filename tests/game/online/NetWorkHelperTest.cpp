@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "game/app/RapidEventManager.h"
+#include "game/base/RapidEventManager.h"
 #include "game/online/NetWorkHelper.h"
 #include "support/LoopbackHttpServer.h"
 #include "tests/engine/network/support/StepUntil.h"

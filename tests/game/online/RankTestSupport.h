@@ -14,8 +14,9 @@
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/base/FileUtils.h"
 #include "engine/network/HttpClient.h"
-#include "game/app/RapidEventManager.h"
-#include "game/app/SdkBridge.h"
+#include "game/base/GameObjects.h"
+#include "game/base/RapidEventManager.h"
+#include "game/base/SdkBridge.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
 #include "game/online/APMRank.h"
@@ -25,7 +26,6 @@
 #include "game/online/RankRequest.h"
 #include "game/world/MapControlor.h"
 #include "tests/support/LogCapture.h"
-#include "tests/game/support/GameSingletons.h"
 
 namespace rank_test {
 
@@ -97,7 +97,7 @@ protected:
         fs::remove_all(_writable, error);
     }
 
-    static void forgetSingletons() { game_test::forgetGameSingletons(); }
+    static void forgetSingletons() { GameObjects::resetAll(); }
 
     // The settings document as the app's configuration would hold it.
     static void configure(const std::string& baseUrl, const std::string& key = kKey) {

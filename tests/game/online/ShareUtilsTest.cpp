@@ -4,7 +4,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "game/online/ShareUtils.h"
-#include "game/ui/DialogTextFormat.h"
+#include "game/base/DialogTextFormat.h"
 #include "tests/game/dialogs/DialogTestSupport.h"
 
 namespace {

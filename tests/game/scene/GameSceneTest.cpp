@@ -5,7 +5,7 @@
 
 #include "engine/armature/Armature.h"
 #include "engine/scene/Label.h"
-#include "game/app/SdkBridge.h"
+#include "game/base/SdkBridge.h"
 #include "game/data/UserDataCodec.h"
 #include "game/ui/ButtonBase.h"
 #include "tests/game/scene/SceneTestSupport.h"

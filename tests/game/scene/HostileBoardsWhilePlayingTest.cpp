@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "engine/network/HttpClient.h"
-#include "game/app/SdkBridge.h"
+#include "game/base/SdkBridge.h"
 #include "game/online/APMRank.h"
 #include "game/online/DepthRank.h"
 #include "game/online/RankRequest.h"

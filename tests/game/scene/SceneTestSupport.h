@@ -14,7 +14,8 @@
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/scene/Scene.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/GameObjects.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/I18N.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
@@ -27,9 +28,8 @@
 #include "game/ui/DialogStack.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapControlor.h"
-#include "game/world/WorldHooks.h"
+#include "game/world/DigWorld.h"
 #include "tests/support/LogCapture.h"
-#include "tests/game/support/GameSingletons.h"
 
 namespace scene_test {
 
@@ -53,14 +53,16 @@ protected:
         for (const char* name : {"prop.json", "map.json", "overStepAI.json", "playerNames.json"}) {
             JsonManager::getInstance()->loadJson(name, false);
         }
-        savedHooks = worldHooks();
-        worldHooks().audio.playSound = [this](const std::string& name) { sounds.push_back(name); };
-        worldHooks().audio.playMusic = [this](const std::string& name, bool) { sounds.push_back("music:" + name); };
-        worldHooks().audio.stopMusic = [this](bool) { sounds.push_back("music stop"); };
+        savedHooks = DigWorld::hooks();
+        DigWorld::hooks().audio.playSound = [this](const std::string& name) { sounds.push_back(name); };
+        DigWorld::hooks().audio.playMusic = [this](const std::string& name, bool) {
+            sounds.push_back("music:" + name);
+        };
+        DigWorld::hooks().audio.stopMusic = [this](bool) { sounds.push_back("music stop"); };
     }
 
     void TearDown() override {
-        worldHooks() = savedHooks;
+        DigWorld::hooks() = savedHooks;
         engine::Director::getInstance()->reset();
         forgetSingletons();
         files().reset();
@@ -68,7 +70,7 @@ protected:
         fs::remove_all(writable, error);
     }
 
-    static void forgetSingletons() { game_test::forgetGameSingletons(); }
+    static void forgetSingletons() { GameObjects::resetAll(); }
 
     // A new game scene running in the host; the previous one (if any) leaves.
     GameScene* startScene() {

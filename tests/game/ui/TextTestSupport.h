@@ -16,7 +16,7 @@
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/base/FileUtils.h"
 #include "engine/text/FontFallback.h"
-#include "game/app/SdkBridge.h"
+#include "game/base/SdkBridge.h"
 #include "game/data/I18N.h"
 #include "game/data/UserData.h"
 #include "tests/game/data/DataTestSupport.h"

@@ -4,9 +4,9 @@
 
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Sprite.h"
-#include "game/ui/WinPos.h"
-#include "game/views/BoundLessContainer.h"
-#include "game/views/ColorWithLightSprite.h"
+#include "game/base/WinPos.h"
+#include "game/nodes/BoundLessContainer.h"
+#include "game/nodes/ColorWithLightSprite.h"
 #include "game/views/HoleBottomView.h"
 #include "game/views/MapViews.h"
 #include "game/views/RockView.h"
@@ -29,6 +29,7 @@ protected:
         GameControlor::getInstance()->setMapActionContainer(engine::Node::create());
         host.runScene(scene);
         host.step(1);
+        DigWorld::hooks().views.buildLayers = MapViews::buildLayers;
         MapViews::install();
         map().setMapPosition(0);
         MapViews::updateView();

@@ -25,6 +25,16 @@ TEST_F(GameControlorTest, DigLineIsAShareOfTheWindowHeight) {
     EXPECT_FLOAT_EQ(digLine(), 0.3f * engine::Director::getInstance()->getWinSize().height);
 }
 
+// The controller may be made before the app has set the design size (a save at start-up).
+TEST_F(GameControlorTest, DigLineFollowsAWindowSizedAfterTheControllerWasMade) {
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Size before = director->getWinSize();
+    director->setDesignResolutionSize(before.width, 2.0f * before.height);
+    EXPECT_FLOAT_EQ(digLine(), 0.3f * 2.0f * before.height);
+    director->setDesignResolutionSize(before.width, before.height);
+    EXPECT_FLOAT_EQ(digLine(), 0.3f * before.height);
+}
+
 TEST_F(GameControlorTest, StandingStillTheCameraEasesBackToTheDigLine) {
     mapView->setPositionY(digLine() - 100.0f);
     game().update(0.05f);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/Color.h"
-#include "game/views/BoundLessContainer.h"
-#include "game/views/BoundLessNode.h"
+#include "game/nodes/BoundLessContainer.h"
+#include "game/nodes/BoundLessNode.h"
 #include "tests/game/world/WorldTestSupport.h"
 
 namespace {
@@ -48,16 +48,33 @@ TEST_F(MapControlorTest, ItemTableIsSortedLinkedPerMainTypeAndEndsAtTheLastGroun
     EXPECT_EQ(map().getMainType("unlisted"), "");
 }
 
-TEST_F(MapControlorTest, LayersAreBuiltInTheMapViewAtTheirZOrder) {
+// The model is made early when the player leaves at the title (the position is saved), before
+// the game scene has its map view: the layers must reach the view all the same.
+TEST_F(MapControlorTest, LayersAreShownInTheMapViewAtTheirZOrderWhicheverIsMadeFirst) {
     const std::vector<std::pair<std::string, int>> layers = {
         {"background", 1}, {"hole", 2}, {"cover", 3}, {"rock", 4}, {"gift", 5}, {"effect", 6}, {"role", 7}};
-    map();
-    for (const auto& [name, z] : layers) {
-        SCOPED_TRACE(name);
-        BoundLessContainer* layer = map().getLayer(name);
-        ASSERT_NE(layer, nullptr);
-        EXPECT_EQ(layer->getParent(), mapView);
-        EXPECT_EQ(layer->getLocalZOrder(), z);
+    for (const bool modelFirst : {false, true}) {
+        SCOPED_TRACE(modelFirst ? "model first" : "view first");
+        MapControlor::destroyInstance();
+        if (modelFirst) {
+            game().setMapView(nullptr);
+            map();
+            EXPECT_EQ(map().getLayer("gift")->getParent(), nullptr);
+            game().setMapView(mapView);
+            map().showLayersIn(mapView);
+        }
+        map();
+        for (const auto& [name, z] : layers) {
+            SCOPED_TRACE(name);
+            BoundLessContainer* layer = map().getLayer(name);
+            ASSERT_NE(layer, nullptr);
+            EXPECT_EQ(layer->getParent(), mapView);
+            EXPECT_EQ(layer->getLocalZOrder(), z);
+        }
+        // Showing again adds nothing twice.
+        const std::size_t children = mapView->getChildrenCount();
+        map().showLayersIn(mapView);
+        EXPECT_EQ(mapView->getChildrenCount(), children);
     }
     map().setMapPosition(12.5f);
     EXPECT_FLOAT_EQ(map().getBaseY(), -125.0f);

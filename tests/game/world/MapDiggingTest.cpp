@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/Color.h"
-#include "game/views/BoundLessContainer.h"
-#include "game/views/BoundLessNode.h"
+#include "game/nodes/BoundLessContainer.h"
+#include "game/nodes/BoundLessNode.h"
 #include "tests/game/data/DataTestSupport.h"
 #include "tests/game/world/WorldTestSupport.h"
 
@@ -236,7 +236,7 @@ TEST_F(MapDiggingTest, BombLandingSkipsRocksAndWater) {
 
 TEST_F(MapDiggingTest, BombedViewsGoAndDriedWaterIsRebuilt) {
     std::vector<int> rebuilt;
-    map().setViewNodeBuilder([&](int index) { rebuilt.push_back(index); });
+    DigWorld::hooks().views.addViewNode = [&](int index) { rebuilt.push_back(index); };
     const int rock = indexOf("rock", 128);
     const int water = indexOf("water", 133);
     auto addView = [](const char* layer, int tag) {

@@ -14,7 +14,8 @@
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/scene/Scene.h"
-#include "game/app/RapidEventManager.h"
+#include "game/base/GameObjects.h"
+#include "game/base/RapidEventManager.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
 #include "game/online/GameTracer.h"
@@ -23,9 +24,9 @@
 #include "game/props/RoleControlor.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapControlor.h"
-#include "game/world/WorldHooks.h"
+#include "game/scene/GameWorldHooks.h"
+#include "game/world/DigWorld.h"
 #include "tests/support/LogCapture.h"
-#include "tests/game/support/GameSingletons.h"
 
 namespace world_test {
 
@@ -49,14 +50,17 @@ protected:
         files().setWritablePath(_writable.string());
         JsonManager::getInstance()->loadJson("prop.json", false);
 
-        _savedHooks = worldHooks();
-        worldHooks().openGiftDialog = [this](GiftDialogKind kind, const std::string& parameter, engine::Node* parent) {
+        _savedHooks = DigWorld::hooks();
+        // The game's tools, bombs, diggers and layers; the dialogs and sounds are recorded.
+        installGameWorldHooks();
+        DigWorld::hooks().openGiftDialog = [this](GiftDialogKind kind, const std::string& parameter,
+                                                  engine::Node* parent) {
             record("dialog:" + kindName(kind) + ":" + parameter);
             dialogParents.push_back(parent);
         };
-        worldHooks().audio.playSound = [this](const std::string& name) { record("sound:" + name); };
-        worldHooks().audio.playMusic = [this](const std::string& name, bool) { record("music:" + name); };
-        worldHooks().audio.stopMusic = [this](bool) { record("music stop"); };
+        DigWorld::hooks().audio.playSound = [this](const std::string& name) { record("sound:" + name); };
+        DigWorld::hooks().audio.playMusic = [this](const std::string& name, bool) { record("music:" + name); };
+        DigWorld::hooks().audio.stopMusic = [this](bool) { record("music stop"); };
 
         scene = engine::Scene::create();
         mapView = engine::Node::create();
@@ -70,7 +74,7 @@ protected:
     }
 
     void TearDown() override {
-        worldHooks() = _savedHooks;
+        DigWorld::hooks() = _savedHooks;
         forgetSingletons();
         files().reset();
         std::error_code error;
@@ -78,7 +82,7 @@ protected:
     }
 
 public:
-    static void forgetSingletons() { game_test::forgetGameSingletons(); }
+    static void forgetSingletons() { GameObjects::resetAll(); }
 
 protected:
     static engine::FileUtils& files() { return *engine::FileUtils::getInstance(); }
@@ -107,10 +111,14 @@ protected:
 
     static std::string kindName(GiftDialogKind kind) {
         switch (kind) {
-            case GiftDialogKind::File: return "file";
-            case GiftDialogKind::Prop: return "prop";
-            case GiftDialogKind::Buff: return "buff";
-            case GiftDialogKind::Wisdom: return "wisdom";
+            case GiftDialogKind::File:
+                return "file";
+            case GiftDialogKind::Prop:
+                return "prop";
+            case GiftDialogKind::Buff:
+                return "buff";
+            case GiftDialogKind::Wisdom:
+                return "wisdom";
         }
         return "?";
     }

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "desktop/DesktopTestSupport.h"
-#include "game/app/SdkBridge.h"
+#include "game/base/SdkBridge.h"
 
 namespace platform_test {
 namespace {
