@@ -296,7 +296,7 @@ bool writeAssets(const std::string& folder) {
               writePng(folder, "spark.png", spark()) &&
               files->writeStringToFile(std::string(kPlistHead) + kBurst + "</dict>\n</plist>\n",
                                        folder + "/burst.plist");
-    if (!ok) engine::log("engine-demo: could not write the assets into '%s'", folder.c_str());
+    if (!ok) engine::logError("engine-demo: could not write the assets into '%s'", folder.c_str());
     return ok;
 }
 

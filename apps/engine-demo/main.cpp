@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     const std::string pageName = argumentAfter(argc, argv, "--page", "all");
     const demo::Page* page = demo::findPage(pageName);
     if (page == nullptr) {
-        engine::log("engine-demo: no page '%s' (--list names them)", pageName.c_str());
+        engine::logWarning("engine-demo: no page '%s' (--list names them)", pageName.c_str());
         return 2;
     }
     if (hasFlag(argc, argv, "--headless")) {

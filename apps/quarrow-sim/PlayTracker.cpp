@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "game/base/EventNames.h"
 #include "game/base/RapidEvent.h"
 
 namespace sim {
@@ -15,32 +16,25 @@ constexpr std::array<std::string_view, 4> kGiftDialogs = {"PropDialog", "BuffDia
 
 constexpr std::string_view kFirstTool = "lv1";
 
-// "show earth 3", not "show earth btn".
-constexpr std::string_view kEarthPrefix = "show earth ";
-bool isEarthStage(const std::string& name) {
-    if (name.size() <= kEarthPrefix.size() || name.rfind(kEarthPrefix, 0) != 0) return false;
-    return std::all_of(name.begin() + static_cast<long>(kEarthPrefix.size()), name.end(),
-                       [](char c) { return c >= '0' && c <= '9'; });
-}
-
 }  // namespace
 
 void PlayTracker::onEvent(const RapidEvent& event) {
     const std::string& name = event.name;
-    if (name == "remove touch start tip") {
+    if (name == events::kRemoveTouchStartTip.name) {
         _touched = true;
-    } else if (name == "remove logo scene") {
+    } else if (name == events::kRemoveLogoScene.name) {
         _touched = true;
         _sweeping = true;
-    } else if (name == "base prop change") {
+    } else if (name == events::kBasePropChange.name) {
         // The first tool is there from the start; it comes back only when a better one wears out.
         const std::string tool = _currentTool ? _currentTool() : std::string{};
         if (!tool.empty() && tool != kFirstTool) reach("tool " + tool);
-    } else if (name == "show bomb") {
+    } else if (name == events::kShowBomb.name) {
         reach("bomb reveal");
-    } else if (isEarthStage(name)) {
-        reach("earth " + name.substr(kEarthPrefix.size()));
-    } else if (name == "show final scene") {
+    } else if (const auto stage = events::matchPattern(events::kShowEarthPattern, name)) {
+        // "show earth 3", not "show earth btn".
+        reach("earth " + std::string(*stage));
+    } else if (name == events::kShowFinalScene.name) {
         _final = true;
         reach("end");
     }

@@ -30,7 +30,7 @@ TemporaryFolder::TemporaryFolder(const std::string& prefix) {
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (mkdtemp(name.data()) == nullptr) {
-        engine::log("cannot make a temporary folder %s: %s", pattern.c_str(), std::strerror(errno));
+        engine::logError("cannot make a temporary folder %s: %s", pattern.c_str(), std::strerror(errno));
         return;
     }
     _path = std::string(name.data()) + "/";

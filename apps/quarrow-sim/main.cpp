@@ -14,6 +14,7 @@
 #include "apps/quarrow-sim/SimOptions.h"
 #include "apps/quarrow-sim/SimSession.h"
 #include "apps/quarrow-sim/StateSnapshot.h"
+#include "engine/core/Log.h"
 #include "game/app/AppDelegate.h"
 #include "game/base/GameObjects.h"
 #include "game/data/JsonManager.h"
@@ -107,6 +108,9 @@ int main(int argc, char** argv) {
         std::fputs(sim::usage().c_str(), stdout);
         return 0;
     }
+    // The simulator's output is its JSON lines: only what went wrong reaches standard error;
+    // --log puts every line, of every level, among the JSON lines.
+    engine::setLogLevel(engine::LogLevel::warning);
     std::FILE* out = takeOverStandardOutput();
     int status = 0;
     for (long session = 0; session < parsed.options.sessions && status == 0; ++session) {

@@ -38,8 +38,8 @@ void applyLeaderboardFromAddress() {
     if (!value) return;
     const std::string url = value.get();
     if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
-        engine::log("quarrow-web: ignoring leaderboard '%s': it must be an http:// or https:// address",
-                    url.c_str());
+        engine::logWarning(
+            "quarrow-web: ignoring leaderboard '%s': it must be an http:// or https:// address", url.c_str());
         return;
     }
     // Read as the game would (a writable copy first); the game's search paths are not set yet.
@@ -52,14 +52,14 @@ void applyLeaderboardFromAddress() {
     rapidjson::Document& settings = store->getRootNode(rank_request::kSettingsFile);
     if (!settings.IsObject()) {
         store->unloadJson(rank_request::kSettingsFile);
-        engine::log("quarrow-web: the leaderboard settings are unreadable; ignoring leaderboard '%s'",
-                    url.c_str());
+        engine::logWarning("quarrow-web: the leaderboard settings are unreadable; ignoring leaderboard '%s'",
+                           url.c_str());
         return;
     }
     settings.RemoveMember("baseUrl");
     settings.AddMember("baseUrl", rapidjson::Value(url.c_str(), settings.GetAllocator()),
                        settings.GetAllocator());
-    engine::log("quarrow-web: the leaderboards ask %s", url.c_str());
+    engine::logInfo("quarrow-web: the leaderboards ask %s", url.c_str());
 }
 
 engine::WebHost::Options hostOptions() {

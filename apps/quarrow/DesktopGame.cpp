@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "StartupTimeline.h"
 #include "engine/backends/sdl/SdlHost.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
@@ -36,27 +37,35 @@ int watchWindow(void* userData, SDL_Event* event) {
     return 0;
 }
 
-int runScreenshot(engine::SdlHost& host) {
+void logStartup(const StartupTimeline& timeline) {
+    engine::logInfo("quarrow: start-up: %s", timeline.summary().c_str());
+}
+
+int runScreenshot(engine::SdlHost& host, StartupTimeline& timeline) {
     const auto& options = host.options();
     const float dt = options.fixedFrameTime.value_or(kScreenshotStep);
     const int frames = std::max(1, static_cast<int>(std::lround(options.screenshotAt / dt)) + 1);
     for (int i = 0; i < frames; ++i) {
         if (!host.frame(i == 0 ? 0.0f : dt)) break;
+        if (i == 0) timeline.mark("first frame");
         if (i + 1 < frames) host.present();
     }
-    const engine::Data png = host.capture().encodePng();
+    const engine::Data png = host.capture().encodePng(engine::Image::PngCompression::Fast);
     if (png.empty() || !engine::FileUtils::getInstance()->writeDataToFile(png, options.screenshotFile)) {
-        engine::log("quarrow: cannot write the screenshot '%s'", options.screenshotFile.c_str());
+        engine::logWarning("quarrow: cannot write the screenshot '%s'", options.screenshotFile.c_str());
         return 1;
     }
-    engine::log("quarrow: wrote '%s' at %.3f s", options.screenshotFile.c_str(),
-                static_cast<double>((frames - 1) * dt));
+    timeline.mark("screenshot");
+    logStartup(timeline);
+    engine::logInfo("quarrow: wrote '%s' at %.3f s", options.screenshotFile.c_str(),
+                    static_cast<double>((frames - 1) * dt));
     return 0;
 }
 
-int runInteractive(engine::SdlHost& host) {
+int runInteractive(engine::SdlHost& host, StartupTimeline& timeline) {
     const Uint64 frequency = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
+    bool shown = false;
     for (;;) {
         const Uint64 start = SDL_GetPerformanceCounter();
         const float measured =
@@ -64,6 +73,11 @@ int runInteractive(engine::SdlHost& host) {
         last = start;
         if (!host.frame(host.options().fixedFrameTime.value_or(measured))) break;
         host.present();
+        if (!shown) {
+            shown = true;
+            timeline.mark("first frame");
+            logStartup(timeline);
+        }
         const double interval = engine::Director::getInstance()->getAnimationInterval();
         const double spent =
             static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(frequency);
@@ -74,10 +88,10 @@ int runInteractive(engine::SdlHost& host) {
 
 }  // namespace
 
-int runDesktopGame(engine::SdlHost& host, AppDelegate& delegate) {
+int runDesktopGame(engine::SdlHost& host, AppDelegate& delegate, StartupTimeline& timeline) {
     SDL_AddEventWatch(watchWindow, &delegate);
     const bool interactive = host.options().screenshotFile.empty();
-    const int code = interactive ? runInteractive(host) : runScreenshot(host);
+    const int code = interactive ? runInteractive(host, timeline) : runScreenshot(host, timeline);
     SDL_DelEventWatch(watchWindow, &delegate);
     // Closing the window ends the app as a phone ends one in the background: the game saves
     // and waits for the disk first. (Still in the background, it has saved already.)

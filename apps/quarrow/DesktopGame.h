@@ -4,9 +4,11 @@
 #pragma once
 
 class AppDelegate;
+class StartupTimeline;
 namespace engine {
 class SdlHost;
 }
 
-// Runs until the window closes or the game ends; the process exit code.
-int runDesktopGame(engine::SdlHost& host, AppDelegate& delegate);
+// Runs until the window closes or the game ends; the process exit code. The first frame (and a
+// screenshot) end the start-up `timeline`, which is logged then.
+int runDesktopGame(engine::SdlHost& host, AppDelegate& delegate, StartupTimeline& timeline);

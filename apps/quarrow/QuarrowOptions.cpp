@@ -97,6 +97,14 @@ const std::map<std::string, Flag>& flagTable() {
         {"--gles",
          {nullptr, turnOn(&QuarrowOptions::gles), "draw through OpenGL ES 2 instead of desktop OpenGL"}},
         {"--hidden", {nullptr, turnOn(&QuarrowOptions::hidden), "keep the window hidden"}},
+        {"--log-level",
+         {"LEVEL",
+          [](QuarrowOptions& o, const std::string& v) {
+              o.logLevel = engine::parseLogLevel(v);
+              return o.logLevel ? std::string{}
+                                : "--log-level needs debug, info, warning or error, got \"" + v + "\"";
+          },
+          "the lowest level of log line shown (default: info, or $QUARROW_LOG_LEVEL)"}},
         {"--screenshot",
          {"FILE",
           [](QuarrowOptions& o, const std::string& v) { return keep(o.screenshotFile, v, "--screenshot"); },

@@ -4,8 +4,11 @@
 // starts a game that quietly ignores it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/core/Log.h"
 
 struct QuarrowOptions {
     // Empty: the per-user data folder (dataFolderName under ~/.local/share).
@@ -26,6 +29,8 @@ struct QuarrowOptions {
     int windowHeight = 0;
     bool gles = false;
     bool hidden = false;
+    // Unset: info, or what $QUARROW_LOG_LEVEL names.
+    std::optional<engine::LogLevel> logLevel;
     std::string screenshotFile;
     float screenshotAt = 0.0f;
 };

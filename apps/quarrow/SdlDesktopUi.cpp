@@ -27,7 +27,7 @@ int showSdlBox(const std::string& title, const std::string& text, const std::vec
                                  nullptr};
     int pressed = -1;
     if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-        engine::log("quarrow: no system message box (%s); the game asks itself", SDL_GetError());
+        engine::logInfo("quarrow: no system message box (%s); the game asks itself", SDL_GetError());
         return -1;
     }
     return pressed;

@@ -17,6 +17,7 @@
 #include "RandomSeed.h"
 #include "RecorderAnalytics.h"
 #include "SdlDesktopUi.h"
+#include "StartupTimeline.h"
 #include "engine/backends/sdl/SdlHost.h"
 #include "engine/base/FileUtils.h"
 #include "engine/core/Log.h"
@@ -76,9 +77,20 @@ engine::SdlHost::Options windowOptions(const QuarrowOptions& options, const std:
     return window;
 }
 
+// The flag, else the environment (for a run started by a tool), else info.
+engine::LogLevel shownLogLevel(const QuarrowOptions& options) {
+    if (options.logLevel) return *options.logLevel;
+    if (const char* named = std::getenv("QUARROW_LOG_LEVEL")) {
+        if (const auto level = engine::parseLogLevel(named)) return *level;
+        std::fprintf(stderr, "quarrow: QUARROW_LOG_LEVEL \"%s\" is no level; info is shown\n", named);
+    }
+    return engine::LogLevel::info;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    StartupTimeline timeline;
     const ParsedQuarrowOptions parsed = parseQuarrowOptions(std::vector<std::string>(argv, argv + argc));
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "quarrow: %s\nTry 'quarrow --help'.\n", parsed.error.c_str());
@@ -89,6 +101,7 @@ int main(int argc, char** argv) {
         std::fputs(quarrowUsage().c_str(), stdout);
         return 0;
     }
+    engine::setLogLevel(shownLogLevel(options));
     // The game reads the device language from the locale, as the phone's settings.
     if (!options.language.empty()) setenv("LC_ALL", localeForLanguage(options.language).c_str(), 1);
 
@@ -112,10 +125,14 @@ int main(int argc, char** argv) {
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Quarrow", message.c_str(), nullptr);
         return 1;
     }
-    if (!lock.isHeld()) engine::log("quarrow: playing without the one-game lock: %s", lock.error().c_str());
+    if (!lock.isHeld())
+        engine::logWarning("quarrow: playing without the one-game lock: %s", lock.error().c_str());
     seedRandomGenerator(platform::installationId());
 
+    // Opening the window takes a while (the GL driver loads): the first pictures decode meanwhile.
+    AppDelegate::prepareResources();
     engine::SdlHost host(windowOptions(options, resources));
+    timeline.mark("window");
     if (!host.isOpen()) {
         if (host.noDisplay()) {
             std::fprintf(stderr,
@@ -142,9 +159,10 @@ int main(int argc, char** argv) {
 
     AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
+    timeline.mark("game");
     help_key::install();
     if (options.developer) DebugMenu::installDesktopShortcut(options.debugMenu);
-    const int code = runDesktopGame(host, delegate);
+    const int code = runDesktopGame(host, delegate, timeline);
 
     TraceMsgSender::setAnalyticsSdk(nullptr);
     sdk::setBackend({});

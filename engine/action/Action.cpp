@@ -19,7 +19,8 @@ void Action::update(float) {}
 
 void FiniteTimeAction::setDuration(float seconds) {
     if (!std::isfinite(seconds) || seconds < 0.0f) {
-        log("Action: duration %g is not a usable number of seconds; using 0", static_cast<double>(seconds));
+        logWarning("Action: duration %g is not a usable number of seconds; using 0",
+                   static_cast<double>(seconds));
         seconds = 0.0f;
     }
     _duration = seconds;

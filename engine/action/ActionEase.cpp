@@ -8,7 +8,7 @@ ActionEase::ActionEase(ActionInterval* inner) : ActionInterval(inner->getDuratio
 
 bool ActionEase::checkInner(const ActionInterval* inner, const char* easeName) {
     if (inner) return true;
-    log("%s: null inner action", easeName);
+    logWarning("%s: null inner action", easeName);
     return false;
 }
 

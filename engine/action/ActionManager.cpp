@@ -38,13 +38,14 @@ bool ActionManager::isLive(const RunningAction& running) {
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!action || !target) {
-        log("ActionManager::addAction: null %s ignored", action ? "target" : "action");
+        logWarning("ActionManager::addAction: null %s ignored", action ? "target" : "action");
         return;
     }
     if (const TargetActions* previous = find(action->getOriginalTarget())) {
         for (const RunningAction& running : previous->actions) {
             if (running.action == action && !running.removed) {
-                log("ActionManager::addAction: the action is already running; stop it before running it "
+                logWarning(
+                    "ActionManager::addAction: the action is already running; stop it before running it "
                     "again");
                 return;
             }
@@ -101,7 +102,7 @@ void ActionManager::removeAction(Action* action) {
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     if (tag == Action::kInvalidTag) {
-        log("ActionManager::removeActionByTag: %d is not a tag", tag);
+        logWarning("ActionManager::removeActionByTag: %d is not a tag", tag);
         return;
     }
     TargetActions* entry = find(target);
@@ -117,7 +118,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     if (tag == Action::kInvalidTag) {
-        log("ActionManager::removeAllActionsByTag: %d is not a tag", tag);
+        logWarning("ActionManager::removeAllActionsByTag: %d is not a tag", tag);
         return;
     }
     TargetActions* entry = find(target);

@@ -10,10 +10,10 @@ namespace engine {
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
     if (!action) {
-        log("Repeat::create: null action");
+        logWarning("Repeat::create: null action");
         return nullptr;
     }
-    if (times == 0) log("Repeat::create: repeating 0 times does nothing");
+    if (times == 0) logWarning("Repeat::create: repeating 0 times does nothing");
     return makeAutoreleased<Repeat>(action, times);
 }
 
@@ -44,7 +44,7 @@ void Repeat::update(float t) {
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
     if (!action) {
-        log("RepeatForever::create: null action");
+        logWarning("RepeatForever::create: null action");
         return nullptr;
     }
     return makeAutoreleased<RepeatForever>(action);

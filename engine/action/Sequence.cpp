@@ -14,7 +14,7 @@ Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions) {
     double total = 0.0;
     for (FiniteTimeAction* action : actions) {
         if (!action) {
-            log("Sequence: a null action in the list is skipped");
+            logWarning("Sequence: a null action in the list is skipped");
             continue;
         }
         _actions.emplace_back(action);

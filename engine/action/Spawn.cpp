@@ -18,7 +18,7 @@ Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions) {
     float longest = 0.0f;
     for (FiniteTimeAction* action : actions) {
         if (!action) {
-            log("Spawn: a null action in the list is skipped");
+            logWarning("Spawn: a null action in the list is skipped");
             continue;
         }
         _actions.emplace_back(action);

@@ -8,7 +8,7 @@ namespace engine {
 
 Speed* Speed::create(ActionInterval* action, float speed) {
     if (!action) {
-        log("Speed::create: null action");
+        logWarning("Speed::create: null action");
         return nullptr;
     }
     return makeAutoreleased<Speed>(action, speed);
@@ -22,7 +22,7 @@ Speed* Speed::reverse() const { return create(_inner->reverse(), _speed); }
 
 void Speed::setSpeed(float speed) {
     if (!std::isfinite(speed) || speed < 0.0f) {
-        log("Speed: speed %g is not usable; using 0", static_cast<double>(speed));
+        logWarning("Speed: speed %g is not usable; using 0", static_cast<double>(speed));
         speed = 0.0f;
     }
     _speed = speed;

@@ -9,7 +9,8 @@ namespace engine {
 
 Armature* Armature::create(const std::string& name) {
     auto data = ArmatureDataManager::getInstance()->getArmatureData(name);
-    if (!data) log("armature '%s' is not described by any added armature file; it stays empty", name.c_str());
+    if (!data)
+        logWarning("armature '%s' is not described by any added armature file; it stays empty", name.c_str());
     auto* armature = new Armature();
     armature->initWithData(name, std::move(data));
     armature->autorelease();

@@ -30,7 +30,7 @@ ArmatureAnimation::ArmatureAnimation(std::shared_ptr<const ArmatureData> data) :
 void ArmatureAnimation::play(const std::string& name, int blendFrames, int loop) {
     const int index = _data ? _data->movementIndex(name) : -1;
     if (index < 0) {
-        log("armature '%s' has no movement '%s'", _data ? _data->name.c_str() : "", name.c_str());
+        logWarning("armature '%s' has no movement '%s'", _data ? _data->name.c_str() : "", name.c_str());
         return;
     }
     startMovement(index, blendFrames, loop);
@@ -38,8 +38,8 @@ void ArmatureAnimation::play(const std::string& name, int blendFrames, int loop)
 
 void ArmatureAnimation::playWithIndex(int index, int blendFrames, int loop) {
     if (index < 0 || index >= getMovementCount()) {
-        log("armature '%s' has no movement number %d (it has %d)", _data ? _data->name.c_str() : "", index,
-            getMovementCount());
+        logWarning("armature '%s' has no movement number %d (it has %d)", _data ? _data->name.c_str() : "",
+                   index, getMovementCount());
         return;
     }
     startMovement(index, blendFrames, loop);
@@ -66,7 +66,8 @@ void ArmatureAnimation::gotoAndPause(int frame) { moveTo(frame, true); }
 
 void ArmatureAnimation::moveTo(int frame, bool paused) {
     if (!_movement) {
-        log("armature '%s': go to frame %d without a movement", _data ? _data->name.c_str() : "", frame);
+        logWarning("armature '%s': go to frame %d without a movement", _data ? _data->name.c_str() : "",
+                   frame);
         return;
     }
     _frame = std::clamp(frame, 0, _movement->duration);

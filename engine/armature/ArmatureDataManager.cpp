@@ -15,7 +15,7 @@ bool ArmatureDataManager::addArmatureFileInfo(const std::string& path) {
     if (hasArmatureFile(path)) return true;
     auto* files = FileUtils::getInstance();
     if (!files->isFileExist(path)) {
-        log("armature file '%s' not found", path.c_str());
+        logWarning("armature file '%s' not found", path.c_str());
         return false;
     }
     return addArmatureFileInfoFromText(files->getStringFromFile(path), path);

@@ -48,21 +48,21 @@ DisplayData readDisplay(const Value& object, const std::string& context) {
 void readBones(const Value& bones, ArmatureData& armature, const std::string& context) {
     for (const Value& object : bones.GetArray()) {
         if (!object.IsObject()) {
-            log("%s: a bone is not an object; skipped", context.c_str());
+            logWarning("%s: a bone is not an object; skipped", context.c_str());
             continue;
         }
         BoneData bone;
         bone.name = json::getString(object, "name", "", context);
         const std::string boneContext = context + " bone '" + bone.name + "'";
         if (bone.name.empty() || armature.boneIndex(bone.name) >= 0) {
-            log("%s: a bone without a name or with a name used before; skipped", context.c_str());
+            logWarning("%s: a bone without a name or with a name used before; skipped", context.c_str());
             continue;
         }
         const std::string parent = json::getString(object, "parent", "", boneContext);
         bone.parent = parent.empty() ? -1 : armature.boneIndex(parent);
         if (!parent.empty() && bone.parent < 0) {
-            log("%s: parent '%s' is not listed before it; attached to the armature", boneContext.c_str(),
-                parent.c_str());
+            logWarning("%s: parent '%s' is not listed before it; attached to the armature",
+                       boneContext.c_str(), parent.c_str());
         }
         bone.z = json::getInt(object, "z", 0, boneContext);
         bone.rest = readPose(object, BonePose{}, boneContext);
@@ -77,7 +77,7 @@ void readBones(const Value& bones, ArmatureData& armature, const std::string& co
 std::vector<BoneKeyframe> readTrack(const Value& frames, const BonePose& rest, const std::string& context) {
     std::vector<BoneKeyframe> keyframes;
     if (!frames.IsArray()) {
-        log("%s: keyframes should be an array; the bone keeps its rest pose", context.c_str());
+        logWarning("%s: keyframes should be an array; the bone keeps its rest pose", context.c_str());
         return keyframes;
     }
     // Keyframes inherit from the previous one in the file's order, then are put in time order.
@@ -90,7 +90,7 @@ std::vector<BoneKeyframe> readTrack(const Value& frames, const BonePose& rest, c
         if (const auto easing = easingFromName(tween)) {
             keyframe.easing = *easing;
         } else {
-            log("%s: unknown tween '%s'; linear is used", context.c_str(), tween.c_str());
+            logWarning("%s: unknown tween '%s'; linear is used", context.c_str(), tween.c_str());
         }
         previous = keyframe.pose;
         keyframes.push_back(keyframe);
@@ -106,7 +106,7 @@ void readMovements(const Value& movements, ArmatureData& armature, const std::st
         movement.name = json::getString(object, "name", "", context);
         const std::string movementContext = context + " movement '" + movement.name + "'";
         if (!object.IsObject() || movement.name.empty()) {
-            log("%s: a movement without a name; skipped", context.c_str());
+            logWarning("%s: a movement without a name; skipped", context.c_str());
             continue;
         }
         movement.loop = json::getBool(object, "loop", false, movementContext);
@@ -119,7 +119,8 @@ void readMovements(const Value& movements, ArmatureData& armature, const std::st
                 const std::string boneName = entry.name.GetString();
                 const int bone = armature.boneIndex(boneName);
                 if (bone < 0) {
-                    log("%s: keys unknown bone '%s'; skipped", movementContext.c_str(), boneName.c_str());
+                    logWarning("%s: keys unknown bone '%s'; skipped", movementContext.c_str(),
+                               boneName.c_str());
                     continue;
                 }
                 auto& track = movement.tracks[static_cast<std::size_t>(bone)];
@@ -135,7 +136,7 @@ void readMovements(const Value& movements, ArmatureData& armature, const std::st
                 data.name = json::getString(event, "name", "", movementContext);
                 data.bone = json::getString(event, "bone", "", movementContext);
                 if (data.name.empty()) {
-                    log("%s: an event without a name; skipped", movementContext.c_str());
+                    logWarning("%s: an event without a name; skipped", movementContext.c_str());
                     continue;
                 }
                 lastFrame = std::max(lastFrame, data.frame);
@@ -147,7 +148,7 @@ void readMovements(const Value& movements, ArmatureData& armature, const std::st
         }
         movement.duration = json::getInt(object, "duration", lastFrame, movementContext, 0, json::kMaxFrame);
         if (armature.movementIndex(movement.name) >= 0) {
-            log("%s: a second movement with this name; skipped", movementContext.c_str());
+            logWarning("%s: a second movement with this name; skipped", movementContext.c_str());
             continue;
         }
         armature.movements.push_back(std::move(movement));
@@ -160,7 +161,7 @@ std::optional<ArmatureFile> parseArmatureFile(const std::string& text, const std
     rapidjson::Document document;
     if (!json::parse(document, text, "armature file '" + fileName + "'")) return std::nullopt;
     if (!document.IsObject()) {
-        log("armature file '%s': the root should be an object", fileName.c_str());
+        logWarning("armature file '%s': the root should be an object", fileName.c_str());
         return std::nullopt;
     }
     ArmatureFile file;
@@ -173,20 +174,20 @@ std::optional<ArmatureFile> parseArmatureFile(const std::string& text, const std
     }
     const Value* armatures = json::member(document, "armatures");
     if (!armatures || !armatures->IsArray()) {
-        log("%s: no \"armatures\" array", fileContext.c_str());
+        logWarning("%s: no \"armatures\" array", fileContext.c_str());
         return file;
     }
     for (const Value& object : armatures->GetArray()) {
         ArmatureData armature;
         armature.name = json::getString(object, "name", "", fileContext);
         if (!object.IsObject() || armature.name.empty()) {
-            log("%s: an armature without a name; skipped", fileContext.c_str());
+            logWarning("%s: an armature without a name; skipped", fileContext.c_str());
             continue;
         }
         const std::string context = fileContext + " armature '" + armature.name + "'";
         armature.frameRate = json::getFloat(object, "frameRate", frameRate, context);
         if (armature.frameRate <= 0.0f) {
-            log("%s: frame rate must be positive; 60 is used", context.c_str());
+            logWarning("%s: frame rate must be positive; 60 is used", context.c_str());
             armature.frameRate = 60.0f;
         }
         if (const Value* bones = json::member(object, "bones"); bones && bones->IsArray()) {

@@ -25,7 +25,7 @@ bool Bone::init() {
 
 void Bone::addDisplay(Node* display, int index) {
     if (index < 0) {
-        log("bone '%s': display index %d is negative; display not added", getName().c_str(), index);
+        logWarning("bone '%s': display index %d is negative; display not added", getName().c_str(), index);
         return;
     }
     const auto place = static_cast<std::size_t>(index);
@@ -44,7 +44,7 @@ void Bone::changeDisplayWithIndex(int index, bool force) {
     if (index >= static_cast<int>(_displays.size())) {
         // A bone without displays (a root carrying the others) gets index 0 from every keyframe.
         if (!_displays.empty())
-            log("bone '%s': no display %d (it has %zu)", getName().c_str(), index, _displays.size());
+            logWarning("bone '%s': no display %d (it has %zu)", getName().c_str(), index, _displays.size());
         index = -1;
     }
     _displayIndex = index < 0 ? -1 : index;

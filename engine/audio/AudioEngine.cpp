@@ -19,13 +19,13 @@ float clampedVolume(float volume) { return std::isfinite(volume) ? std::clamp(vo
 std::optional<PcmSound> loadSound(const std::string& file, const std::string& path, DecodeDepth depth,
                                   const char* action) {
     if (path.empty()) {
-        log("AudioEngine: cannot %s '%s': no such file", action, file.c_str());
+        logWarning("AudioEngine: cannot %s '%s': no such file", action, file.c_str());
         return std::nullopt;
     }
     const Data bytes = FileUtils::getInstance()->getDataFromFile(path);
     std::string error;
     std::optional<PcmSound> sound = decodeVorbis(bytes, depth, error);
-    if (!sound) log("AudioEngine: cannot %s '%s': %s", action, file.c_str(), error.c_str());
+    if (!sound) logWarning("AudioEngine: cannot %s '%s': %s", action, file.c_str(), error.c_str());
     return sound;
 }
 
@@ -45,7 +45,7 @@ AudioBackend& AudioEngine::backend() {
     if (!_backend) {
         std::unique_ptr<AudioBackend> device = OpenALAudioBackend::openDefaultDevice();
         if (!device) {
-            log("AudioEngine: no sound device; sounds are silent");
+            logWarning("AudioEngine: no sound device; sounds are silent");
             device = std::make_unique<SilentAudioBackend>();
         }
         install(std::move(device));
@@ -173,8 +173,8 @@ AudioEngine::EffectId AudioEngine::playEffect(const std::string& file, bool loop
     const EffectId id = _lastEffectId;
 
     if (!std::isfinite(pitch) || pitch <= 0.0f) {
-        log("AudioEngine: pitch %g of '%s' is not above 0; playing at 1", static_cast<double>(pitch),
-            file.c_str());
+        logWarning("AudioEngine: pitch %g of '%s' is not above 0; playing at 1", static_cast<double>(pitch),
+                   file.c_str());
         pitch = 1.0f;
     }
     pan = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;

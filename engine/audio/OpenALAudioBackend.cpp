@@ -31,7 +31,7 @@ namespace {
 bool attachContext(ALCdevice* device, const ALCint* attributes, ALCcontext*& context, const char* what) {
     context = alcCreateContext(device, attributes);
     if (!context || alcMakeContextCurrent(context) == ALC_FALSE) {
-        log("AudioEngine: OpenAL %s opened but no context could be made current", what);
+        logWarning("AudioEngine: OpenAL %s opened but no context could be made current", what);
         return false;
     }
     return true;
@@ -43,7 +43,7 @@ std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::openDefaultDevice() {
     auto device = std::make_unique<Device>();
     device->device = alcOpenDevice(nullptr);
     if (!device->device) {
-        log("AudioEngine: no OpenAL output device opens");
+        logWarning("AudioEngine: no OpenAL output device opens");
         return nullptr;
     }
     if (!attachContext(device->device, nullptr, device->context, "device")) return nullptr;
@@ -52,7 +52,7 @@ std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::openDefaultDevice() {
 
 std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::openLoopback(int sampleRate) {
     if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_FALSE) {
-        log("AudioEngine: this OpenAL library has no loopback devices");
+        logWarning("AudioEngine: this OpenAL library has no loopback devices");
         return nullptr;
     }
     auto openLoopbackDevice = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
@@ -62,14 +62,14 @@ std::unique_ptr<OpenALAudioBackend> OpenALAudioBackend::openLoopback(int sampleR
     auto renderSamples =
         reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!openLoopbackDevice || !isFormatSupported || !renderSamples) {
-        log("AudioEngine: the OpenAL loopback functions are missing");
+        logWarning("AudioEngine: the OpenAL loopback functions are missing");
         return nullptr;
     }
     auto device = std::make_unique<Device>();
     device->device = openLoopbackDevice(nullptr);
     if (!device->device ||
         isFormatSupported(device->device, sampleRate, ALC_STEREO_SOFT, ALC_SHORT_SOFT) == ALC_FALSE) {
-        log("AudioEngine: no OpenAL loopback device for stereo 16-bit at %d Hz", sampleRate);
+        logWarning("AudioEngine: no OpenAL loopback device for stereo 16-bit at %d Hz", sampleRate);
         return nullptr;
     }
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
@@ -113,14 +113,14 @@ AudioBackend::BufferId OpenALAudioBackend::createBuffer(const PcmSound& sound) {
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
     if (alGetError() != AL_NO_ERROR || buffer == 0) {
-        log("AudioEngine: OpenAL has no room for another sound buffer");
+        logWarning("AudioEngine: OpenAL has no room for another sound buffer");
         return 0;
     }
     const ALenum format = sound.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     alBufferData(buffer, format, sound.samples.data(),
                  static_cast<ALsizei>(sound.samples.size() * sizeof(std::int16_t)), sound.sampleRate);
     if (alGetError() != AL_NO_ERROR) {
-        log("AudioEngine: OpenAL refused %zu frames of sound", sound.frames);
+        logWarning("AudioEngine: OpenAL refused %zu frames of sound", sound.frames);
         alDeleteBuffers(1, &buffer);
         return 0;
     }
@@ -140,7 +140,7 @@ AudioBackend::VoiceId OpenALAudioBackend::startVoice(BufferId buffer, const Voic
     ALuint source = 0;
     alGenSources(1, &source);
     if (alGetError() != AL_NO_ERROR || source == 0) {
-        log("AudioEngine: every OpenAL voice is busy; a sound is skipped");
+        logWarning("AudioEngine: every OpenAL voice is busy; a sound is skipped");
         return 0;
     }
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
@@ -155,7 +155,7 @@ AudioBackend::VoiceId OpenALAudioBackend::startVoice(BufferId buffer, const Voic
     alSource3f(source, AL_POSITION, pan, 0.0f, -std::sqrt(1.0f - pan * pan));
     alSourcePlay(source);
     if (alGetError() != AL_NO_ERROR) {
-        log("AudioEngine: OpenAL could not start a voice");
+        logWarning("AudioEngine: OpenAL could not start a voice");
         alDeleteSources(1, &source);
         return 0;
     }

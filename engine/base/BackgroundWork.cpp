@@ -50,7 +50,7 @@ void runInBackground(std::function<void()> work) {
     try {
         std::thread([shared] { (*shared)(); }).detach();
     } catch (const std::system_error& error) {
-        log("no thread for background work (%s); doing it now", error.what());
+        logWarning("no thread for background work (%s); doing it now", error.what());
         (*shared)();
     }
 }

@@ -40,7 +40,8 @@ double Clock::wallSeconds() {
 
 void Clock::advanceFrame(float dt) {
     if (!std::isfinite(dt) || dt < 0.0f) {
-        log("Clock: ignoring frame delta %f (must be finite and not negative)", static_cast<double>(dt));
+        logWarning("Clock: ignoring frame delta %f (must be finite and not negative)",
+                   static_cast<double>(dt));
         dt = 0.0f;
     }
     ClockState& s = state();
@@ -77,7 +78,7 @@ ManualWallClock::ManualWallClock(double startSeconds, FollowFrames follow) : _fo
     if (std::isfinite(startSeconds)) {
         _seconds = startSeconds;
     } else {
-        log("ManualWallClock: start time %f is not finite; starting at 0", startSeconds);
+        logWarning("ManualWallClock: start time %f is not finite; starting at 0", startSeconds);
     }
     ClockState& s = state();
     std::lock_guard lock(s.mutex);
@@ -97,7 +98,7 @@ ManualWallClock::~ManualWallClock() {
 
 void ManualWallClock::set(double seconds) {
     if (!std::isfinite(seconds)) {
-        log("ManualWallClock: ignoring time %f (not finite)", seconds);
+        logWarning("ManualWallClock: ignoring time %f (not finite)", seconds);
         return;
     }
     std::lock_guard lock(state().mutex);
@@ -106,7 +107,7 @@ void ManualWallClock::set(double seconds) {
 
 void ManualWallClock::advance(double seconds) {
     if (!std::isfinite(seconds)) {
-        log("ManualWallClock: ignoring advance by %f (not finite)", seconds);
+        logWarning("ManualWallClock: ignoring advance by %f (not finite)", seconds);
         return;
     }
     std::lock_guard lock(state().mutex);

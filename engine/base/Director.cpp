@@ -37,7 +37,7 @@ void Director::setFrameSize(const Size& frameSize) {
 
 void Director::setDesignResolutionSize(float width, float height) {
     if (width <= 0 || height <= 0) {
-        log("Director: design resolution %gx%g ignored", width, height);
+        logWarning("Director: design resolution %gx%g ignored", width, height);
         return;
     }
     _designSize = {width, height};
@@ -77,11 +77,11 @@ Vec2 Director::convertToUI(const Vec2& designPoint) const {
 
 void Director::runWithScene(Scene* scene) {
     if (!scene) {
-        log("Director::runWithScene: null scene ignored");
+        logWarning("Director::runWithScene: null scene ignored");
         return;
     }
     if (_runningScene) {
-        log("Director::runWithScene: a scene is already running; replacing it");
+        logWarning("Director::runWithScene: a scene is already running; replacing it");
     }
     replaceScene(scene);
     setNextScene();
@@ -89,7 +89,7 @@ void Director::runWithScene(Scene* scene) {
 
 void Director::replaceScene(Scene* scene) {
     if (!scene) {
-        log("Director::replaceScene: null scene ignored");
+        logWarning("Director::replaceScene: null scene ignored");
         return;
     }
     _nextScene = scene;
@@ -166,7 +166,7 @@ void Director::end() {
 
 Director::ResetHookId Director::addResetHook(std::function<void()> hook) {
     if (!hook) {
-        log("Director::addResetHook: empty hook ignored");
+        logWarning("Director::addResetHook: empty hook ignored");
         return 0;
     }
     _resetHooks.emplace_back(++_lastResetHookId, std::move(hook));

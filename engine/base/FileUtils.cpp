@@ -243,7 +243,7 @@ std::vector<std::string> FileUtils::listFiles(const std::string& folder) const {
     for (fs::directory_iterator it(found, error), end; !error && it != end; it.increment(error)) {
         entries.push_back(it->path().generic_string());
     }
-    if (error) log("FileUtils: cannot list '%s': %s", found.c_str(), error.message().c_str());
+    if (error) logWarning("FileUtils: cannot list '%s': %s", found.c_str(), error.message().c_str());
     std::sort(entries.begin(), entries.end());
     return entries;
 }
@@ -255,7 +255,7 @@ Data FileUtils::getDataFromFile(const std::string& name) const {
     if (fullPath.empty()) return {};
     Data bytes;
     if (std::string reason; !file_platform::readWholeFile(fullPath, bytes, reason)) {
-        log("FileUtils: cannot read '%s': %s", fullPath.c_str(), reason.c_str());
+        logWarning("FileUtils: cannot read '%s': %s", fullPath.c_str(), reason.c_str());
         return {};
     }
     std::shared_ptr<const ReadHook> hook;
@@ -292,13 +292,13 @@ std::string FileUtils::getWritablePath() const {
         generation = _writableGeneration;
     }
     // Logging and the file system stay outside the lock: a log sink may write into this folder.
-    if (!note.empty()) log("FileUtils: %s", note.c_str());
+    if (!note.empty()) logWarning("FileUtils: %s", note.c_str());
     std::error_code error;
     fs::create_directories(folder, error);
     std::string path = withTrailingSeparator(folder);
     if (!isFolder(folder)) {
-        log("FileUtils: cannot create the writable folder '%s': %s", folder.c_str(),
-            error ? error.message().c_str() : "a file is in the way");
+        logError("FileUtils: cannot create the writable folder '%s': %s", folder.c_str(),
+                 error ? error.message().c_str() : "a file is in the way");
         return path;  // Not remembered, so that the next call tries again.
     }
     std::lock_guard lock(_writableMutex);
@@ -316,7 +316,7 @@ void FileUtils::setWritablePath(const std::string& path) {
 
 void FileUtils::setAppName(const std::string& name) {
     if (name.empty()) {
-        log("FileUtils: ignoring an empty app name");
+        logWarning("FileUtils: ignoring an empty app name");
         return;
     }
     std::lock_guard lock(_writableMutex);
@@ -328,9 +328,9 @@ void FileUtils::setAppName(const std::string& name) {
 bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) {
     if (std::string reason; !writeDataToFile(data, fullPath, reason)) {
         if (fullPath.empty()) {
-            log("FileUtils: cannot write a file without a path");
+            logWarning("FileUtils: cannot write a file without a path");
         } else {
-            log("FileUtils: cannot write '%s': %s", fullPath.c_str(), reason.c_str());
+            logWarning("FileUtils: cannot write '%s': %s", fullPath.c_str(), reason.c_str());
         }
         return false;
     }
@@ -384,10 +384,11 @@ int FileUtils::removeLeftoverTemporaries(const std::string& folder) {
     for (const std::string& path : file_platform::leftoverTemporaries(folder)) {
         std::error_code error;
         if (fs::remove(path, error)) {
-            log("FileUtils: removed '%s', left by a write that was cut short", path.c_str());
+            logWarning("FileUtils: removed '%s', left by a write that was cut short", path.c_str());
             ++removed;
         } else if (error) {
-            log("FileUtils: cannot remove the leftover '%s': %s", path.c_str(), error.message().c_str());
+            logWarning("FileUtils: cannot remove the leftover '%s': %s", path.c_str(),
+                       error.message().c_str());
         }
     }
     return removed;
@@ -402,11 +403,11 @@ bool FileUtils::removeFile(const std::string& path) {
     const fs::file_status status = fs::symlink_status(path, error);
     if (!fs::exists(status)) return false;
     if (fs::is_directory(status)) {
-        log("FileUtils: not removing '%s': it is a folder (use removeDirectory)", path.c_str());
+        logWarning("FileUtils: not removing '%s': it is a folder (use removeDirectory)", path.c_str());
         return false;
     }
     const bool removed = fs::remove(path, error);
-    if (error) log("FileUtils: cannot remove '%s': %s", path.c_str(), error.message().c_str());
+    if (error) logWarning("FileUtils: cannot remove '%s': %s", path.c_str(), error.message().c_str());
     if (removed) {
         invalidate(path);
         notifyChanged(path);
@@ -416,13 +417,14 @@ bool FileUtils::removeFile(const std::string& path) {
 
 bool FileUtils::renameFile(const std::string& from, const std::string& to) {
     if (from.empty() || to.empty()) {
-        log("FileUtils: cannot rename '%s' to '%s': a path is empty", from.c_str(), to.c_str());
+        logWarning("FileUtils: cannot rename '%s' to '%s': a path is empty", from.c_str(), to.c_str());
         return false;
     }
     std::error_code error;
     fs::rename(from, to, error);
     if (error) {
-        log("FileUtils: cannot rename '%s' to '%s': %s", from.c_str(), to.c_str(), error.message().c_str());
+        logWarning("FileUtils: cannot rename '%s' to '%s': %s", from.c_str(), to.c_str(),
+                   error.message().c_str());
         return false;
     }
     // A folder moved takes every name below it along: only then is the whole cache dropped.
@@ -438,14 +440,14 @@ bool FileUtils::renameFile(const std::string& from, const std::string& to) {
 
 bool FileUtils::createDirectory(const std::string& path) {
     if (path.empty()) {
-        log("FileUtils: cannot create a folder without a path");
+        logWarning("FileUtils: cannot create a folder without a path");
         return false;
     }
     std::error_code error;
     fs::create_directories(path, error);
     if (isFolder(path)) return true;
-    log("FileUtils: cannot create the folder '%s': %s", path.c_str(),
-        error ? error.message().c_str() : "a file is in the way");
+    logWarning("FileUtils: cannot create the folder '%s': %s", path.c_str(),
+               error ? error.message().c_str() : "a file is in the way");
     return false;
 }
 
@@ -453,20 +455,20 @@ bool FileUtils::removeDirectory(const std::string& path) {
     const fs::path normal = fs::path(path).lexically_normal();
     // Guards against a path built from an empty variable wiping a whole tree.
     if (path.empty() || normal == normal.root_path() || normal == "." || normal == "..") {
-        log("FileUtils: refusing to remove the folder '%s'", path.c_str());
+        logWarning("FileUtils: refusing to remove the folder '%s'", path.c_str());
         return false;
     }
     std::error_code error;
     const fs::file_status status = fs::symlink_status(path, error);
     if (!fs::exists(status)) return true;
     if (!fs::is_directory(status)) {
-        log("FileUtils: not removing '%s': it is not a folder (use removeFile)", path.c_str());
+        logWarning("FileUtils: not removing '%s': it is not a folder (use removeFile)", path.c_str());
         return false;
     }
     fs::remove_all(path, error);
     purgeCachedEntries();
     if (error) {
-        log("FileUtils: cannot remove the folder '%s': %s", path.c_str(), error.message().c_str());
+        logWarning("FileUtils: cannot remove the folder '%s': %s", path.c_str(), error.message().c_str());
         return false;
     }
     return true;

@@ -36,7 +36,7 @@ void showMessageBox(const std::string& title, const std::string& text) {
         backend(title, text);
         return;
     }
-    log("Message box: [%s] %s", title.c_str(), text.c_str());
+    logInfo("Message box: [%s] %s", title.c_str(), text.c_str());
 }
 
 MessageBoxBackend setMessageBoxBackend(MessageBoxBackend backend) {

@@ -11,8 +11,8 @@ namespace engine::json {
 namespace {
 
 void logWrongType(const char* key, const char* expected, std::string_view context) {
-    log("%.*s: \"%s\" should be %s; using the default", static_cast<int>(context.size()), context.data(), key,
-        expected);
+    logWarning("%.*s: \"%s\" should be %s; using the default", static_cast<int>(context.size()),
+               context.data(), key, expected);
 }
 
 // Two numbers in an array, or empty.
@@ -66,8 +66,8 @@ int getInt(const Value& object, const char* key, int fallback, std::string_view 
     if (!value) return fallback;
     const int number = getInt(object, key, fallback, context);
     if (number >= lowest && number <= highest) return number;
-    log("%.*s: \"%s\" should be from %d to %d; using the default", static_cast<int>(context.size()),
-        context.data(), key, lowest, highest);
+    logWarning("%.*s: \"%s\" should be from %d to %d; using the default", static_cast<int>(context.size()),
+               context.data(), key, lowest, highest);
     return fallback;
 }
 
@@ -127,7 +127,7 @@ std::uint8_t getByte(const Value& object, const char* key, std::uint8_t fallback
 bool parse(rapidjson::Document& document, const std::string& text, std::string_view what) {
     std::string error;
     if (parseText(document, text, error)) return true;
-    log("%.*s: %s", static_cast<int>(what.size()), what.data(), error.c_str());
+    logWarning("%.*s: %s", static_cast<int>(what.size()), what.data(), error.c_str());
     return false;
 }
 

@@ -41,16 +41,18 @@ EventDispatcher::ListenerKey EventDispatcher::keyOf(const EventListener& listene
 
 bool EventDispatcher::canRegister(const EventListener* listener, const char* operation) const {
     if (!listener) {
-        log("EventDispatcher::%s: the listener is null; nothing added", operation);
+        logWarning("EventDispatcher::%s: the listener is null; nothing added", operation);
         return false;
     }
     if (listener->isRegistered()) {
-        log("EventDispatcher::%s: the listener is already registered; remove it before adding it again",
+        logWarning(
+            "EventDispatcher::%s: the listener is already registered; remove it before adding it again",
             operation);
         return false;
     }
     if (!listener->checkAvailable()) {
-        log("EventDispatcher::%s: the listener lacks the callbacks it needs (a touch listener needs "
+        logWarning(
+            "EventDispatcher::%s: the listener lacks the callbacks it needs (a touch listener needs "
             "onTouchBegan); nothing added",
             operation);
         return false;
@@ -61,7 +63,8 @@ bool EventDispatcher::canRegister(const EventListener* listener, const char* ope
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!canRegister(listener, "addEventListenerWithSceneGraphPriority")) return;
     if (!node) {
-        log("EventDispatcher::addEventListenerWithSceneGraphPriority: the node is null; nothing added");
+        logWarning(
+            "EventDispatcher::addEventListenerWithSceneGraphPriority: the node is null; nothing added");
         return;
     }
     registerListener(*listener, node, 0);
@@ -70,7 +73,8 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) {
     if (!canRegister(listener, "addEventListenerWithFixedPriority")) return;
     if (fixedPriority == 0) {
-        log("EventDispatcher::addEventListenerWithFixedPriority: priority 0 belongs to node-bound listeners; "
+        logWarning(
+            "EventDispatcher::addEventListenerWithFixedPriority: priority 0 belongs to node-bound listeners; "
             "use a negative (before them) or positive (after them) priority");
         return;
     }

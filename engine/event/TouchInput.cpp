@@ -25,7 +25,7 @@ Touch* TouchInput::findTouch(int id) const {
 
 void TouchInput::began(int id, const Vec2& point) {
     if (auto found = _touches.find(id); found != _touches.end()) {
-        log("TouchInput::began: touch %d is already down; cancelling it before the new one", id);
+        logWarning("TouchInput::began: touch %d is already down; cancelling it before the new one", id);
         update(EventTouch::Phase::Cancelled, id, found->second->getLocation(), "began");
     }
     RefPtr<Touch> touch(Touch::create(id, point));
@@ -44,7 +44,7 @@ void TouchInput::cancelled(int id, const Vec2& point) {
 void TouchInput::update(EventTouch::Phase phase, int id, const Vec2& point, const char* operation) {
     auto found = _touches.find(id);
     if (found == _touches.end()) {
-        log("TouchInput::%s: no touch %d is down; ignored", operation, id);
+        logWarning("TouchInput::%s: no touch %d is down; ignored", operation, id);
         return;
     }
     // Our own reference: listeners may feed input back in (cancelAll) while the touch is delivered.

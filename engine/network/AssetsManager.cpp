@@ -126,12 +126,12 @@ AssetsManager::AssetsManager(const std::string& manifestPath, const std::string&
     _eventName = "engine.assets_manager." + std::to_string(++serial);
     // Without its folder the manager could only write where it must not: it stays unloaded.
     if (_storagePath.empty()) {
-        log("AssetsManager: no storage folder given; nothing can be updated");
+        logWarning("AssetsManager: no storage folder given; nothing can be updated");
         return;
     }
     if (!FileUtils::getInstance()->createDirectory(_storagePath)) {
-        log("AssetsManager: cannot create the storage folder '%s'; nothing can be updated",
-            _storagePath.c_str());
+        logWarning("AssetsManager: cannot create the storage folder '%s'; nothing can be updated",
+                   _storagePath.c_str());
         return;
     }
     loadLocalManifest(manifestPath);
@@ -158,7 +158,7 @@ void AssetsManager::loadLocalManifest(const std::string& manifestPath) {
     } else if (fromGiven) {
         _local = std::move(fromGiven);
     } else {
-        log("AssetsManager: no usable local manifest at '%s'", manifestPath.c_str());
+        logWarning("AssetsManager: no usable local manifest at '%s'", manifestPath.c_str());
     }
 }
 
@@ -202,7 +202,7 @@ void AssetsManager::checkUpdate() {
         return;
     }
     if (_state == State::Checking || _state == State::Updating) {
-        log("AssetsManager: a check or an update is already under way");
+        logWarning("AssetsManager: a check or an update is already under way");
         return;
     }
     startCheck(false);
@@ -226,7 +226,7 @@ void AssetsManager::update() {
             startUpdate();
             return;
         case State::Updating:
-            log("AssetsManager: an update is already under way");
+            logWarning("AssetsManager: an update is already under way");
             return;
     }
 }
@@ -247,16 +247,16 @@ void AssetsManager::onVersionFile(const HttpResponse& response) {
     // The version file only saves fetching the manifest when nothing is new; if it cannot
     // be had or read, the manifest decides.
     if (!response.succeeded) {
-        log("AssetsManager: version file '%s' failed (%s); fetching the manifest", response.url.c_str(),
-            response.errorText.c_str());
+        logWarning("AssetsManager: version file '%s' failed (%s); fetching the manifest",
+                   response.url.c_str(), response.errorText.c_str());
         fetchRemoteManifest();
         return;
     }
     std::string error;
     const std::optional<Manifest> version = Manifest::parseVersion(toString(response.body), error);
     if (!version) {
-        log("AssetsManager: version file '%s' is unusable (%s); fetching the manifest", response.url.c_str(),
-            error.c_str());
+        logWarning("AssetsManager: version file '%s' is unusable (%s); fetching the manifest",
+                   response.url.c_str(), error.c_str());
         fetchRemoteManifest();
         return;
     }
@@ -318,7 +318,7 @@ void AssetsManager::startUpdate() {
 
 void AssetsManager::downloadFailedAssets() {
     if (_state != State::FailedToUpdate) {
-        log("AssetsManager: no failed update to take up again");
+        logWarning("AssetsManager: no failed update to take up again");
         return;
     }
     startRun(std::move(_failed));
@@ -438,8 +438,8 @@ void AssetsManager::settleAsset(const ManifestAsset& asset,
     ++_filesDone;
     _bytesDone += asset.size;
     if (failure) {
-        log("AssetsManager: %s '%s': %s", toString(failure->first), asset.path.c_str(),
-            failure->second.c_str());
+        logWarning("AssetsManager: %s '%s': %s", toString(failure->first), asset.path.c_str(),
+                   failure->second.c_str());
         _failed.push_back(asset);
         dispatch(failure->first, {asset.path, failure->second});
     } else {
@@ -457,7 +457,7 @@ void AssetsManager::finishRun() {
     }
     if (const std::optional<std::string> why = switchInStagedSet()) {
         // Nothing failed to download: trying again (downloadFailedAssets) tries the switch again.
-        log("AssetsManager: %s", why->c_str());
+        logWarning("AssetsManager: %s", why->c_str());
         _state = State::FailedToUpdate;
         dispatch(EventCode::UpdateFailed, {{}, *why});
         return;

@@ -20,7 +20,7 @@ EventListenerCustom::Callback unwrapping(EventListenerAssetsManager::Callback ca
 
 EventListenerAssetsManager* EventListenerAssetsManager::create(AssetsManager* manager, Callback callback) {
     if (!manager) {
-        log("EventListenerAssetsManager: no asset manager to listen to");
+        logWarning("EventListenerAssetsManager: no asset manager to listen to");
         return nullptr;
     }
     auto* listener = new EventListenerAssetsManager(manager->getEventName(), std::move(callback));

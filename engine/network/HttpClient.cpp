@@ -51,7 +51,7 @@ HttpClient::~HttpClient() {
 
 HttpClient::RequestId HttpClient::send(HttpRequest request, Handler handler) {
     if (request.url.empty() || !handler) {
-        log("HttpClient: request '%s' refused: it needs a URL and a handler", request.tag.c_str());
+        logWarning("HttpClient: request '%s' refused: it needs a URL and a handler", request.tag.c_str());
         return 0;
     }
     auto job = std::make_shared<Job>();

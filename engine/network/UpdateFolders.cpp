@@ -24,7 +24,7 @@ std::optional<Manifest> readManifestFile(const std::string& path, const char* wh
     const std::string text = files->getStringFromFile(path);
     std::string error = "the file is empty or cannot be read";
     std::optional<Manifest> manifest = text.empty() ? std::nullopt : Manifest::parse(text, error);
-    if (!manifest) log("AssetsManager: %s '%s' is unusable: %s", what, path.c_str(), error.c_str());
+    if (!manifest) logWarning("AssetsManager: %s '%s' is unusable: %s", what, path.c_str(), error.c_str());
     return manifest;
 }
 
@@ -48,10 +48,10 @@ void UpdateFolders::recover() const {
         // Between the two renames of a switch: the staged set is complete once its manifest is
         // there (it is written last), so it goes in; if it is not, the old set comes back.
         if (files->isDirectoryExist(_staging) && holdsReadableManifest(_staging)) {
-            log("AssetsManager: completing the switch to the update staged in '%s'", _staging.c_str());
+            logInfo("AssetsManager: completing the switch to the update staged in '%s'", _staging.c_str());
             moveFolder(_staging, _live);
         } else if (files->isDirectoryExist(_previous)) {
-            log("AssetsManager: bringing back the resources of '%s'", _previous.c_str());
+            logInfo("AssetsManager: bringing back the resources of '%s'", _previous.c_str());
             moveFolder(_previous, _live);
         }
     }
@@ -69,8 +69,8 @@ std::optional<Manifest> UpdateFolders::readLiveManifest() const {
 
 void UpdateFolders::setLiveAside(const std::string& why) const {
     FileUtils* files = FileUtils::getInstance();
-    log("AssetsManager: setting the resources of '%s' aside in '%s' (%s); updates start afresh",
-        _live.c_str(), _setAside.c_str(), why.c_str());
+    logWarning("AssetsManager: setting the resources of '%s' aside in '%s' (%s); updates start afresh",
+               _live.c_str(), _setAside.c_str(), why.c_str());
     files->removeDirectory(_setAside);
     if (!moveFolder(_live, _setAside)) files->removeDirectory(_live);
     files->createDirectory(_live);
@@ -81,11 +81,12 @@ bool UpdateFolders::switchIn() const {
     files->removeDirectory(_previous);
     const bool hadLive = files->isDirectoryExist(_live);
     if (hadLive && !moveFolder(_live, _previous)) {
-        log("AssetsManager: cannot move '%s' out of the way; the update is not switched in", _live.c_str());
+        logWarning("AssetsManager: cannot move '%s' out of the way; the update is not switched in",
+                   _live.c_str());
         return false;
     }
     if (!moveFolder(_staging, _live)) {
-        log("AssetsManager: cannot move '%s' into place; the resources in use stay", _staging.c_str());
+        logWarning("AssetsManager: cannot move '%s' into place; the resources in use stay", _staging.c_str());
         if (hadLive) moveFolder(_previous, _live);
         return false;
     }

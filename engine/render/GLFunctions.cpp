@@ -6,10 +6,10 @@ namespace engine {
 
 bool GLFunctions::load(const ProcLoader& loader) {
     bool complete = true;
-#define ENGINE_GL_LOAD(name)                                                       \
+#define ENGINE_GL_LOAD(name)                                                        \
     name = reinterpret_cast<decltype(name)>(loader ? loader("gl" #name) : nullptr); \
     if (name == nullptr && complete) {                                              \
-        log("GLRenderer: the context has no gl%s", #name);                          \
+        logError("GLRenderer: the context has no gl%s", #name);                     \
         complete = false;                                                           \
     }
     ENGINE_GL_FUNCTION_LIST(ENGINE_GL_LOAD)

@@ -66,7 +66,7 @@ GLRenderer::GLRenderer(const GLFunctions::ProcLoader& loader) : _contextId(g_nex
     reportMaxTextureSide(loader);
     g_currentRenderer = this;
     _ready = true;
-    log("GLRenderer: %s", versionText.c_str());
+    logDebug("GLRenderer: %s", versionText.c_str());
 }
 
 GLRenderer::~GLRenderer() {
@@ -94,8 +94,8 @@ GLuint GLRenderer::compile(GLenum type, const char* source, const char* label) {
     if (ok != GL_TRUE) {
         char info[1024] = {};
         _gl.GetShaderInfoLog(shader, sizeof info, nullptr, info);
-        log("GLRenderer: the %s %s shader does not compile: %s", label,
-            type == GL_VERTEX_SHADER ? "vertex" : "fragment", info);
+        logError("GLRenderer: the %s %s shader does not compile: %s", label,
+                 type == GL_VERTEX_SHADER ? "vertex" : "fragment", info);
         _gl.DeleteShader(shader);
         return 0;
     }
@@ -121,7 +121,7 @@ bool GLRenderer::buildProgram(Program& program, const char* fragmentSource, cons
     if (ok != GL_TRUE) {
         char info[1024] = {};
         _gl.GetProgramInfoLog(program.id, sizeof info, nullptr, info);
-        log("GLRenderer: the %s does not link: %s", label, info);
+        logError("GLRenderer: the %s does not link: %s", label, info);
         return false;
     }
     program.projection = _gl.GetUniformLocation(program.id, "u_projection");
@@ -266,6 +266,7 @@ void GLRenderer::bindTexture(const Texture2D* texture) {
     _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     _gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gpu.uploadedVersion = texture->getVersion();
+    texture->releasePixelsAfterUpload();
 }
 
 void GLRenderer::submitBatch(const DrawState& state, std::span<const Vertex> vertices,
@@ -410,7 +411,8 @@ std::optional<Image> GLRenderer::renderOffscreen(Node& root, const FrameSetup& s
     target.windowWidth = target.windowHeight = 0;
     const OffscreenTarget offscreen(_gl, target.pixelWidth, target.pixelHeight);
     if (!offscreen.complete()) {
-        log("GLRenderer: no off-screen target of %d x %d can be made", target.pixelWidth, target.pixelHeight);
+        logWarning("GLRenderer: no off-screen target of %d x %d can be made", target.pixelWidth,
+                   target.pixelHeight);
         return std::nullopt;
     }
     beginFrame(target);

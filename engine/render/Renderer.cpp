@@ -72,7 +72,7 @@ PixelRect intersect(const PixelRect& a, const PixelRect& b) {
 
 void Renderer::beginFrame(const FrameSetup& setup) {
     if (_inFrame) {
-        log("Renderer: beginFrame inside a frame; the frame in progress ends first");
+        logWarning("Renderer: beginFrame inside a frame; the frame in progress ends first");
         endFrame();
     }
     _frame = setup;
@@ -90,8 +90,8 @@ void Renderer::endFrame() {
     if (!_inFrame) return;
     flush();
     if (!_scissors.empty() || !_stencilLayers.empty() || !_opacities.empty()) {
-        log("Renderer: a frame ended with %zu scissor, %zu stencil and %zu opacity pushes open",
-            _scissors.size(), _stencilLayers.size(), _opacities.size());
+        logWarning("Renderer: a frame ended with %zu scissor, %zu stencil and %zu opacity pushes open",
+                   _scissors.size(), _stencilLayers.size(), _opacities.size());
         _scissors.clear();
         _stencilLayers.clear();
         applyScissor(std::nullopt);
@@ -110,12 +110,12 @@ void Renderer::drawQuad(const DrawState& state, const std::array<Vertex, 4>& qua
 void Renderer::drawTriangles(const DrawState& state, std::span<const Vertex> vertices,
                              std::span<const std::uint16_t> indices) {
     if (!_inFrame) {
-        log("Renderer: a draw outside beginFrame/endFrame is ignored");
+        logWarning("Renderer: a draw outside beginFrame/endFrame is ignored");
         return;
     }
     if (vertices.empty() || indices.empty()) return;
     if (vertices.size() > kMaxBatchVertices) {
-        log("Renderer: a draw of %zu vertices is more than one batch holds; ignored", vertices.size());
+        logWarning("Renderer: a draw of %zu vertices is more than one batch holds; ignored", vertices.size());
         return;
     }
     const bool discarded = _maskPhase && !_stencilLayers.empty() && !_stencilLayers.back().clips;
@@ -146,8 +146,8 @@ void Renderer::drawTriangles(const DrawState& state, std::span<const Vertex> ver
     }
     for (std::uint16_t index : indices) {
         if (index >= vertices.size()) {
-            log("Renderer: index %u out of range (%zu vertices); the draw is cut short", index,
-                vertices.size());
+            logWarning("Renderer: index %u out of range (%zu vertices); the draw is cut short", index,
+                       vertices.size());
             _indices.resize(_indices.size() - _indices.size() % 3);
             return;
         }
@@ -202,7 +202,7 @@ void Renderer::pushScissor(const Rect& worldRect) {
 
 void Renderer::popScissor() {
     if (_scissors.empty()) {
-        log("Renderer: popScissor without a matching push");
+        logWarning("Renderer: popScissor without a matching push");
         return;
     }
     flush();
@@ -219,7 +219,7 @@ void Renderer::beginStencilMask(float alphaThreshold) {
     if (depth >= kMaxStencilDepth) {
         if (std::none_of(_stencilLayers.begin(), _stencilLayers.end(),
                          [](const StencilLayer& l) { return !l.clips; })) {
-            log("Renderer: clipping nested deeper than %d layers does not clip", kMaxStencilDepth);
+            logWarning("Renderer: clipping nested deeper than %d layers does not clip", kMaxStencilDepth);
         }
         layer.clips = false;
     } else {
@@ -238,7 +238,7 @@ void Renderer::beginStencilMask(float alphaThreshold) {
 
 void Renderer::beginStencilContent(bool inverted) {
     if (_stencilLayers.empty() || !_maskPhase) {
-        log("Renderer: beginStencilContent without beginStencilMask");
+        logWarning("Renderer: beginStencilContent without beginStencilMask");
         return;
     }
     flush();
@@ -249,7 +249,7 @@ void Renderer::beginStencilContent(bool inverted) {
 
 void Renderer::endStencil() {
     if (_stencilLayers.empty()) {
-        log("Renderer: endStencil without beginStencilMask");
+        logWarning("Renderer: endStencil without beginStencilMask");
         return;
     }
     flush();
@@ -278,7 +278,7 @@ void Renderer::pushOpacity(float factor) {
 
 void Renderer::popOpacity() {
     if (_opacities.empty()) {
-        log("Renderer: popOpacity without a matching push");
+        logWarning("Renderer: popOpacity without a matching push");
         return;
     }
     _opacity = _opacities.back();

@@ -85,12 +85,12 @@ void Image::setPixel(int x, int y, Color4B color) {
 std::optional<Image> Image::load(const std::string& name) {
     const Data bytes = FileUtils::getInstance()->getDataFromFile(name);
     if (bytes.empty()) {
-        log("Image: cannot find or read '%s'", name.c_str());
+        logWarning("Image: cannot find or read '%s'", name.c_str());
         return std::nullopt;
     }
     std::string error;
     auto image = decodePng(bytes, error);
-    if (!image) log("Image: '%s' is not a readable PNG: %s", name.c_str(), error.c_str());
+    if (!image) logWarning("Image: '%s' is not a readable PNG: %s", name.c_str(), error.c_str());
     return image;
 }
 

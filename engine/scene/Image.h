@@ -46,8 +46,10 @@ struct Image {
     static std::string pngChunkRefusal(std::span<const std::uint8_t> bytes);
     // Reads `name` through FileUtils; logs one line naming the file when it cannot.
     static std::optional<Image> load(const std::string& name);
-    // A PNG file of the image; empty on failure.
-    Data encodePng() const;
+    // A PNG file of the image; empty on failure. `Fast` compresses about five times faster into
+    // a file about a quarter larger (screenshots, which are written while somebody waits).
+    enum class PngCompression { Small, Fast };
+    Data encodePng(PngCompression compression = PngCompression::Small) const;
 };
 
 }  // namespace engine

@@ -39,7 +39,7 @@ std::optional<Image> Image::decodePng(std::span<const std::uint8_t> bytes, std::
     return image;
 }
 
-Data Image::encodePng() const {
+Data Image::encodePng(PngCompression compression) const {
     if (empty() || pixels.size() != static_cast<std::size_t>(width) * height * 4) return {};
     png_image png;
     std::memset(&png, 0, sizeof png);
@@ -47,11 +47,14 @@ Data Image::encodePng() const {
     png.width = static_cast<png_uint_32>(width);
     png.height = static_cast<png_uint_32>(height);
     png.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, pixels.data(), 0, nullptr)) return {};
+    if (compression == PngCompression::Fast) png.flags |= PNG_IMAGE_FLAG_FAST;
+    // Compressing is most of the cost: once into a buffer of the largest size the file can have,
+    // rather than once to learn the size and again to fill it.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
     Data out(size);
     if (!png_image_write_to_memory(&png, out.data(), &size, 0, pixels.data(), 0, nullptr)) return {};
     out.resize(size);
+    out.shrink_to_fit();
     return out;
 }
 

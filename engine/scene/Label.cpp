@@ -209,7 +209,7 @@ void Label::setTextColor(const Color4B& color) { _textColor = color; }
 void Label::enableOutline(const Color4B& color, int outlineSize) {
     _outlineColor = color;
     if (_fontKind == FontKind::BMFont) {
-        log("Label: outlines need a TrueType or system font; '%s' is a BMFont", _bmFontFile.c_str());
+        logWarning("Label: outlines need a TrueType or system font; '%s' is a BMFont", _bmFontFile.c_str());
         return;
     }
     const int size = outlineSize > 0 ? outlineSize : std::max(1, _ttfConfig.outlineSize);
@@ -251,8 +251,8 @@ void Label::relayout() {
     if (_fontKind == FontKind::BMFont && _bmFont) {
         _layout = layoutBMFontText(*_bmFont, _text, _style);
         if (!_layout.missingCodePoints.empty()) {
-            log("Label: %zu letters of \"%s\" are not in %s", _layout.missingCodePoints.size(), _text.c_str(),
-                _bmFontFile.c_str());
+            logWarning("Label: %zu letters of \"%s\" are not in %s", _layout.missingCodePoints.size(),
+                       _text.c_str(), _bmFontFile.c_str());
         }
     } else {
         _style.font = _fontKind == FontKind::TrueType
@@ -261,12 +261,13 @@ void Label::relayout() {
         _layout = defaultTextRasterizer().layoutText(_text, _style);
         // Once per label and font: setters lay out again and again.
         if (!_layout.missingFont.empty() && _layout.missingFont != _reportedMissingFont) {
-            log("Label: font file not found: %s; the system fonts draw instead", _layout.missingFont.c_str());
+            logWarning("Label: font file not found: %s; the system fonts draw instead",
+                       _layout.missingFont.c_str());
         }
         _reportedMissingFont = _layout.missingFont;
         if (!_layout.missingCodePoints.empty()) {
-            log("Label: no font of the chain draws U+%04X (in \"%s\"); it shows as a box",
-                static_cast<unsigned>(_layout.missingCodePoints[0]), _text.c_str());
+            logWarning("Label: no font of the chain draws U+%04X (in \"%s\"); it shows as a box",
+                       static_cast<unsigned>(_layout.missingCodePoints[0]), _text.c_str());
         }
     }
     dropLetters();

@@ -66,11 +66,11 @@ void Node::addChild(Node* child) { addChild(child, child ? child->_localZOrder :
 
 void Node::addChild(Node* child, int localZOrder) {
     if (!child) {
-        log("Node::addChild: null child ignored");
+        logWarning("Node::addChild: null child ignored");
         return;
     }
     if (child->_parent) {
-        log("Node::addChild: child already has a parent; ignored");
+        logWarning("Node::addChild: child already has a parent; ignored");
         return;
     }
     insertChild(child, localZOrder);
@@ -135,7 +135,7 @@ void Node::removeChildByTag(int tag, bool cleanup) {
     if (Node* child = getChildByTag(tag)) {
         removeChild(child, cleanup);
     } else {
-        log("Node::removeChildByTag: no child with tag %d", tag);
+        logWarning("Node::removeChildByTag: node '%s' has no child with tag %d", _name.c_str(), tag);
     }
 }
 
@@ -143,7 +143,7 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
     if (Node* child = getChildByName(name)) {
         removeChild(child, cleanup);
     } else {
-        log("Node::removeChildByName: no child named '%s'", name.c_str());
+        logWarning("Node::removeChildByName: node '%s' has no child named '%s'", _name.c_str(), name.c_str());
     }
 }
 
@@ -459,7 +459,7 @@ void Node::resume() {
 
 Action* Node::runAction(Action* action) {
     if (!action) {
-        log("Node::runAction: null action ignored");
+        logWarning("Node::runAction: null action ignored");
         return nullptr;
     }
     _actionManager->addAction(action, this, !_running || _paused);

@@ -61,8 +61,8 @@ std::uint8_t toByte(float channel) {
 int particleCount(double asked) {
     if (!(asked > 0.0)) return 0;
     if (asked > ParticleSystem::kMaxParticles) {
-        log("ParticleSystem: %g particles asked for; at most %d are kept", asked,
-            ParticleSystem::kMaxParticles);
+        logWarning("ParticleSystem: %g particles asked for; at most %d are kept", asked,
+                   ParticleSystem::kMaxParticles);
     }
     return static_cast<int>(std::min(asked, static_cast<double>(ParticleSystem::kMaxParticles)));
 }
@@ -109,14 +109,14 @@ ParticleSystem::Config ParticleSystem::Config::fromPropertyList(const PlistValue
 ParticleSystem* ParticleSystem::create(const std::string& plist) {
     const std::string text = FileUtils::getInstance()->getStringFromFile(plist);
     if (text.empty()) {
-        log("ParticleSystem: cannot find or read '%s'", plist.c_str());
+        logWarning("ParticleSystem: cannot find or read '%s'", plist.c_str());
         return nullptr;
     }
     std::string error;
     const auto root = parsePropertyList(text, error);
     if (!root || !root->isDict()) {
-        log("ParticleSystem: '%s' is not a particle property list: %s", plist.c_str(),
-            error.empty() ? "the root is no dictionary" : error.c_str());
+        logWarning("ParticleSystem: '%s' is not a particle property list: %s", plist.c_str(),
+                   error.empty() ? "the root is no dictionary" : error.c_str());
         return nullptr;
     }
     Config config = Config::fromPropertyList(*root);
@@ -144,8 +144,8 @@ bool ParticleSystem::initWithConfig(const Config& config) {
     if (!Node::init()) return false;
     _config = config;
     if (_config.totalParticles > kMaxParticles) {
-        log("ParticleSystem: %d particles asked for; at most %d are kept", _config.totalParticles,
-            kMaxParticles);
+        logWarning("ParticleSystem: %d particles asked for; at most %d are kept", _config.totalParticles,
+                   kMaxParticles);
     }
     _config.totalParticles = std::clamp(_config.totalParticles, 0, kMaxParticles);
     _config.life = std::max(0.0f, _config.life);

@@ -98,7 +98,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
 
 void Sprite::setSpriteFrame(const std::string& frameName) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
-    if (frame == nullptr) log("Sprite: no sprite frame named '%s'", frameName.c_str());
+    if (frame == nullptr) logWarning("Sprite: no sprite frame named '%s'", frameName.c_str());
     setSpriteFrame(frame);
 }
 
@@ -234,17 +234,11 @@ const std::vector<Sprite::CellRun>& Sprite::visibleCellRuns() {
             minY = std::min(minY, uv.y * th);
             maxY = std::max(maxY, uv.y * th);
         }
-        // One texel more on every side: linear filtering reaches that far.
-        const int x0 = std::max(0, static_cast<int>(std::floor(minX)) - 1);
-        const int y0 = std::max(0, static_cast<int>(std::floor(minY)) - 1);
-        const int x1 = std::min(_texture->getPixelsWide(), static_cast<int>(std::ceil(maxX)) + 1);
-        const int y1 = std::min(_texture->getPixelsHigh(), static_cast<int>(std::ceil(maxY)) + 1);
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                if (_texture->getPixel(x, y).a != 0) return true;
-            }
-        }
-        return false;
+        // The texture adds the texel on every side that linear filtering reaches.
+        const int x0 = static_cast<int>(std::floor(minX));
+        const int y0 = static_cast<int>(std::floor(minY));
+        return !_texture->isClearRegion(x0, y0, static_cast<int>(std::ceil(maxX)) - x0,
+                                        static_cast<int>(std::ceil(maxY)) - y0);
     };
     for (int row = 0; row < kClearCellGrid; ++row) {
         for (int column = 0; column < kClearCellGrid;) {

@@ -12,7 +12,7 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
                                             const Vec2& offset, const Size& originalSize) {
     if (texture == nullptr) {
-        log("SpriteFrame: no texture");
+        logWarning("SpriteFrame: no texture");
         return nullptr;
     }
     auto* frame = new SpriteFrame();

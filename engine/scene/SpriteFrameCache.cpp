@@ -58,7 +58,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
     if (texture == nullptr) {
-        log("SpriteFrameCache: no texture given for '%s'", plist.c_str());
+        logWarning("SpriteFrameCache: no texture given for '%s'", plist.c_str());
         return false;
     }
     return addFrames(plist, "", texture);
@@ -73,7 +73,7 @@ bool SpriteFrameCache::addFrames(const std::string& plist, const std::string& te
     if (_sheets.contains(plist)) return true;
     const std::string text = FileUtils::getInstance()->getStringFromFile(plist);
     if (text.empty()) {
-        log("SpriteFrameCache: cannot find or read the sheet '%s'", plist.c_str());
+        logWarning("SpriteFrameCache: cannot find or read the sheet '%s'", plist.c_str());
         return false;
     }
     return addFramesFromText(text, plist, textureFile, texture);
@@ -90,12 +90,12 @@ bool SpriteFrameCache::addFramesFromText(const std::string& text, const std::str
     std::string error;
     const auto root = parsePropertyList(text, error);
     if (!root) {
-        log("SpriteFrameCache: '%s' is not a property list: %s", plist.c_str(), error.c_str());
+        logWarning("SpriteFrameCache: '%s' is not a property list: %s", plist.c_str(), error.c_str());
         return false;
     }
     const PlistValue* frames = root->find("frames");
     if (frames == nullptr || !frames->isDict()) {
-        log("SpriteFrameCache: '%s' has no 'frames' dictionary", plist.c_str());
+        logWarning("SpriteFrameCache: '%s' has no 'frames' dictionary", plist.c_str());
         return false;
     }
     if (texture == nullptr) {
@@ -106,7 +106,7 @@ bool SpriteFrameCache::addFramesFromText(const std::string& text, const std::str
         }
         texture = TextureCache::getInstance()->addImage(file);
         if (texture == nullptr) {
-            log("SpriteFrameCache: the sheet '%s' has no usable texture", plist.c_str());
+            logWarning("SpriteFrameCache: the sheet '%s' has no usable texture", plist.c_str());
             return false;
         }
     }
@@ -117,8 +117,8 @@ bool SpriteFrameCache::addFramesFromText(const std::string& text, const std::str
         const auto rect = numbers(rectValue, 4, 0.0f);
         const bool rotated = entry.boolean("rotated");
         if (rectValue == nullptr || !insideTexture(rect, rotated, *texture)) {
-            log("SpriteFrameCache: frame '%s' of '%s' has no 'rect' inside its texture; skipped",
-                name.c_str(), plist.c_str());
+            logWarning("SpriteFrameCache: frame '%s' of '%s' has no 'rect' inside its texture; skipped",
+                       name.c_str(), plist.c_str());
             continue;
         }
         const auto offset = numbers(entry.find("offset"), 2, 0.0f);

@@ -46,11 +46,14 @@ Texture2D* Texture2D::createWithImage(const Image& image) {
 }
 
 Texture2D* Texture2D::createWithImage(const Image& image, PixelFormat format) {
-    if (image.empty() || image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
-        log("Texture2D: cannot make a texture of an empty picture");
-        return nullptr;
-    }
-    std::vector<std::uint8_t> rgba = image.pixels;
+    return createWithImage(Image(image), format);
+}
+
+namespace {
+
+// Straight-alpha RGBA to the stored form: premultiplied, packed to 16 bits when `format` says
+// so (Auto settles on one, written back).
+std::vector<std::uint8_t> storedPixels(std::vector<std::uint8_t>&& rgba, PixelFormat& format) {
     for (std::size_t i = 0; i < rgba.size(); i += 4) {
         const std::uint8_t alpha = rgba[i + 3];
         rgba[i] = premultiply(rgba[i], alpha);
@@ -59,13 +62,26 @@ Texture2D* Texture2D::createWithImage(const Image& image, PixelFormat format) {
     }
     if (format == PixelFormat::Auto)
         format = fitsIn4Bits(rgba) ? PixelFormat::RGBA4444 : PixelFormat::RGBA8888;
+    return format == PixelFormat::RGBA4444 ? packRgba4444(rgba) : std::move(rgba);
+}
 
+bool holdsPixels(const Image& image) {
+    return !image.empty() && image.pixels.size() == static_cast<std::size_t>(image.width) * image.height * 4;
+}
+
+}  // namespace
+
+Texture2D* Texture2D::createWithImage(Image&& image, PixelFormat format) {
+    if (!holdsPixels(image)) {
+        logWarning("Texture2D: cannot make a texture of an empty picture");
+        return nullptr;
+    }
     auto* texture = new Texture2D();
     texture->_width = image.width;
     texture->_height = image.height;
     texture->_premultiplied = true;
+    texture->_data = storedPixels(std::move(image.pixels), format);
     texture->_format = format;
-    texture->_data = format == PixelFormat::RGBA4444 ? packRgba4444(rgba) : std::move(rgba);
     texture->autorelease();
     return texture;
 }
@@ -73,8 +89,8 @@ Texture2D* Texture2D::createWithImage(const Image& image, PixelFormat format) {
 Texture2D* Texture2D::createWithPixels(int width, int height, std::span<const std::uint8_t> rgba,
                                        bool premultiplied) {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
-        log("Texture2D: %dx%d pixels need %d bytes, got %zu", width, height, std::max(0, width * height * 4),
-            rgba.size());
+        logWarning("Texture2D: %dx%d pixels need %d bytes, got %zu", width, height,
+                   std::max(0, width * height * 4), rgba.size());
         return nullptr;
     }
     auto* texture = new Texture2D();
@@ -89,19 +105,76 @@ Texture2D* Texture2D::createWithPixels(int width, int height, std::span<const st
 
 Texture2D::~Texture2D() { releaseGpuTexture(_gpu); }
 
-Color4B Texture2D::getPixel(int x, int y) const {
-    if (x < 0 || y < 0 || x >= _width || y >= _height) return {0, 0, 0, 0};
+const std::vector<std::uint8_t>& Texture2D::getData() const {
+    if (_data.empty() && _source) restorePixels();
+    return _data;
+}
+
+void Texture2D::releasePixelsAfterUpload() const {
+    if (!_source || _data.empty()) return;
+    const std::size_t texels = static_cast<std::size_t>(_width) * _height;
+    _coverage.opaque.assign(texels, false);
+    _coverage.visible.assign(texels, false);
+    for (int y = 0; y < _height; ++y) {
+        for (int x = 0; x < _width; ++x) {
+            const std::uint8_t alpha = alphaAt(x, y);
+            const std::size_t texel = static_cast<std::size_t>(y) * _width + x;
+            _coverage.opaque[texel] = alpha == 255;
+            _coverage.visible[texel] = alpha != 0;
+        }
+    }
+    // Swapped with an empty vector: clear() would keep the allocation.
+    std::vector<std::uint8_t>().swap(_data);
+}
+
+void Texture2D::restorePixels() const {
+    std::optional<Image> image = _source();
+    if (image && image->width == _width && image->height == _height && holdsPixels(*image)) {
+        PixelFormat format = _format;
+        _data = storedPixels(std::move(image->pixels), format);
+    } else {
+        logWarning("Texture2D: the %dx%d picture cannot be read again; it stays transparent", _width,
+                   _height);
+        _data.assign(static_cast<std::size_t>(_width) * _height * (_format == PixelFormat::RGBA4444 ? 2 : 4),
+                     0);
+    }
+    _coverage = {};
+}
+
+std::uint8_t Texture2D::alphaAt(int x, int y) const {
     const std::size_t texel = static_cast<std::size_t>(y) * _width + x;
+    if (_data.empty()) {
+        if (texel >= _coverage.visible.size()) return 0;
+        return _coverage.opaque[texel] ? 255 : (_coverage.visible[texel] ? 1 : 0);
+    }
     if (_format == PixelFormat::RGBA4444) {
         std::uint16_t word = 0;
         std::memcpy(&word, &_data[texel * 2], sizeof word);
+        return static_cast<std::uint8_t>((word & 0xF) * 17);
+    }
+    return _data[texel * 4 + 3];
+}
+
+Color4B Texture2D::getPixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= _width || y >= _height) return {0, 0, 0, 0};
+    const std::vector<std::uint8_t>& data = getData();
+    const std::size_t texel = static_cast<std::size_t>(y) * _width + x;
+    if (_format == PixelFormat::RGBA4444) {
+        std::uint16_t word = 0;
+        std::memcpy(&word, &data[texel * 2], sizeof word);
         const auto channel = [word](int shift) {
             return static_cast<std::uint8_t>(((word >> shift) & 0xF) * 17);
         };
         return {channel(12), channel(8), channel(4), channel(0)};
     }
-    const std::uint8_t* p = &_data[texel * 4];
+    const std::uint8_t* p = &data[texel * 4];
     return {p[0], p[1], p[2], p[3]};
+}
+
+bool Texture2D::filteredRegion(int x, int y, int width, int height, std::array<int, 4>& clipped) const {
+    clipped = {std::max(0, x - 1), std::max(0, y - 1), std::min(_width, x + width + 1),
+               std::min(_height, y + height + 1)};
+    return clipped[0] < clipped[2] && clipped[1] < clipped[3];
 }
 
 bool Texture2D::isOpaqueRegion(int x, int y, int width, int height) const {
@@ -109,14 +182,12 @@ bool Texture2D::isOpaqueRegion(int x, int y, int width, int height) const {
     for (const OpaqueAnswer& answer : _opaqueAnswers) {
         if (answer.region == region && answer.version == _version) return answer.opaque;
     }
-    const int x0 = std::max(0, x - 1);
-    const int y0 = std::max(0, y - 1);
-    const int x1 = std::min(_width, x + width + 1);
-    const int y1 = std::min(_height, y + height + 1);
-    bool opaque = width > 0 && height > 0 && x0 < x1 && y0 < y1 && !_data.empty();
-    for (int row = y0; opaque && row < y1; ++row) {
-        for (int column = x0; column < x1; ++column) {
-            if (getPixel(column, row).a != 255) {
+    std::array<int, 4> area{};
+    bool opaque = width > 0 && height > 0 && filteredRegion(x, y, width, height, area) &&
+                  (!_data.empty() || !_coverage.opaque.empty());
+    for (int row = area[1]; opaque && row < area[3]; ++row) {
+        for (int column = area[0]; column < area[2]; ++column) {
+            if (alphaAt(column, row) != 255) {
                 opaque = false;
                 break;
             }
@@ -127,17 +198,31 @@ bool Texture2D::isOpaqueRegion(int x, int y, int width, int height) const {
     return opaque;
 }
 
+bool Texture2D::isClearRegion(int x, int y, int width, int height) const {
+    std::array<int, 4> area{};
+    if (!filteredRegion(x, y, width, height, area)) return true;
+    for (int row = area[1]; row < area[3]; ++row) {
+        for (int column = area[0]; column < area[2]; ++column) {
+            if (alphaAt(column, row) != 0) return false;
+        }
+    }
+    return true;
+}
+
 bool Texture2D::updatePixels(int x, int y, int width, int height, std::span<const std::uint8_t> rgba) {
     if (_format != PixelFormat::RGBA8888) {
-        log("Texture2D: only RGBA8888 textures take pixel updates");
+        logWarning("Texture2D: only RGBA8888 textures take pixel updates");
         return false;
     }
     if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > _width || y + height > _height ||
         rgba.size() != static_cast<std::size_t>(width) * height * 4) {
-        log("Texture2D: update %dx%d at (%d, %d) does not fit a %dx%d texture or its %zu bytes", width,
-            height, x, y, _width, _height, rgba.size());
+        logWarning("Texture2D: update %dx%d at (%d, %d) does not fit a %dx%d texture or its %zu bytes", width,
+                   height, x, y, _width, _height, rgba.size());
         return false;
     }
+    getData();
+    // The pixels are no longer the source's: they stay in memory from now on.
+    _source = nullptr;
     for (int row = 0; row < height; ++row) {
         std::memcpy(&_data[(static_cast<std::size_t>(y + row) * _width + x) * 4],
                     &rgba[static_cast<std::size_t>(row) * width * 4], static_cast<std::size_t>(width) * 4);

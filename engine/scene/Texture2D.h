@@ -1,9 +1,13 @@
 // Textures: pixels in one of the supported formats, premultiplied alpha, and the GPU copy a
-// renderer makes of them. One texel is one design unit.
+// renderer makes of them. One texel is one design unit. A texture that can read its pixels
+// again (a picture file) lets them go once the GPU holds them, keeping only which texels are
+// opaque and which show at all; anything that needs the pixels later gets them back.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -35,6 +39,8 @@ public:
     // the picture is empty.
     static Texture2D* createWithImage(const Image& image);
     static Texture2D* createWithImage(const Image& image, PixelFormat format);
+    // The same, converting the picture's own pixels in place instead of copying them.
+    static Texture2D* createWithImage(Image&& image, PixelFormat format);
     // From RGBA8888 pixels (top row first) whose alpha is already premultiplied or not; they are
     // stored as given, in RGBA8888. Null when the sizes disagree.
     static Texture2D* createWithPixels(int width, int height, std::span<const std::uint8_t> rgba,
@@ -46,7 +52,8 @@ public:
     PixelFormat getPixelFormat() const { return _format; }
     bool hasPremultipliedAlpha() const { return _premultiplied; }
     // Stored bytes: 4 a texel (RGBA8888) or one native-endian 16-bit word RRRRGGGGBBBBAAAA.
-    const std::vector<std::uint8_t>& getData() const { return _data; }
+    // Pixels let go after an upload are read back from their source first.
+    const std::vector<std::uint8_t>& getData() const;
     // The stored texel as 8-bit channels (for tests and hit checks).
     Color4B getPixel(int x, int y) const;
     // True when every texel of the region, and the ring of texels around it that filtering
@@ -61,6 +68,19 @@ public:
     void setFilter(TextureFilter filter);
     TextureFilter getFilter() const { return _filter; }
 
+    // True when no texel of the region, nor of the ring of texels around it that filtering
+    // reaches into, shows at all (alpha 0 everywhere): drawn, it would leave nothing.
+    bool isClearRegion(int x, int y, int width, int height) const;
+
+    // Reads the picture again, as it was made, when the pixels were let go; set by whoever made
+    // the texture from a file. Without one the pixels stay in memory.
+    using PixelSource = std::function<std::optional<Image>()>;
+    void setPixelSource(PixelSource source) { _source = std::move(source); }
+    // For renderers, once the GPU holds the current version: lets the CPU copy go when there is
+    // a source to read it back from. The pixels' version does not change.
+    void releasePixelsAfterUpload() const;
+    bool hasPixelsInMemory() const { return !_data.empty(); }
+
     // Bumped by every change of the pixels or parameters; renderers re-upload when it moved.
     std::uint64_t getVersion() const { return _version; }
     // For renderers only.
@@ -72,12 +92,28 @@ protected:
     Texture2D() = default;
 
 private:
+    // Which texels are opaque and which show: kept when the pixels are let go, enough for the
+    // region questions above. One bit a texel each, row by row.
+    struct Coverage {
+        std::vector<bool> opaque;
+        std::vector<bool> visible;
+    };
+    std::uint8_t alphaAt(int x, int y) const;
+    // The region grown by the ring that filtering reaches into, clipped to the texture; false
+    // when nothing of it is inside.
+    bool filteredRegion(int x, int y, int width, int height, std::array<int, 4>& clipped) const;
+    // Reads the pixels back from the source after a release; transparent texels (with a log
+    // line) when the source fails, so that drawing goes on.
+    void restorePixels() const;
+
     int _width = 0;
     int _height = 0;
     PixelFormat _format = PixelFormat::RGBA8888;
     bool _premultiplied = true;
     TextureFilter _filter = TextureFilter::Linear;
-    std::vector<std::uint8_t> _data;
+    mutable std::vector<std::uint8_t> _data;
+    mutable Coverage _coverage;
+    PixelSource _source;
     std::uint64_t _version = 1;
     mutable GpuTexture _gpu;
     struct OpaqueAnswer {

@@ -1,7 +1,10 @@
 #include "engine/scene/TextureCache.h"
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include "engine/base/BackgroundWork.h"
 #include "engine/base/Director.h"
@@ -31,6 +34,7 @@ TextureCache::~TextureCache() {
     _jobReady.notify_all();
     _jobsDone.notify_all();
     if (_worker.joinable()) _worker.join();
+    for (std::thread& prefetcher : _prefetchers) prefetcher.join();
 }
 
 std::string TextureCache::keyFor(const std::string& file) {
@@ -40,16 +44,64 @@ std::string TextureCache::keyFor(const std::string& file) {
 
 Texture2D* TextureCache::addImage(const std::string& file) {
     if (file.empty()) {
-        log("TextureCache: no file name given");
+        logWarning("TextureCache: no file name given");
         return nullptr;
     }
     const std::string key = keyFor(file);
     if (auto it = _textures.find(key); it != _textures.end()) return it->second.get();
-    const auto image = Image::load(file);
+    std::optional<Image> image;
+    if (auto it = _prefetched.find(key); it != _prefetched.end()) {
+        std::future<std::optional<Image>> decode = std::move(it->second);
+        _prefetched.erase(it);
+        image = decode.get();
+    }
+    // A decode ahead that failed (it logged why) is tried once more here.
+    if (!image) image = Image::load(file);
     if (!image) return nullptr;
-    Texture2D* texture = Texture2D::createWithImage(*image);
+    Texture2D* texture = makeFileTexture(key, std::move(*image));
     if (texture) _textures[key] = texture;
     return texture;
+}
+
+Texture2D* TextureCache::makeFileTexture(const std::string& key, Image&& image) {
+    Texture2D* texture = Texture2D::createWithImage(std::move(image), Texture2D::getDefaultPixelFormat());
+    // The GPU keeps the pixels once they are up; the file gives them back if ever needed again
+    // (a new GL context, a read of a texel).
+    if (texture) texture->setPixelSource([key] { return Image::load(key); });
+    return texture;
+}
+
+void TextureCache::prefetchImages(const std::vector<std::string>& files) {
+    if constexpr (!platformHasThreads()) return;
+    using Decode = std::pair<std::string, std::promise<std::optional<Image>>>;
+    auto decodes = std::make_shared<std::vector<Decode>>();
+    for (const std::string& file : files) {
+        const std::string key = FileUtils::getInstance()->fullPathForFilename(file);
+        if (key.empty() || _textures.contains(key) || _prefetched.contains(key)) continue;
+        std::promise<std::optional<Image>> promise;
+        _prefetched[key] = promise.get_future();
+        decodes->emplace_back(key, std::move(promise));
+    }
+    if (decodes->empty()) return;
+    // A few threads take the files in the order asked, so that the first needed come first.
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min<std::size_t>({decodes->size(), cores - 1, 4});
+    auto next = std::make_shared<std::atomic<std::size_t>>(0);
+    const auto work = [decodes, next] {
+        for (std::size_t i = (*next)++; i < decodes->size(); i = (*next)++) {
+            Decode& decode = (*decodes)[i];
+            decode.second.set_value(Image::load(decode.first));
+        }
+    };
+    for (std::size_t i = 0; i < threads; ++i) {
+        try {
+            _prefetchers.emplace_back(work);
+        } catch (const std::system_error& error) {
+            logWarning("TextureCache: no thread to decode ahead (%s); decoding here", error.what());
+            work();
+            break;
+        }
+    }
 }
 
 void TextureCache::addTexture(const std::string& key, Texture2D* texture) {
@@ -132,8 +184,10 @@ void TextureCache::decode(const Job& job) {
         if (auto it = _textures.find(key); it != _textures.end()) {
             texture = it->second.get();
         } else if (*image) {
-            texture = Texture2D::createWithImage(**image);
+            texture = makeFileTexture(key, std::move(**image));
             if (texture) _textures[key] = texture;
+            // A decode ahead of the same file would never be taken now.
+            _prefetched.erase(key);
         }
         auto node = _waiting.extract(key);
         if (node.empty()) return;
@@ -183,6 +237,11 @@ void TextureCache::removeUnusedTextures() {
     std::erase_if(_textures, [](const auto& entry) { return entry.second->getReferenceCount() == 1; });
 }
 
-void TextureCache::removeAllTextures() { _textures.clear(); }
+void TextureCache::removeAllTextures() {
+    _textures.clear();
+    // Decodes nobody took would keep their pictures for good.
+    for (auto& [key, decode] : _prefetched) decode.wait();
+    _prefetched.clear();
+}
 
 }  // namespace engine

@@ -6,14 +6,17 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/RefPtr.h"
+#include "engine/scene/Image.h"
 #include "engine/scene/Texture2D.h"
 
 namespace engine {
@@ -46,6 +49,12 @@ public:
     // number of frames on any machine.
     void waitForAsyncDecodes();
 
+    // Starts decoding `files` on worker threads, so that their addImage later finds them decoded
+    // (or waits for the decode under way) instead of decoding on the main thread: a host asks for
+    // the first scene's pictures while its window opens. Files that do not exist, or are cached or
+    // asked for already, are skipped. Does nothing where the platform has no threads.
+    void prefetchImages(const std::vector<std::string>& files);
+
     Texture2D* getTextureForKey(const std::string& file) const;
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& file);
@@ -64,6 +73,8 @@ private:
     };
     // The name under which a file's texture is kept: its full path when it exists.
     static std::string keyFor(const std::string& file);
+    // The texture of a picture read from the file kept under `key`, which can read it again.
+    static Texture2D* makeFileTexture(const std::string& key, Image&& image);
     void workerLoop();
     // Decodes on the calling thread and hands the texture to the main thread.
     void decode(const Job& job);
@@ -72,6 +83,9 @@ private:
     void decodeInLaterFrame(Job job);
 
     std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
+    // Main thread only: decodes that prefetchImages started, by key, until addImage takes them.
+    std::unordered_map<std::string, std::future<std::optional<Image>>> _prefetched;
+    std::vector<std::thread> _prefetchers;
     // Main thread only: callbacks waiting for a decode, by key.
     std::map<std::string, std::vector<AsyncCallback>> _waiting;
 

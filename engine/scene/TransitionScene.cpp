@@ -10,7 +10,7 @@ namespace engine {
 
 bool TransitionScene::initWithDuration(float duration, Scene* incoming) {
     if (!incoming) {
-        log("TransitionScene: no incoming scene");
+        logWarning("TransitionScene: no incoming scene");
         return false;
     }
     if (!Scene::init()) return false;

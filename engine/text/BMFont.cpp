@@ -110,7 +110,7 @@ std::optional<BMFontData> parseBMFont(std::string_view text, const std::string& 
             const int id = line.getInt("id", -1, 0, 255);
             const auto file = line.get("file");
             if (id < 0 || id > 255 || !file) {
-                log("BMFont %s: page line without a usable id or file", source.c_str());
+                logWarning("BMFont %s: page line without a usable id or file", source.c_str());
                 continue;
             }
             if (static_cast<int>(font.pages.size()) <= id) font.pages.resize(id + 1);
@@ -138,20 +138,21 @@ std::optional<BMFontData> parseBMFont(std::string_view text, const std::string& 
         }
     }
     if (!sawCommon || font.lineHeight <= 0) {
-        log("BMFont %s: no 'common' line with a line height; not a BMFont text file", source.c_str());
+        logWarning("BMFont %s: no 'common' line with a line height; not a BMFont text file", source.c_str());
         return std::nullopt;
     }
     if (font.pages.empty()) {
-        log("BMFont %s: no pages", source.c_str());
+        logWarning("BMFont %s: no pages", source.c_str());
         return std::nullopt;
     }
     if (declaredPages != static_cast<int>(font.pages.size())) {
-        log("BMFont %s: %d pages declared, %zu listed", source.c_str(), declaredPages, font.pages.size());
+        logWarning("BMFont %s: %d pages declared, %zu listed", source.c_str(), declaredPages,
+                   font.pages.size());
     }
     for (auto& [id, c] : font.chars) {
         if (c.page < 0 || c.page >= static_cast<int>(font.pages.size()) || font.pages[c.page].empty()) {
-            log("BMFont %s: char %u on missing page %d; drawn from page 0", source.c_str(),
-                static_cast<unsigned>(id), c.page);
+            logWarning("BMFont %s: char %u on missing page %d; drawn from page 0", source.c_str(),
+                       static_cast<unsigned>(id), c.page);
             c.page = 0;
         }
     }
@@ -162,7 +163,7 @@ std::optional<BMFontData> loadBMFont(const std::string& fntFile) {
     FileUtils* files = FileUtils::getInstance();
     const std::string path = files->fullPathForFilename(fntFile);
     if (path.empty()) {
-        log("BMFont file not found: %s", fntFile.c_str());
+        logWarning("BMFont file not found: %s", fntFile.c_str());
         return std::nullopt;
     }
     auto font = parseBMFont(files->getStringFromFile(path), fntFile);

@@ -78,7 +78,7 @@ std::vector<std::string> resolved(const std::vector<std::string>& names) {
         std::string path = FileUtils::getInstance()->fullPathForFilename(name);
         if (path.empty()) path = findSystemFontFile(name);
         if (path.empty()) {
-            log("text: fallback font not found: %s", name.c_str());
+            logWarning("text: fallback font not found: %s", name.c_str());
             continue;
         }
         chain.push_back(std::move(path));
@@ -97,7 +97,7 @@ const std::vector<std::string>& systemFallbackFonts() {
         }
         // A browser has no font folders to search; its own fonts stand behind the shipped ones.
         if (chain.empty() && !kInBrowser)
-            log("text: no fallback fonts under the system font folders; install fonts-noto-core");
+            logWarning("text: no fallback fonts under the system font folders; install fonts-noto-core");
         return chain;
     }();
     return fonts;

@@ -214,7 +214,7 @@ struct FreeTypeRasterizer::Impl {
 
     Impl() {
         if (FT_Init_FreeType(&library) != 0) {
-            log("text: FreeType failed to start; text will not draw");
+            logError("text: FreeType failed to start; text will not draw");
             library = nullptr;
         }
         buffer = hb_buffer_create();
@@ -236,7 +236,7 @@ struct FreeTypeRasterizer::Impl {
                                            static_cast<FT_Long>(loaded->bytes.size()), 0, &loaded->face) == 0;
         if (!ok) {
             loaded->face = nullptr;
-            log("text: cannot read font %s", path.c_str());
+            logWarning("text: cannot read font %s", path.c_str());
             return faces.emplace(path, nullptr).first->second.get();
         }
         FT_Select_Charmap(loaded->face, FT_ENCODING_UNICODE);

@@ -66,7 +66,7 @@ std::shared_ptr<const TimelineData> parseTimeline(const Value& object, const std
     auto data = std::make_shared<TimelineData>();
     data->frameRate = json::getFloat(object, "frameRate", 60.0f, context);
     if (data->frameRate <= 0.0f) {
-        log("%s: frame rate must be positive; 60 is used", context.c_str());
+        logWarning("%s: frame rate must be positive; 60 is used", context.c_str());
         data->frameRate = 60.0f;
     }
     int lastFrame = 0;
@@ -83,8 +83,8 @@ std::shared_ptr<const TimelineData> parseTimeline(const Value& object, const std
             const std::string property = json::getString(t, "property", "", context);
             const auto known = kProperties.find(property);
             if (known == kProperties.end()) {
-                log("%s: track of '%s' has unknown property '%s'; skipped", context.c_str(),
-                    track.node.c_str(), property.c_str());
+                logWarning("%s: track of '%s' has unknown property '%s'; skipped", context.c_str(),
+                           track.node.c_str(), property.c_str());
                 continue;
             }
             track.property = known->second.first;
@@ -109,15 +109,15 @@ std::shared_ptr<const TimelineData> parseTimeline(const Value& object, const std
                         }
                     }
                 } else {
-                    log("%s: keyframe %d of '%s' %s needs %d number(s); skipped", context.c_str(), key.frame,
-                        track.node.c_str(), property.c_str(), count);
+                    logWarning("%s: keyframe %d of '%s' %s needs %d number(s); skipped", context.c_str(),
+                               key.frame, track.node.c_str(), property.c_str(), count);
                     continue;
                 }
                 const std::string tween = json::getString(f, "tween", "linear", context);
                 if (const auto easing = easingFromName(tween)) {
                     key.easing = *easing;
                 } else {
-                    log("%s: unknown tween '%s'; linear is used", context.c_str(), tween.c_str());
+                    logWarning("%s: unknown tween '%s'; linear is used", context.c_str(), tween.c_str());
                 }
                 lastFrame = std::max(lastFrame, key.frame);
                 track.keyframes.push_back(std::move(key));
@@ -147,7 +147,7 @@ const LayoutFile* loadFile(const std::string& file) {
     if (const auto it = files.find(file); it != files.end()) return it->second.get();
     auto* utils = FileUtils::getInstance();
     if (!utils->isFileExist(file)) {
-        log("layout file '%s' not found", file.c_str());
+        logWarning("layout file '%s' not found", file.c_str());
         return nullptr;
     }
     return CsbLoader::addLayoutFromText(utils->getStringFromFile(file), file) ? files[file].get() : nullptr;
@@ -267,8 +267,8 @@ Node* makeNodeOfType(const Value& object, const std::string& type, int fileDepth
     if (type == "File") {
         const std::string nested = json::getString(object, "file", "", context);
         if (fileDepth >= kMaxNesting) {
-            log("%s: layout files nest deeper than %d (a cycle?); '%s' left out", context.c_str(),
-                kMaxNesting, nested.c_str());
+            logWarning("%s: layout files nest deeper than %d (a cycle?); '%s' left out", context.c_str(),
+                       kMaxNesting, nested.c_str());
             return Node::create();
         }
         const LayoutFile* layout = loadFile(nested);
@@ -276,7 +276,7 @@ Node* makeNodeOfType(const Value& object, const std::string& type, int fileDepth
         Node* node = root ? buildNode(*root, nested, fileDepth + 1, nodeDepth, budget) : nullptr;
         return node ? node : Node::create();
     }
-    log("%s: unknown node type '%s'; a plain node stands in", context.c_str(), type.c_str());
+    logWarning("%s: unknown node type '%s'; a plain node stands in", context.c_str(), type.c_str());
     return Node::create();
 }
 
@@ -285,18 +285,18 @@ Node* buildNode(const Value& object, const std::string& file, int fileDepth, int
     const std::string context =
         "layout '" + file + "' node '" + json::getString(object, "name", "", file) + "'";
     if (!object.IsObject()) {
-        log("layout '%s': a node is not an object; skipped", file.c_str());
+        logWarning("layout '%s': a node is not an object; skipped", file.c_str());
         return nullptr;
     }
     if (nodeDepth >= kMaxNodeDepth) {
-        log("%s: nodes nest deeper than %d levels; the node and what is below it are left out",
-            context.c_str(), kMaxNodeDepth);
+        logWarning("%s: nodes nest deeper than %d levels; the node and what is below it are left out",
+                   context.c_str(), kMaxNodeDepth);
         return nullptr;
     }
     if (budget.nodesLeft <= 0) {
         if (!budget.exhaustedLogged) {
-            log("%s: the layout builds more than %d nodes; the rest are left out", context.c_str(),
-                kMaxNodesPerLayout);
+            logWarning("%s: the layout builds more than %d nodes; the rest are left out", context.c_str(),
+                       kMaxNodesPerLayout);
             budget.exhaustedLogged = true;
         }
         return nullptr;
@@ -322,7 +322,7 @@ bool CsbLoader::addLayoutFromText(const std::string& text, const std::string& fi
     auto layout = std::make_unique<LayoutFile>();
     if (!json::parse(layout->document, text, "layout '" + file + "'")) return false;
     if (!layout->document.IsObject() || !json::member(layout->document, "root")) {
-        log("layout '%s': the root should be an object with a \"root\" node", file.c_str());
+        logWarning("layout '%s': the root should be an object with a \"root\" node", file.c_str());
         return false;
     }
     if (const Value* timeline = json::member(layout->document, "timeline")) {
@@ -341,7 +341,7 @@ Node* CsbLoader::createNode(const std::string& file) {
 
 TimelineAction* CsbLoader::createTimeline(const std::string& file) {
     const LayoutFile* layout = loadFile(file);
-    if (layout && !layout->timeline) log("layout '%s' has no timeline", file.c_str());
+    if (layout && !layout->timeline) logWarning("layout '%s' has no timeline", file.c_str());
     return TimelineAction::create(layout ? layout->timeline : nullptr);
 }
 

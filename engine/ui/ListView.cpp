@@ -16,7 +16,7 @@ ListView* ListView::create() {
 
 void ListView::pushBackDefaultItem() {
     if (!_model) {
-        log("list view '%s': no item model to copy", getName().c_str());
+        logWarning("list view '%s': no item model to copy", getName().c_str());
         return;
     }
     pushBackCustomItem(cloneNode(_model.get()));

@@ -81,7 +81,8 @@ Node* cloneNode(const Node* node) {
             static bool logged = false;
             if (!logged) {
                 logged = true;
-                log("cloneNode: '%s' is of a kind that is copied as a plain node", node->getName().c_str());
+                logWarning("cloneNode: '%s' is of a kind that is copied as a plain node",
+                           node->getName().c_str());
             }
         }
         copy = Node::create();

@@ -66,7 +66,7 @@ void TimelineAction::gotoFrameAndPause(int frame) {
 void TimelineAction::play(const std::string& animationName, bool loop) {
     const TimelineAnimationInfo* info = _data ? _data->findAnimation(animationName) : nullptr;
     if (!info) {
-        log("timeline: no animation named '%s'", animationName.c_str());
+        logWarning("timeline: no animation named '%s'", animationName.c_str());
         return;
     }
     gotoFrameAndPlay(info->startFrame, info->endFrame, loop);
@@ -90,7 +90,8 @@ void TimelineAction::resolveNodes() {
     if (!root || !_data) return;
     for (const auto& track : _data->tracks) {
         Node* node = findByPath(*root, track.node);
-        if (!node) log("timeline: no node '%s' under '%s'", track.node.c_str(), root->getName().c_str());
+        if (!node)
+            logWarning("timeline: no node '%s' under '%s'", track.node.c_str(), root->getName().c_str());
         _nodes.push_back(retained(node));
     }
 }

@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TextureCache.h"
 #include "game/base/RapidEventManager.h"
 #include "game/base/SdkBridge.h"
 #include "game/data/JsonManager.h"
@@ -35,12 +37,31 @@ const std::vector<std::string>& searchPaths() {
 
 constexpr const char* kSoundList = "sounds/sounds.json";
 
+// The largest pictures of the title screen, largest first: most of its decoding time.
+const std::vector<std::string>& titlePictures() {
+    static const std::vector<std::string> pictures{"dm1.png", "ani_ground_forest.png", "dong_jb.png",
+                                                   "ani_logo_title.png", "img_zhe_zhao.png"};
+    return pictures;
+}
+
+// Set by a host's prepareResources, taken by the launch that follows it.
+bool& resourcesPrepared() {
+    static bool prepared = false;
+    return prepared;
+}
+
+void useSearchPaths() {
+    engine::FileUtils::getInstance()->setSearchPaths(searchPaths());
+    // What a finished hot update brought must be what every later step reads.
+    UpdateManager::useStoredResources();
+}
+
 }  // namespace
 
 AppDelegate* AppDelegate::getInstance() { return instanceSlot(); }
 
 AppDelegate::AppDelegate() {
-    if (instanceSlot()) engine::log("AppDelegate: a second delegate replaces the first");
+    if (instanceSlot()) engine::logWarning("AppDelegate: a second delegate replaces the first");
     instanceSlot() = this;
 }
 
@@ -53,19 +74,25 @@ engine::Size AppDelegate::designSizeForFrame(const engine::Size& frame) {
     return {kDesignWidth, kDesignWidth * frame.height / frame.width};
 }
 
+void AppDelegate::prepareResources() {
+    if (resourcesPrepared()) return;
+    useSearchPaths();
+    engine::TextureCache::getInstance()->prefetchImages(titlePictures());
+    resourcesPrepared() = true;
+}
+
 bool AppDelegate::applicationDidFinishLaunching() {
     SDK_Call("authGameCenter", "");
     SDK_Call("UnityAdsInit", "");
-    engine::FileUtils::getInstance()->setSearchPaths(searchPaths());
-    // What a finished hot update brought must be what every later step reads.
-    UpdateManager::useStoredResources();
+    if (!std::exchange(resourcesPrepared(), false)) useSearchPaths();
 
     engine::Director& director = theDirector();
     if (!director.hasView()) {
         if (_viewFactory) {
             _viewFactory(kViewName);
         } else {
-            engine::log("AppDelegate: no view to draw in and no way to make one named \"%s\"", kViewName);
+            engine::logError("AppDelegate: no view to draw in and no way to make one named \"%s\"",
+                             kViewName);
         }
     }
     director.setDisplayStats(false);

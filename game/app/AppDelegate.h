@@ -43,6 +43,11 @@ public:
     void setViewFactory(ViewFactory factory) { _viewFactory = std::move(factory); }
 
     virtual GLContextAttrs initGLContextAttrs() const { return {}; }
+    // Sets the search paths (a finished hot update's first) and starts decoding the title
+    // screen's largest pictures on worker threads: a host calls it before opening its window, so
+    // that the decoding is done meanwhile. The launch that follows keeps these search paths; a
+    // launch without it sets them itself and decodes as it goes.
+    static void prepareResources();
     // The launch sequence; always reports success.
     virtual bool applicationDidFinishLaunching();
     // Stops the frame loop and saves the dig position at once.

@@ -69,7 +69,7 @@ const std::vector<DebugMenuInfo>& DebugMenu::getDebugCommands() { return command
 DebugMenu* DebugMenu::showDebugMenu() {
     engine::Scene* scene = theDirector().getRunningScene();
     if (scene == nullptr) {
-        engine::log("DebugMenu: no running scene to show the menu over");
+        engine::logWarning("DebugMenu: no running scene to show the menu over");
         return nullptr;
     }
     DebugMenu* menu = create();

@@ -4,8 +4,8 @@
 #include "engine/base/MessageBox.h"
 #include "game/app/DebugMenu.h"
 #include "game/app/DebugMenuJumpPanel.h"
-#include "game/base/RapidEventManager.h"
 #include "game/base/SdkBridge.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/UserData.h"
 #include "game/online/UpdateManager.h"
 #include "game/props/PropControlor.h"
@@ -48,7 +48,8 @@ std::string debugUpdateResultText(int result) {
 
 void addDebugCommands() {
     DebugMenu::addDebugCommands("fps toggle", toggleStatistics);
-    DebugMenu::addDebugCommands("debug view toggle", [] { sendEventByName("debug view toggle"); });
+    DebugMenu::addDebugCommands(events::kDebugViewToggle.name,
+                                [] { events::send(events::kDebugViewToggle); });
     DebugMenu::addDebugCommands("clean process", cleanProcess);
     DebugMenu::addDebugCommands("jump to", [] { DebugMenuJumpPanel::show(); });
     DebugMenu::addDebugCommands("snickers", [] { PropControlor::getInstance()->pushProp("debug_snickers"); });

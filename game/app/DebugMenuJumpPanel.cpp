@@ -34,12 +34,12 @@ engine::LayerColor* centredLayer(const engine::Color4B& color, float width, floa
 DebugMenuJumpPanel* DebugMenuJumpPanel::show() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (scene == nullptr) {
-        engine::log("DebugMenuJumpPanel: no running scene to show the panel over");
+        engine::logWarning("DebugMenuJumpPanel: no running scene to show the panel over");
         return nullptr;
     }
     // A jump moves the dig world on screen; before the game scene there is none.
     if (GameControlor::getInstance()->getMapView() == nullptr) {
-        engine::log("DebugMenuJumpPanel: no dig world to jump in yet");
+        engine::logWarning("DebugMenuJumpPanel: no dig world to jump in yet");
         return nullptr;
     }
     auto* panel = new DebugMenuJumpPanel();

@@ -20,7 +20,7 @@ JavaVmReceiver setJavaVmReceiver(JavaVmReceiver receiver) {
 }
 
 AppDelegate* quarrowNativeEntry(void* javaVm) {
-    engine::log("main: quarrowNativeEntry");
+    engine::logDebug("main: quarrowNativeEntry");
     static std::unique_ptr<AppDelegate> delegate;
     if (!AppDelegate::getInstance()) delegate = std::make_unique<AppDelegate>();
     if (receiverSlot()) receiverSlot()(javaVm);

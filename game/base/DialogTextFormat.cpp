@@ -49,8 +49,8 @@ std::string formatWith(const std::string& format, std::string_view letters,
             out += render(conversion.directive + conversion.letter);
             used = true;
         } else {
-            engine::log("the text \"%s\" has a conversion that takes no argument; it stays as written",
-                        format.c_str());
+            engine::logWarning("the text \"%s\" has a conversion that takes no argument; it stays as written",
+                               format.c_str());
             out += format.substr(i, conversion.end - i);
         }
         i = conversion.end;

@@ -23,8 +23,8 @@ constexpr std::uint8_t kTipEndOpacity = 128;
 color_string::Components parseLogged(const std::string& text, int wanted) {
     const color_string::Components components = color_string::parse(text, wanted);
     if (components.read < wanted) {
-        engine::log("colour \"%s\" has %d of %d components; the missing ones are 0", text.c_str(),
-                    components.read, wanted);
+        engine::logWarning("colour \"%s\" has %d of %d components; the missing ones are 0", text.c_str(),
+                           components.read, wanted);
     }
     return components;
 }

@@ -42,8 +42,8 @@ void applyFor(const std::string& language) {
     for (const std::string& name : shippedChain(language)) {
         std::string path = engine::FileUtils::getInstance()->fullPathForFilename(name);
         if (path.empty()) {
-            engine::log("FallbackFonts: %s is missing; its script falls back to the system's fonts",
-                        name.c_str());
+            engine::logWarning("FallbackFonts: %s is missing; its script falls back to the system's fonts",
+                               name.c_str());
         } else {
             chain.push_back(std::move(path));
         }

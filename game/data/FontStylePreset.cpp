@@ -49,8 +49,8 @@ std::optional<FontStylePreset> FontStylePreset::fromJson(const rapidjson::Value&
     const char* font = text(style, "font");
     const char* fontColor = text(style, "fontColor");
     if (font == nullptr || fontColor == nullptr) {
-        engine::log("font style %s lacks \"font\" or \"fontColor\"; the text keeps its look",
-                    styleName.c_str());
+        engine::logWarning("font style %s lacks \"font\" or \"fontColor\"; the text keeps its look",
+                           styleName.c_str());
         return std::nullopt;
     }
     FontStylePreset preset;
@@ -76,19 +76,19 @@ std::optional<FontStylePreset> FontStylePreset::find(const std::string& styleNam
     JsonManager* store = JsonManager::getInstance();
     store->loadJson(kFileName, true);
     if (!store->isLoaded(kFileName)) {
-        engine::log("%s is missing; font style %s is not applied", kFileName, styleName.c_str());
+        engine::logWarning("%s is missing; font style %s is not applied", kFileName, styleName.c_str());
         return std::nullopt;
     }
     const rapidjson::Value* entry = member(store->getRootNode(kFileName), styleName.c_str());
     if (entry == nullptr || !entry->IsObject()) {
-        engine::log("font style %s is not in %s", styleName.c_str(), kFileName);
+        engine::logWarning("font style %s is not in %s", styleName.c_str(), kFileName);
         return std::nullopt;
     }
     const rapidjson::Value* style = member(*entry, language.c_str());
     if (style == nullptr) style = member(*entry, kDefaultLanguage);
     if (style == nullptr || !style->IsObject()) {
-        engine::log("font style %s has neither \"%s\" nor \"%s\"", styleName.c_str(), language.c_str(),
-                    kDefaultLanguage);
+        engine::logWarning("font style %s has neither \"%s\" nor \"%s\"", styleName.c_str(), language.c_str(),
+                           kDefaultLanguage);
         return std::nullopt;
     }
     return fromJson(*style, styleName);

@@ -5,8 +5,8 @@
 
 #include "engine/core/Log.h"
 #include "game/base/GameObjects.h"
-#include "game/base/RapidEventManager.h"
 #include "game/base/SdkBridge.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/DeviceLanguage.h"
 #include "game/data/FallbackFonts.h"
 #include "game/data/JsonManager.h"
@@ -40,8 +40,8 @@ I18N::I18N() : supportLangs(supportedLanguages()) {
         // choice stays as it is: a later build may know the language again.
         const std::string stored = languageType;
         languageType = shippedOrFallback(stored);
-        engine::log("stored language \"%s\" is not shipped; the texts are in \"%s\"", stored.c_str(),
-                    languageType.c_str());
+        engine::logWarning("stored language \"%s\" is not shipped; the texts are in \"%s\"", stored.c_str(),
+                           languageType.c_str());
     }
     FallbackFonts::applyFor(languageType);
 }
@@ -91,5 +91,5 @@ void I18N::setLanguageType(const std::string& code) {
     // Before the event, so that the texts laid out again by its listeners use the new faces.
     FallbackFonts::applyFor(languageType);
     UserData::getInstance()->setStringByTag(kLanguageKey, code);
-    sendEventByName(kLanguageChangeEvent);
+    events::send(events::kLanguageChange);
 }

@@ -14,8 +14,6 @@ public:
     static constexpr const char* kFileName = "i18n.json";
     // The user-data key of the player's choice; "" while the player has not chosen.
     static constexpr const char* kLanguageKey = "language";
-    // Sent, without data, after every change of the language.
-    static constexpr const char* kLanguageChangeEvent = "languageChange";
     // The language of a device, or a stored choice, that the game has no texts for.
     static constexpr const char* kFallbackLanguage = "en";
     // Every language the texts are written in, in the order getSupportLangs gives.

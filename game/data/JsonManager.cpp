@@ -100,7 +100,7 @@ rapidjson::Document& JsonManager::nullDocument() {
 
 rapidjson::Document& JsonManager::getRootNode(const std::string& name) {
     if (rapidjson::Document* document = findDocument(name)) return *document;
-    engine::log("%s Not Exist", name.c_str());
+    engine::logWarning("%s Not Exist", name.c_str());
     return nullDocument();
 }
 
@@ -116,7 +116,7 @@ std::string JsonManager::savePath(const std::string& name) {
 bool JsonManager::saveJson(const std::string& name, bool pretty, bool inBackground) {
     rapidjson::Document* document = findDocument(name);
     if (document == nullptr) {
-        engine::log("%s Not Exist", name.c_str());
+        engine::logWarning("%s Not Exist", name.c_str());
         return false;
     }
     return saveJson(*document, name, pretty, inBackground);
@@ -126,7 +126,7 @@ bool JsonManager::saveJson(const rapidjson::Value& document, const std::string& 
                            bool inBackground) {
     std::optional<std::string> text = JsonText::write(document, pretty);
     if (!text) {
-        engine::log("%s holds a value JSON cannot express and is not saved", name.c_str());
+        engine::logWarning("%s holds a value JSON cannot express and is not saved", name.c_str());
         return false;
     }
     std::string fullPath = savePath(name);
@@ -176,24 +176,24 @@ void JsonManager::checkAndSaveJsonFromString(const std::string& name, const std:
 
 rapidjson::Value* JsonManager::seekJsonNodeForKeys(const std::string& name, const std::string& keys) {
     const char* path = keys.c_str();
-    engine::log("keys : %s", path);
+    engine::logDebug("keys : %s", path);
     loadJson(name, true);
     rapidjson::Value& root = getRootNode(name);
 
     const std::vector<std::string> tokens = splitKeys(keys);
     if (tokens.front().empty()) {
-        engine::log("error json key %s", path);
+        engine::logWarning("error json key %s", path);
         return nullptr;
     }
     rapidjson::Value* current = root.IsObject() ? findMember(root, tokens.front()) : nullptr;
     if (current == nullptr) {
-        engine::log("json node for key %s is Null", path);
+        engine::logWarning("json node for key %s is Null", path);
         return nullptr;
     }
     for (std::size_t i = 1; i < tokens.size(); ++i) {
         const std::string& token = tokens[i];
         if (token.empty()) {
-            engine::log("error json key %s", path);
+            engine::logWarning("error json key %s", path);
             return nullptr;
         }
         if (token.front() == '#') {
@@ -204,17 +204,17 @@ rapidjson::Value* JsonManager::seekJsonNodeForKeys(const std::string& name, cons
                 static_cast<rapidjson::SizeType>(index) < current->Size()) {
                 current = &(*current)[static_cast<rapidjson::SizeType>(index)];
             } else {
-                engine::log("is not array or out of bounce for keys : %s", path);
+                engine::logWarning("is not array or out of bounce for keys : %s", path);
             }
             continue;
         }
         if (!current->IsObject()) {
-            engine::log("is not object for keys : %s", path);
+            engine::logWarning("is not object for keys : %s", path);
             return nullptr;
         }
         current = findMember(*current, token);
         if (current == nullptr) {
-            engine::log("json node for key %s is Null", path);
+            engine::logWarning("json node for key %s is Null", path);
             return nullptr;
         }
     }
@@ -227,7 +227,7 @@ std::int32_t JsonManager::getIntValueByKeys(const std::string& name, const std::
     if (value != nullptr) {
         if (const auto number = JsonNumbers::toInt(*value)) return *number;
     }
-    engine::log("json node for key: %s is Null or noNumber", path.c_str());
+    engine::logWarning("json node for key: %s is Null or noNumber", path.c_str());
     return -1;
 }
 
@@ -237,7 +237,7 @@ float JsonManager::getFloatValueByKeys(const std::string& name, const std::strin
     if (value != nullptr) {
         if (const auto number = JsonNumbers::toFloat(*value)) return *number;
     }
-    engine::log("json node for key: %s is Null or noNumber", path.c_str());
+    engine::logWarning("json node for key: %s is Null or noNumber", path.c_str());
     return -1.0f;
 }
 
@@ -245,7 +245,7 @@ std::string JsonManager::getStringValueByKeys(const std::string& name, const std
     const std::string path = keys;
     const rapidjson::Value* value = seekJsonNodeForKeys(name, path);
     if (value != nullptr && value->IsString()) return {value->GetString(), value->GetStringLength()};
-    engine::log("json node for key: %s is Null or String", path.c_str());
+    engine::logWarning("json node for key: %s is Null or String", path.c_str());
     return "";
 }
 
@@ -253,7 +253,7 @@ bool JsonManager::getBoolValueByKeys(const std::string& name, const std::string&
     const std::string path = keys;
     const rapidjson::Value* value = seekJsonNodeForKeys(name, path);
     if (value != nullptr && value->IsBool()) return value->GetBool();
-    engine::log("json node for key: %s is Null or noBool", path.c_str());
+    engine::logWarning("json node for key: %s is Null or noBool", path.c_str());
     return false;
 }
 

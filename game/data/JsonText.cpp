@@ -11,7 +11,7 @@ bool JsonText::parse(rapidjson::Document& document, const std::string& text) {
     std::string error;
     if (engine::json::parseText(document, text, error)) return true;
     if (engine::json::nestsDeeperThan(text, engine::json::kMaxNesting)) {
-        engine::log("a JSON text nested deeper than %d levels is not read", engine::json::kMaxNesting);
+        engine::logWarning("a JSON text nested deeper than %d levels is not read", engine::json::kMaxNesting);
     }
     return false;
 }

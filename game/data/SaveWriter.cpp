@@ -35,8 +35,8 @@ void SaveWriter::submit(const std::string& path, Job job) {
                 _thread = std::thread([this] { run(); });
             } catch (const std::system_error& error) {
                 _threadFailed = true;
-                engine::log("no thread for saving in the background (%s); saves are written at once",
-                            error.what());
+                engine::logWarning("no thread for saving in the background (%s); saves are written at once",
+                                   error.what());
             }
         }
         if (!_threadFailed) {
@@ -113,7 +113,8 @@ bool SaveWriter::execute(const std::string& path, const Job& job) {
         }
     }
     // Before the outcome shows: whoever waits for it may look at the log.
-    if (!message.empty()) engine::log("%s", message.c_str());
+    if (!message.empty())
+        engine::logLine(written ? engine::LogLevel::info : engine::LogLevel::warning, message);
     {
         std::lock_guard lock(_mutex);
         FileState& file = _files[path];

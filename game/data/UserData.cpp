@@ -12,7 +12,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/core/Log.h"
 #include "game/base/GameObjects.h"
-#include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/JsonManager.h"
 #include "game/data/JsonNumbers.h"
 #include "game/data/UserDataCodec.h"
@@ -74,16 +74,18 @@ void UserData::recoverUnreadableData() {
     auto& files = fileUtils();
     const std::string saved = files.getWritablePath() + kFileName;
     if (!files.isFileExist(saved)) {
-        engine::log("%s among the resources is not a JSON object; starting from empty user data", kFileName);
+        engine::logWarning("%s among the resources is not a JSON object; starting from empty user data",
+                           kFileName);
         return;
     }
     // Set aside rather than overwritten by the next save: the bytes may still be rescued by hand.
     const std::string backup = saved + ".unreadable-" + std::to_string(std::time(nullptr));
     if (files.renameFile(saved, backup)) {
-        engine::log("%s is not a JSON object; starting from empty user data, the old copy is kept as %s",
-                    kFileName, backup.c_str());
+        engine::logWarning(
+            "%s is not a JSON object; starting from empty user data, the old copy is kept as %s", kFileName,
+            backup.c_str());
     } else {
-        engine::log(
+        engine::logWarning(
             "%s is not a JSON object; starting from empty user data (the old copy could not be set aside)",
             kFileName);
     }
@@ -93,7 +95,7 @@ void UserData::mergeTemplate() {
     const rapidjson::Value& templateRoot = store()->getRootNode(kTemplateFileName);
     if (!templateRoot.IsObject()) {
         if (store()->isLoaded(kTemplateFileName)) {
-            engine::log("%s is not a JSON object; nothing merged", kTemplateFileName);
+            engine::logWarning("%s is not a JSON object; nothing merged", kTemplateFileName);
         }
         return;
     }
@@ -140,7 +142,7 @@ rapidjson::Value* UserData::section(const std::string& name) {
     if (name.empty()) return &root;
     if (rapidjson::Value* existing = findMember(root, name)) {
         if (!existing->IsObject()) {
-            engine::log("user data section %s is not an object; it starts again empty", name.c_str());
+            engine::logWarning("user data section %s is not an object; it starts again empty", name.c_str());
             existing->SetObject();
         }
         return existing;
@@ -156,7 +158,7 @@ rapidjson::Value* UserData::existingValue(const std::string& sectionName, const 
         sectionName.empty() || !root.IsObject() ? &root : findMember(root, sectionName);
     rapidjson::Value* value = target != nullptr && target->IsObject() ? findMember(*target, key) : nullptr;
     if (value == nullptr)
-        engine::log("user data has no %s in section \"%s\"", key.c_str(), sectionName.c_str());
+        engine::logDebug("user data has no %s in section \"%s\"", key.c_str(), sectionName.c_str());
     return value;
 }
 
@@ -201,7 +203,7 @@ std::optional<bool> UserData::readBool(const std::string& sectionName, const std
 }
 
 void UserData::logUnusable(const std::string& sectionName, const std::string& key) {
-    engine::log(
+    engine::logWarning(
         "user data %s in section \"%s\" is not a value the game writes there; it reads as the default",
         key.c_str(), sectionName.c_str());
 }
@@ -233,8 +235,8 @@ void UserData::setInt(const std::string& sectionName, const std::string& key, st
 
 void UserData::setFloat(const std::string& sectionName, const std::string& key, float value) {
     if (!std::isfinite(value)) {
-        engine::log("user data %s cannot hold %f; the old value stays", key.c_str(),
-                    static_cast<double>(value));
+        engine::logWarning("user data %s cannot hold %f; the old value stays", key.c_str(),
+                           static_cast<double>(value));
         return;
     }
     if (section(sectionName) == nullptr) return;
@@ -430,5 +432,5 @@ void UserData::noteSaveOutcome(bool written) {
     // The store logs the first failure of a run; the player is told once too.
     if (written == !_saveFailing) return;
     _saveFailing = !written;
-    sendEventByName(written ? kSaveRecoveredEvent : kSaveFailedEvent);
+    events::send(written ? events::kSaveRecovered : events::kSaveFailed);
 }

@@ -17,10 +17,6 @@ class UserData {
 public:
     static constexpr const char* kFileName = "QuarrowUserData.json";
     static constexpr const char* kTemplateFileName = "userData.json";
-    // Sent on the event bus when a save fails after saves that worked (or the first one fails),
-    // and when one works again; the saves keep being tried every frame in between.
-    static constexpr const char* kSaveFailedEvent = "saveFailed";
-    static constexpr const char* kSaveRecoveredEvent = "saveRecovered";
 
     // Creates and initialises the data on first use, and registers the per-frame save. Held by
     // GameObjects until the next reset. Needs the writable folder set and the JSON store (which

@@ -4,19 +4,19 @@
 #include "engine/base/Director.h"
 #include "engine/base/MessageBox.h"
 #include "engine/scene/Sprite.h"
-#include "game/base/RapidEventManager.h"
+#include "game/base/DialogTextFormat.h"
 #include "game/base/SdkBridge.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
 #include "game/data/UserData.h"
 #include "game/dialogs/DialogNodes.h"
-#include "game/props/PropTip.h"
 #include "game/props/BombControlor.h"
+#include "game/props/PropTip.h"
 #include "game/ui/ButtonBase.h"
 #include "game/ui/ButtonMaker.h"
 #include "game/ui/DialogEffect.h"
 #include "game/ui/DialogHelper.h"
-#include "game/base/DialogTextFormat.h"
 #include "game/world/GameControlor.h"
 
 namespace {
@@ -85,7 +85,7 @@ void BombDialog::showHint(engine::Node* useButton) {
     useButton->addChild(hint, 32);
     hint->setPosition(-60, 45);
     hint->getAnimation()->playWithIndex(0, -1, 1);
-    addListenerOnNode(kHideHintEvent, hint, [hint] { hint->removeFromParent(); });
+    events::listen(events::kHideUseBombTip, hint, [hint] { hint->removeFromParent(); });
 }
 
 void BombDialog::fillCards(engine::Node* background) {
@@ -117,17 +117,16 @@ void BombDialog::useBomb() {
     UserData* data = UserData::getInstance();
     if (!data->getBoolByTag(kUsedBombKey, false)) {
         data->setBoolByTag(kUsedBombKey, true);
-        sendEventByName(kHideHintEvent);
+        events::send(events::kHideUseBombTip);
         GameControlor::getInstance()->useBomb();
     } else if (SDK_Call("showVideoAD", "video") != "isReady") {
         engine::showMessageBox("", I18N::getString("bombNotReady"));
     } else {
         // Nothing of the game moves while the video plays; its end brings the engine back.
         engine::Director::getInstance()->pause();
-        addListenerOnNode(kVideoClosedEvent, this, [](RapidEvent* event) {
+        events::listen(events::kVideoAdClosed, this, [](const std::string& result) {
             engine::Director::getInstance()->resume();
-            if (!event->data.empty() && event->data.front().stringValue == "completed")
-                GameControlor::getInstance()->useBomb();
+            if (result == "completed") GameControlor::getInstance()->useBomb();
         });
     }
     onKeyBackTouched();

@@ -15,8 +15,6 @@ public:
     static constexpr const char* kHintArmature = "ti_shi";
     // The user-data flag of the free first bomb.
     static constexpr const char* kUsedBombKey = "use bomb";
-    static constexpr const char* kHideHintEvent = "hide use bomb tip";
-    static constexpr const char* kVideoClosedEvent = "videoADClosed";
 
     // Autoreleased; null when the layout is missing.
     static BombDialog* create();

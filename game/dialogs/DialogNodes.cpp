@@ -23,7 +23,10 @@ engine::Node* nodeAt(engine::Node* root, const std::string& path) {
         if (slash == std::string::npos) break;
         start = slash + 1;
     }
-    if (node == nullptr) engine::log("the layout has no node \"%s\"", path.c_str());
+    if (node == nullptr) {
+        engine::logWarning("the layout \"%s\" has no node \"%s\"", root ? root->getName().c_str() : "",
+                           path.c_str());
+    }
     return node;
 }
 

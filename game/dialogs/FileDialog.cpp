@@ -1,6 +1,6 @@
 #include "game/dialogs/FileDialog.h"
 
-#include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/I18N.h"
 #include "game/dialogs/DialogNodes.h"
 #include "game/dialogs/FileDialogLayout.h"
@@ -15,7 +15,7 @@ bool FileDialog::init() {
     setUiContainer(ui);
     // On the text node rather than the dialog, whose exit callback the listener would replace.
     if (engine::Node* description = dialog_nodes::nodeAt(ui, "description"))
-        addListenerOnNode(I18N::kLanguageChangeEvent, description, [this] { showPage(); });
+        events::listen(events::kLanguageChange, description, [this] { showPage(); });
     DialogEffect::setZoomEffect(this);
     return true;
 }

@@ -20,7 +20,7 @@ void open(engine::Node* parent, Fill fill) {
 
 void openGiftDialog(GiftDialogKind kind, const std::string& parameter, engine::Node* parent) {
     if (parent == nullptr) {
-        engine::log("a gift dialog needs a parent node");
+        engine::logWarning("a gift dialog needs a parent node");
         return;
     }
     switch (kind) {

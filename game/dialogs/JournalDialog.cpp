@@ -5,7 +5,7 @@
 
 #include "engine/scene/Label.h"
 #include "engine/ui/ScrollView.h"
-#include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
 #include "game/dialogs/DialogNodes.h"
@@ -42,7 +42,7 @@ bool JournalDialog::init() {
     fillTitle();
     fillList();
     if (engine::Node* title = dialog_nodes::nodeAt(_ui, "bgContainer/title")) {
-        addListenerOnNode(I18N::kLanguageChangeEvent, title, [this] {
+        events::listen(events::kLanguageChange, title, [this] {
             fillTitle();
             fillList();
         });

@@ -7,14 +7,14 @@
 #include "engine/ui/NodeCloner.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
-#include "game/base/RapidEventManager.h"
 #include "game/base/SdkBridge.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
 #include "game/data/UserData.h"
 #include "game/dialogs/DialogNodes.h"
-#include "game/dialogs/RankDialog.h"
 #include "game/dialogs/JournalDialog.h"
+#include "game/dialogs/RankDialog.h"
 #include "game/online/APMRank.h"
 #include "game/online/DepthRank.h"
 #include "game/online/GameTracer.h"
@@ -68,7 +68,7 @@ constexpr float kJournalRowStep = 1.25f;
 void fillAndFollowLanguage(engine::Node* node, std::function<void()> fill) {
     if (node == nullptr) return;
     fill();
-    addListenerOnNode(I18N::kLanguageChangeEvent, node, std::move(fill));
+    events::listen(events::kLanguageChange, node, std::move(fill));
 }
 
 void switchLanguage(bool forward) {

@@ -1,6 +1,6 @@
 #include "game/dialogs/PropDialog.h"
 
-#include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/UserData.h"
 #include "game/dialogs/BuffDialogLayout.h"
 
@@ -22,9 +22,7 @@ void PropDialog::setProp(const std::string& id) {
 
 void PropDialog::onKeyBackTouched() {
     if (isActive() && !UserData::getInstance()->getBoolByTag(kFirstTouchForUpdateKey, false)) {
-        RapidEvent* event = RapidEvent::create(kShowTouchTipEvent, 10.0f);
-        event->addData(kFirstTouchForUpdateKey);
-        RapidEventManager::getInstance()->sendEvent(event);
+        events::send(events::kShowTouchTip, {events::kTouchTipDelaySeconds, kFirstTouchForUpdateKey});
     }
     StuffDialog::onKeyBackTouched();
 }

@@ -8,8 +8,6 @@
 
 class PropDialog : public StuffDialog {
 public:
-    // Sent when the dialog closes before the player has learnt to charge a tool up.
-    static constexpr const char* kShowTouchTipEvent = "show touch tip";
     static constexpr const char* kFirstTouchForUpdateKey = "first touch for update";
 
     // Autoreleased; null when the layout is missing.

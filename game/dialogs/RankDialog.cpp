@@ -7,7 +7,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Widget.h"
-#include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/I18N.h"
 #include "game/data/UserData.h"
 #include "game/dialogs/DialogNodes.h"
@@ -53,8 +53,8 @@ bool RankDialog::init() {
         makeMessage(background);
     }
 
-    addListenerOnNode("depth rank updated", this, [this] { updateRank(kDepth); });
-    addListenerOnNode("APM rank updated", this, [this] { updateRank(kApm); });
+    events::listen(events::kDepthRankUpdated, this, [this] { updateRank(kDepth); });
+    events::listen(events::kApmRankUpdated, this, [this] { updateRank(kApm); });
 
     currentRank = kDepth;
     DepthRank::getInstance()->update();
@@ -90,12 +90,12 @@ void RankDialog::showTab(const std::string& name) {
 void RankDialog::makeRows(engine::Node* listNode) {
     engine::ListView* list = listOf(listNode);
     if (list == nullptr) {
-        if (listNode) engine::log("\"%s\": \"scrollView\" is not a list view; no rows", kLayout);
+        if (listNode) engine::logWarning("\"%s\": \"scrollView\" is not a list view; no rows", kLayout);
         return;
     }
     engine::Node* model = list->getItem(0);
     if (model == nullptr || model->getName() != "item") {
-        engine::log("\"%s\": the list view has no row \"item\"; no rows", kLayout);
+        engine::logWarning("\"%s\": the list view has no row \"item\"; no rows", kLayout);
         return;
     }
     _list = list;

@@ -88,7 +88,7 @@ std::vector<JournalEntry> decode(const std::string& text) {
     document.Parse(text.c_str(), text.size());
     std::vector<JournalEntry> entries;
     if (document.HasParseError() || !document.IsArray()) {
-        engine::log("the journal \"%s\" is not a list of entries; it starts empty", text.c_str());
+        engine::logWarning("the journal \"%s\" is not a list of entries; it starts empty", text.c_str());
         return entries;
     }
     for (const rapidjson::Value& pair : document.GetArray()) {
@@ -96,7 +96,7 @@ std::vector<JournalEntry> decode(const std::string& text) {
             pair.IsArray() && pair.Size() == 2 && pair[0].IsString() && pair[1].IsString();
         const std::string kind = wellFormed ? pair[0].GetString() : "";
         if (kind != kPageName && kind != kSayingName) {
-            engine::log("the journal has an entry it cannot read; it is left out");
+            engine::logWarning("the journal has an entry it cannot read; it is left out");
             continue;
         }
         entries.push_back({kind == kPageName ? JournalEntry::Kind::Page : JournalEntry::Kind::Saying,

@@ -72,7 +72,7 @@ void CombineSprite::appendImage(const engine::Image& image, const engine::Vec2& 
     const int ih = image.height;
     if (iw <= 0 || ih <= 0 ||
         image.pixels.size() < static_cast<std::size_t>(iw) * static_cast<std::size_t>(ih) * kBytesPerPixel) {
-        engine::log(
+        engine::logWarning(
             "CombineSprite: image of %d x %d with %zu bytes is not a whole RGBA picture; nothing drawn", iw,
             ih, image.pixels.size());
         return;
@@ -116,8 +116,8 @@ engine::Sprite* CombineSprite::getSprite() {
         engine::Texture2D* texture = engine::Texture2D::createWithPixels(
             _canvasWidth, _canvasHeight, std::span<const std::uint8_t>(_pixels), false);
         if (texture == nullptr) {
-            engine::log("CombineSprite: a %d x %d canvas makes no texture; the sprite is empty", _canvasWidth,
-                        _canvasHeight);
+            engine::logWarning("CombineSprite: a %d x %d canvas makes no texture; the sprite is empty",
+                               _canvasWidth, _canvasHeight);
         }
         setTexture(texture);
         _dirty = false;

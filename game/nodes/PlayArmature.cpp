@@ -26,8 +26,8 @@ void PlayArmature::update(float) {
     engine::Node* target = getTarget();
     auto* armature = dynamic_cast<engine::Armature*>(target);
     if (!armature) {
-        engine::log("PlayArmature '%s': the node '%s' is not an armature; nothing played",
-                    _actionName.c_str(), target ? target->getName().c_str() : "");
+        engine::logWarning("PlayArmature '%s': the node '%s' is not an armature; nothing played",
+                           _actionName.c_str(), target ? target->getName().c_str() : "");
         return;
     }
     ArmatureAction::play(armature, _actionName, -1);

@@ -2,16 +2,17 @@
 
 #include <memory>
 
+#include "game/base/EventNames.h"
 #include "game/base/GameObjects.h"
 #include "game/online/GameTracer.h"
 
 namespace {
 
 constexpr RankList::Board kApmBoard{6,
-                                    "APM rank update top 100",
-                                    "APM rank update self",
-                                    "APM rank upload",
-                                    "APM rank updated",
+                                    events::kApmRankTop,
+                                    events::kApmRankSelf,
+                                    events::kApmRankUpload,
+                                    events::kApmRankUpdated,
                                     "ClickSpeed#%d"};
 
 APMRank* s_instance = nullptr;

@@ -2,16 +2,17 @@
 
 #include <memory>
 
+#include "game/base/EventNames.h"
 #include "game/base/GameObjects.h"
 #include "game/world/MapControlor.h"
 
 namespace {
 
 constexpr RankList::Board kDepthBoard{5,
-                                      "depth rank update top 100",
-                                      "depth rank update self",
-                                      "depth rank upload",
-                                      "depth rank updated",
+                                      events::kDepthRankTop,
+                                      events::kDepthRankSelf,
+                                      events::kDepthRankUpload,
+                                      events::kDepthRankUpdated,
                                       "DigDepth#%d"};
 
 DepthRank* s_instance = nullptr;

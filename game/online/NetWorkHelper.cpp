@@ -4,6 +4,7 @@
 #include "engine/network/HttpClient.h"
 #include "game/base/RapidEvent.h"
 #include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 
 namespace {
 
@@ -38,9 +39,10 @@ void NetWorkHelper::sendHttpRequest(const std::string& url, const std::string& t
 void NetWorkHelper::onHttpRequestCompleted(engine::HttpClient*, const engine::HttpResponse* response) {
     if (response == nullptr) return;
     if (!response->succeeded) {
-        engine::log("response failed");
-        engine::log("error buffer: %s", response->errorText.c_str());
-        RapidEventManager::getInstance()->sendEvent(RapidEvent::create(kRequestFailedEvent, response->tag));
+        // Playing offline is normal: the leaderboards show that they cannot be reached.
+        engine::logInfo("response failed (request \"%s\")", response->tag.c_str());
+        engine::logInfo("error buffer: %s", response->errorText.c_str());
+        events::send(events::kHttpRequestFailed, response->tag);
         return;
     }
     std::string body(response->body.begin(), response->body.end());

@@ -14,10 +14,6 @@ class NetWorkHelper {
 public:
     NetWorkHelper() = delete;
 
-    // Sent when a transfer fails (no server, no network, an HTTP error), with the request's tag as
-    // its one string datum, so that whoever waits for the reply can stop waiting.
-    static constexpr const char* kRequestFailedEvent = "http request failed";
-
     // The reply arrives on the main thread as the event `tag` with the body as its one string
     // datum; a failed transfer writes log lines and sends kRequestFailedEvent instead.
     static void sendHttpRequest(const std::string& url, const std::string& tag);

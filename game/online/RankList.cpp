@@ -5,6 +5,7 @@
 #include "game/base/RapidEvent.h"
 #include "game/base/RapidEventManager.h"
 #include "game/base/SdkBridge.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/SimpleJsonObject.h"
 #include "game/data/UserData.h"
 #include "game/online/NetWorkHelper.h"
@@ -15,10 +16,6 @@ namespace {
 
 constexpr int kTopNum = 100;
 
-std::string replyOf(const RapidEvent* event) {
-    return event != nullptr && !event->data.empty() ? event->data.front().stringValue : std::string();
-}
-
 }  // namespace
 
 RankList::~RankList() { RapidEventManager::getInstance()->removeAllEventListenersByOwner(this); }
@@ -26,21 +23,17 @@ RankList::~RankList() { RapidEventManager::getInstance()->removeAllEventListener
 void RankList::listenForReplies(const Board& board) {
     // Re-registering replaces the board's listeners, so a second update() does not handle each
     // reply twice.
-    RapidEventManager* bus = RapidEventManager::getInstance();
-    bus->removeAllEventListenersByOwner(this);
-    bus->addEventListener(board.topTag, RapidEventListener::create(this, [this, board](RapidEvent* event) {
-                              takeTopList(board, replyOf(event));
-                          }));
-    bus->addEventListener(board.selfTag, RapidEventListener::create(this, [this, board](RapidEvent* event) {
-                              takeStanding(board, replyOf(event));
-                          }));
-    bus->addEventListener(NetWorkHelper::kRequestFailedEvent,
-                          RapidEventListener::create(this, [this, board](RapidEvent* event) {
-                              if (replyOf(event) == board.topTag) failTopList(board);
-                          }));
-    bus->addEventListener(board.uploadTag, RapidEventListener::create(this, [board](RapidEvent* event) {
-                              rank_reply::parseAcknowledgement(replyOf(event), board.uploadTag);
-                          }));
+    RapidEventManager::getInstance()->removeAllEventListenersByOwner(this);
+    events::listenAs(board.topTag, this,
+                     [this, board](const std::string& reply) { takeTopList(board, reply); });
+    events::listenAs(board.selfTag, this,
+                     [this, board](const std::string& reply) { takeStanding(board, reply); });
+    events::listenAs(events::kHttpRequestFailed, this, [this, board](const std::string& failedTag) {
+        if (failedTag == board.topTag.name) failTopList(board);
+    });
+    events::listenAs(board.uploadTag, this, [board](const std::string& reply) {
+        rank_reply::parseAcknowledgement(reply, board.uploadTag.name);
+    });
 }
 
 void RankList::requestUpdate(const Board& board) {
@@ -51,16 +44,16 @@ void RankList::requestUpdate(const Board& board) {
     SimpleJsonObject top = rank_request::newRequest();
     top.addKeyValue("topNum", kTopNum);
     top.addKeyValue("type", board.type);
-    rank_request::send(top, board.topTag);
+    rank_request::send(top, board.topTag.name);
 
     SimpleJsonObject self = rank_request::newRequest();
     self.addKeyValue("num", 1);
     self.addKeyValue("type", board.type);
-    rank_request::send(self, board.selfTag);
+    rank_request::send(self, board.selfTag.name);
 }
 
 void RankList::takeTopList(const Board& board, const std::string& reply) {
-    std::optional<rank_reply::TopList> top = rank_reply::parseTopList(reply, board.topTag);
+    std::optional<rank_reply::TopList> top = rank_reply::parseTopList(reply, board.topTag.name);
     if (!top) {
         failTopList(board);
         return;
@@ -68,7 +61,7 @@ void RankList::takeTopList(const Board& board, const std::string& reply) {
     _isUpdating = false;
     _isUnreachable = false;
     _rankItems = std::move(top->rows);
-    sendEventByName(board.updatedEvent);
+    events::send(board.updatedEvent);
 }
 
 void RankList::failTopList(const Board& board) {
@@ -76,15 +69,15 @@ void RankList::failTopList(const Board& board) {
     if (!_isUpdating) return;
     _isUpdating = false;
     _isUnreachable = true;
-    sendEventByName(board.updatedEvent);
+    events::send(board.updatedEvent);
 }
 
 void RankList::takeStanding(const Board& board, const std::string& reply) {
-    const std::optional<rank_reply::Standing> standing = rank_reply::parseStanding(reply, board.selfTag);
+    const std::optional<rank_reply::Standing> standing = rank_reply::parseStanding(reply, board.selfTag.name);
     if (!standing) return;
     _myRank = standing->rank;
     _myScore = standing->score;
-    sendEventByName(board.updatedEvent);
+    events::send(board.updatedEvent);
 }
 
 void RankList::uploadScore(const Board& board, int score) {
@@ -97,5 +90,5 @@ void RankList::uploadScore(const Board& board, int score) {
     upload.addKeyValue("name", UserData::getInstance()->getStringByTag("userName", ""));
     upload.addKeyValue("score", score);
     upload.addKeyValue("type", board.type);
-    rank_request::send(upload, board.uploadTag);
+    rank_request::send(upload, board.uploadTag.name);
 }

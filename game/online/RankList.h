@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/base/EventNames.h"
 #include "game/online/RankItem.h"
 
 class RankList {
@@ -18,10 +19,11 @@ public:
     // What tells the two boards apart on the server and on the bus.
     struct Board {
         int type;
-        const char* topTag;
-        const char* selfTag;
-        const char* uploadTag;
-        const char* updatedEvent;
+        // The request tags, under which the replies come back on the bus.
+        events::Event<std::string> topTag;
+        events::Event<std::string> selfTag;
+        events::Event<std::string> uploadTag;
+        events::Event<events::NoData> updatedEvent;
         // The "reportScore" argument, with the score as its one "%d".
         const char* reportFormat;
     };

@@ -13,20 +13,20 @@ std::optional<rapidjson::Document> acceptedReply(const std::string& body, const 
     rapidjson::Document reply;
     std::string why;
     if (!engine::json::parseText(reply, body, why)) {
-        engine::log("rank reply \"%s\" failed: not JSON (%s)", tag.c_str(), why.c_str());
+        engine::logWarning("rank reply \"%s\" failed: not JSON (%s)", tag.c_str(), why.c_str());
         return std::nullopt;
     }
     if (!reply.IsObject()) {
-        engine::log("rank reply \"%s\" failed: not a JSON object", tag.c_str());
+        engine::logWarning("rank reply \"%s\" failed: not a JSON object", tag.c_str());
         return std::nullopt;
     }
     const auto code = reply.FindMember("code");
     if (code == reply.MemberEnd() || !code->value.IsInt()) {
-        engine::log("rank reply \"%s\" failed: no integer \"code\"", tag.c_str());
+        engine::logWarning("rank reply \"%s\" failed: no integer \"code\"", tag.c_str());
         return std::nullopt;
     }
     if (code->value.GetInt() != 0) {
-        engine::log("rank reply \"%s\" failed: code %d", tag.c_str(), code->value.GetInt());
+        engine::logWarning("rank reply \"%s\" failed: code %d", tag.c_str(), code->value.GetInt());
         return std::nullopt;
     }
     return reply;
@@ -56,14 +56,14 @@ std::optional<TopList> parseTopList(const std::string& body, const std::string& 
     if (!reply) return std::nullopt;
     const rapidjson::Value* list = member(*reply, "list");
     if (list == nullptr || !list->IsArray()) {
-        engine::log("rank reply \"%s\" failed: no array \"list\"", tag.c_str());
+        engine::logWarning("rank reply \"%s\" failed: no array \"list\"", tag.c_str());
         return std::nullopt;
     }
     TopList top;
     for (rapidjson::SizeType i = 0; i < list->Size(); ++i) {
         if (top.rows.size() == kMaxRows) {
-            engine::log("rank reply \"%s\": %u rows, only the first %zu are shown", tag.c_str(), list->Size(),
-                        kMaxRows);
+            engine::logInfo("rank reply \"%s\": %u rows, only the first %zu are shown", tag.c_str(),
+                            list->Size(), kMaxRows);
             break;
         }
         const rapidjson::Value& row = (*list)[i];
@@ -71,7 +71,7 @@ std::optional<TopList> parseTopList(const std::string& body, const std::string& 
         auto uid = row.IsObject() ? stringOf(row, "uid") : std::nullopt;
         const auto score = row.IsObject() ? intOf(row, "score") : std::nullopt;
         if (!name || !uid || !score) {
-            engine::log(
+            engine::logWarning(
                 "rank reply \"%s\" failed: row %u needs a string \"name\" and \"uid\" and an integer "
                 "\"score\"",
                 tag.c_str(), i);
@@ -88,7 +88,7 @@ std::optional<Standing> parseStanding(const std::string& body, const std::string
     const auto rank = intOf(*reply, "rank");
     const auto score = intOf(*reply, "score");
     if (!rank || !score) {
-        engine::log("rank reply \"%s\" failed: needs integers \"rank\" and \"score\"", tag.c_str());
+        engine::logWarning("rank reply \"%s\" failed: needs integers \"rank\" and \"score\"", tag.c_str());
         return std::nullopt;
     }
     return Standing{*rank, *score};

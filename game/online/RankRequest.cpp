@@ -29,14 +29,15 @@ std::optional<RankServerSettings> settings() {
     auto baseUrl = stringMember(document, kBaseUrlKey);
     auto cipherKey = stringMember(document, kCipherKeyKey);
     if (!baseUrl || baseUrl->empty()) {
-        engine::log("\"%s\" has no string \"%s\"; the leaderboards ask no server", kSettingsFile,
-                    kBaseUrlKey);
+        engine::logWarning("\"%s\" has no string \"%s\"; the leaderboards ask no server", kSettingsFile,
+                           kBaseUrlKey);
         return std::nullopt;
     }
     if (!cipherKey || cipherKey->size() != kCipherKeyLength) {
         // Only the length: the key itself never goes to the log.
-        engine::log("\"%s\" needs a \"%s\" of %zu characters (it has %zu); the leaderboards ask no server",
-                    kSettingsFile, kCipherKeyKey, kCipherKeyLength, cipherKey ? cipherKey->size() : 0);
+        engine::logWarning(
+            "\"%s\" needs a \"%s\" of %zu characters (it has %zu); the leaderboards ask no server",
+            kSettingsFile, kCipherKeyKey, kCipherKeyLength, cipherKey ? cipherKey->size() : 0);
         return std::nullopt;
     }
     while (!baseUrl->empty() && baseUrl->back() == '/') baseUrl->pop_back();
@@ -53,7 +54,7 @@ SimpleJsonObject newRequest() {
 std::optional<std::string> urlFor(const std::string& json) {
     const std::optional<RankServerSettings> server = settings();
     if (!server) return std::nullopt;
-    engine::log("-- -- %s", json.c_str());
+    engine::logDebug("-- -- %s", json.c_str());
     // An empty answer (no platform side) still goes out as an empty "info".
     const std::string cipherText = SDK_Call("encryptDES&Base64", server->cipherKey + "#" + json);
     return server->baseUrl + kPath + NetWorkHelper::urlEncode(cipherText);

@@ -109,11 +109,11 @@ bool write(const Content& content, const std::string& path) {
     engine::Node* card = build(content);
     const std::optional<engine::Image> picture = engine::renderNodeToImage(*card, kWidth, kHeight);
     if (!picture) {
-        engine::log("the share card cannot be drawn here; the shipped picture goes instead");
+        engine::logWarning("the share card cannot be drawn here; the shipped picture goes instead");
         return false;
     }
     if (!engine::FileUtils::getInstance()->writeDataToFile(picture->encodePng(), path)) {
-        engine::log("the share card cannot be written to \"%s\"", path.c_str());
+        engine::logWarning("the share card cannot be written to \"%s\"", path.c_str());
         return false;
     }
     return true;

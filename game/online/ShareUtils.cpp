@@ -27,8 +27,8 @@ std::string ShareUtils::storeLink() {
     const rapidjson::Document& settings = store->getRootNode(kSettingsFile);
     if (settings.IsObject() && settings.HasMember(kStoreLinkKey) && settings[kStoreLinkKey].IsString())
         return settings[kStoreLinkKey].GetString();
-    engine::log("\"%s\" has no string \"%s\"; the share text goes without a store link", kSettingsFile,
-                kStoreLinkKey);
+    engine::logWarning("\"%s\" has no string \"%s\"; the share text goes without a store link", kSettingsFile,
+                       kStoreLinkKey);
     return "";
 }
 

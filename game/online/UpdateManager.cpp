@@ -94,8 +94,8 @@ void UpdateManager::checkUpdate() {
     if (!_assetManager || !_assetManager->isLocalManifestLoaded()) return;
     listen(_checkListener, [](engine::EventAssetsManager* event) {
         if (isFinalCheckEvent(event->getEventCode())) {
-            engine::log("UpdateManager: check ended with %s %s", engine::toString(event->getEventCode()),
-                        event->getMessage().c_str());
+            engine::logInfo("UpdateManager: check ended with %s %s", engine::toString(event->getEventCode()),
+                            event->getMessage().c_str());
         }
     });
     _assetManager->checkUpdate();
@@ -151,8 +151,8 @@ void UpdateManager::reportPercent(float percent) const {
     // A copy: the handler may destroy this manager, and with it the original.
     const PercentHandler handler = _percentHandler;
     if (!handler) {
-        engine::log("UpdateManager: no percent handler set; %.0f%% is not shown",
-                    static_cast<double>(percent));
+        engine::logWarning("UpdateManager: no percent handler set; %.0f%% is not shown",
+                           static_cast<double>(percent));
         return;
     }
     handler(percent);
@@ -161,7 +161,7 @@ void UpdateManager::reportPercent(float percent) const {
 void UpdateManager::reportResult(int result) const {
     const FinishHandler handler = _finishHandler;
     if (!handler) {
-        engine::log("UpdateManager: no finish handler set; result %d is dropped", result);
+        engine::logWarning("UpdateManager: no finish handler set; result %d is dropped", result);
         return;
     }
     handler(result);

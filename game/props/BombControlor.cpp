@@ -23,7 +23,8 @@ void BombControlor::destroyInstance() { GameObjects::destroy(s_instance); }
 BombControlor::BombControlor() {
     for (const std::string& id : prop_config::ids("bombs")) _bombs[id] = std::make_unique<Bomb>(id);
     _currentBomb = getBomb(kFirstBombID);
-    if (!_currentBomb) engine::log("prop.json: \"bombs\" has no \"%s\"; there is no bomb", kFirstBombID);
+    if (!_currentBomb)
+        engine::logWarning("prop.json: \"bombs\" has no \"%s\"; there is no bomb", kFirstBombID);
     _totalUseNum = UserData::getInstance()->getIntByTag(bomb_clock::kUseNumKey, 0);
     for (int use = 0; use < _totalUseNum; ++use) useBomb(true);
     _isUsingBomb = false;
@@ -49,8 +50,8 @@ void BombControlor::useBomb(bool replay) {
     if (_currentBomb->getUseNum() >= _currentBomb->getUpdateNum() && !_currentBomb->getUpdateBomb().empty()) {
         Bomb* next = getBomb(_currentBomb->getUpdateBomb());
         if (!next) {
-            engine::log("prop.json: bomb \"%s\" upgrades to \"%s\", which is not a bomb",
-                        _currentBomb->getID().c_str(), _currentBomb->getUpdateBomb().c_str());
+            engine::logWarning("prop.json: bomb \"%s\" upgrades to \"%s\", which is not a bomb",
+                               _currentBomb->getID().c_str(), _currentBomb->getUpdateBomb().c_str());
             return;
         }
         _currentBomb = next;

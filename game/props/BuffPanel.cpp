@@ -7,7 +7,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
-#include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
 #include "game/props/BuffIcon.h"
@@ -56,13 +56,13 @@ bool BuffPanel::init() {
     _tipLabel->setAnchorPoint({0.5f, 0.0f});
     _tipLabel->setPosition(0, -60);
     addChild(_tipLabel);
-    addListenerOnNode(I18N::kLanguageChangeEvent, _tipLabel, [this] { onLangChange(); });
+    events::listen(events::kLanguageChange, _tipLabel, [this] { onLangChange(); });
     _queueNode = engine::Node::create();
     _queueNode->setPositionY(42);
     addChild(_queueNode);
 
-    addListenerOnNode(PropControlor::kBuffChangeEvent, this, [this] { onBuffChange(); });
-    addListenerOnNode("update view", this, [this] {
+    events::listen(events::kBuffChange, this, [this] { onBuffChange(); });
+    events::listen(events::kUpdateView, this, [this] {
         const Prop* buff = propControlor().getCurrentBuffProp();
         if (buff && buff->getLifeTop() > 0)
             _progress->setPercentage(buff->getLife() / static_cast<float>(buff->getLifeTop()) * 100.0f);

@@ -6,11 +6,11 @@
 #include "engine/action/Actions.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
-#include "game/base/RapidEventManager.h"
-#include "game/world/DigWorld.h"
+#include "game/base/TypedEvents.h"
 #include "game/props/Prop.h"
 #include "game/props/PropControlor.h"
 #include "game/props/RoleControlor.h"
+#include "game/world/DigWorld.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ bool LevelView::init() {
     _label->setPositionY(12);
     _label->setScale(0.75f);
     addChild(_label);
-    addListenerOnNode(PropControlor::kBasePropChangeEvent, this, [this] { setLevel(); });
-    addListenerOnNode("update view", this, [this] { updateProgress(); });
+    events::listen(events::kBasePropChange, this, [this] { setLevel(); });
+    events::listen(events::kUpdateView, this, [this] { updateProgress(); });
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/action/DelayTime.h"
 #include "engine/action/InstantActions.h"
@@ -10,23 +9,17 @@
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Node.h"
 #include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/UserData.h"
-#include "game/world/DigWorld.h"
 #include "game/props/PropConfig.h"
 #include "game/props/PropControlor.h"
 #include "game/props/RoleControlor.h"
+#include "game/world/DigWorld.h"
 
 namespace {
 
 // Asked for at each use and never kept: a reset of the game makes each of them anew.
 PropControlor& propControlor() { return *PropControlor::getInstance(); }
-
-// The user-data key (and event) that says a tool level has been found.
-std::string activedKey(const std::string& propID) {
-    char key[120];
-    std::snprintf(key, sizeof key, "prop_%s_actived", propID.c_str());
-    return key;
-}
 
 }  // namespace
 
@@ -74,12 +67,13 @@ bool Prop::load() {
     _pushPropID = readString(*entry, "pushProp", what);
 
     if (_nextPropID.empty()) return true;
-    const std::string unlockKey = activedKey(_nextPropID);
-    _nextPropActived = UserData::getInstance()->getBoolByTag(unlockKey, false);
+    // The user-data key that says the next level has been found is the event's name.
+    const auto found = events::propActivated(_nextPropID);
+    _nextPropActived = UserData::getInstance()->getBoolByTag(found.name, false);
     if (!_nextPropActived) {
         // The map model sends this when the next level's gift is found, whichever tool is in the
         // hand then; the short delay lets the gift's own stroke finish before touches charge.
-        auto* listener = RapidEventListener::create(this, [this](RapidEvent*) {
+        events::listenAs(found, this, [this] {
             engine::Node* container = DigWorld::get().getMapActionContainer();
             const engine::RefPtr<Prop> self(this);
             auto unlock = [self] { self->_nextPropActived = true; };
@@ -90,7 +84,6 @@ bool Prop::load() {
             container->runAction(engine::Sequence::create(engine::DelayTime::create(0.1f),
                                                           engine::CallFunc::create(std::move(unlock))));
         });
-        RapidEventManager::getInstance()->addEventListener(unlockKey, listener);
     }
     return true;
 }

@@ -10,7 +10,7 @@ const rapidjson::Value* member(const rapidjson::Value& entry, const char* key, c
     if (!entry.IsObject()) return nullptr;
     const auto found = entry.FindMember(key);
     if (found == entry.MemberEnd()) {
-        engine::log("%s: %s has no \"%s\"", kFileName, what.c_str(), key);
+        engine::logWarning("%s: %s has no \"%s\"", kFileName, what.c_str(), key);
         return nullptr;
     }
     return &found->value;
@@ -21,7 +21,7 @@ const rapidjson::Value* sectionObject(const std::string& section) {
     if (!root.IsObject()) return nullptr;
     const auto found = root.FindMember(section.c_str());
     if (found == root.MemberEnd() || !found->value.IsObject()) {
-        engine::log("%s: no \"%s\" object", kFileName, section.c_str());
+        engine::logWarning("%s: no \"%s\" object", kFileName, section.c_str());
         return nullptr;
     }
     return &found->value;
@@ -34,7 +34,7 @@ const rapidjson::Value* find(const std::string& section, const std::string& id) 
     if (!object) return nullptr;
     const auto found = object->FindMember(id.c_str());
     if (found == object->MemberEnd() || !found->value.IsObject()) {
-        engine::log("%s: \"%s\" has no entry \"%s\"", kFileName, section.c_str(), id.c_str());
+        engine::logWarning("%s: \"%s\" has no entry \"%s\"", kFileName, section.c_str(), id.c_str());
         return nullptr;
     }
     return &found->value;
@@ -52,7 +52,7 @@ std::string readString(const rapidjson::Value& entry, const char* key, const std
     const rapidjson::Value* value = member(entry, key, what);
     if (!value) return {};
     if (!value->IsString()) {
-        engine::log("%s: \"%s\" of %s is not a string", kFileName, key, what.c_str());
+        engine::logWarning("%s: \"%s\" of %s is not a string", kFileName, key, what.c_str());
         return {};
     }
     return {value->GetString(), value->GetStringLength()};
@@ -62,7 +62,7 @@ int readInt(const rapidjson::Value& entry, const char* key, const std::string& w
     const rapidjson::Value* value = member(entry, key, what);
     if (!value) return 0;
     if (!value->IsInt()) {
-        engine::log("%s: \"%s\" of %s is not an integer", kFileName, key, what.c_str());
+        engine::logWarning("%s: \"%s\" of %s is not an integer", kFileName, key, what.c_str());
         return 0;
     }
     return value->GetInt();
@@ -72,7 +72,7 @@ float readFloat(const rapidjson::Value& entry, const char* key, const std::strin
     const rapidjson::Value* value = member(entry, key, what);
     if (!value) return 0.0f;
     if (!value->IsNumber()) {
-        engine::log("%s: \"%s\" of %s is not a number", kFileName, key, what.c_str());
+        engine::logWarning("%s: \"%s\" of %s is not a number", kFileName, key, what.c_str());
         return 0.0f;
     }
     return static_cast<float>(value->GetDouble());

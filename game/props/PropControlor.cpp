@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
 #include "game/base/GameObjects.h"
-#include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/props/PropConfig.h"
 #include "game/props/PropSound.h"
 #include "game/props/RoleControlor.h"
@@ -42,17 +42,18 @@ void PropControlor::pushProp(const std::string& id) {
     const std::string type = prop->getType();
     PropContainer* container = getContainer(type);
     if (!container) {
-        engine::log("prop \"%s\" has the type \"%s\", which no container holds", id.c_str(), type.c_str());
+        engine::logWarning("prop \"%s\" has the type \"%s\", which no container holds", id.c_str(),
+                           type.c_str());
         return;
     }
     container->push(prop.get());
     if (type == Prop::kBaseType && id != Prop::kFirstToolID) {
         const std::string avatar = prop->getAvatar();
         if (avatar != Prop::kFirstToolID) PropSound::get().playEffect("levelUp");
-        sendEventByName(kBasePropChangeEvent);
+        events::send(events::kBasePropChange);
         RoleControlor::getInstance()->setRole(avatar);
     } else {
-        sendEventByName(kBuffChangeEvent);
+        events::send(events::kBuffChange);
     }
     if (_touching) touchBegin();
 }
@@ -60,16 +61,16 @@ void PropControlor::pushProp(const std::string& id) {
 void PropControlor::popProp(const std::string& type) {
     PropContainer* container = getContainer(type);
     if (!container) {
-        engine::log("popProp: no container \"%s\"", type.c_str());
+        engine::logWarning("popProp: no container \"%s\"", type.c_str());
         return;
     }
     container->pop();
     if (type == Prop::kBaseType) {
         // Popping the last tool leaves no avatar to show; the roles stay as they are.
         if (Prop* tool = _base.getCurrentProp()) RoleControlor::getInstance()->setRole(tool->getAvatar());
-        sendEventByName(kBasePropChangeEvent);
+        events::send(events::kBasePropChange);
     } else {
-        sendEventByName(kBuffChangeEvent);
+        events::send(events::kBuffChange);
     }
     if (_touching) touchBegin();
 }

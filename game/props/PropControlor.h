@@ -10,9 +10,6 @@
 
 class PropControlor {
 public:
-    static constexpr const char* kBasePropChangeEvent = "base prop change";
-    static constexpr const char* kBuffChangeEvent = "buff change";
-
     // Made on first use and held by GameObjects until the next reset. Needs nothing first; the
     // props it holds read the prop configuration when they are pushed.
     static PropControlor* getInstance();

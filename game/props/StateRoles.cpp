@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/Sprite.h"
 #include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/props/PropControlor.h"
 #include "game/props/RoleArmature.h"
 
@@ -23,7 +24,7 @@ bool PropWater::init(const std::string& name, int side) {
     role_armature::play(getArmature(), "dig", true);
     updateSwimSpeed();
     // Owned by the armature: the listener ends when the armature leaves the scene.
-    addListenerOnNode(PropControlor::kBasePropChangeEvent, getArmature(), [this] { updateSwimSpeed(); });
+    events::listen(events::kBasePropChange, getArmature(), [this] { updateSwimSpeed(); });
     return true;
 }
 
@@ -40,7 +41,7 @@ void PropWater::showDigEffect() {
 void PropWater::updateSwimSpeed() {
     const Prop* tool = PropControlor::getInstance()->getCurrentBaseProp();
     if (!tool || tool->getSwimInterval() <= 0.0f) {
-        engine::log("swimming: no current tool with a swimInterval above 0; the swim speed stays");
+        engine::logWarning("swimming: no current tool with a swimInterval above 0; the swim speed stays");
         return;
     }
     const float frames = static_cast<float>(role_armature::frameCount(getArmature(), "dig"));

@@ -1,6 +1,7 @@
 #include "game/scene/DefaultLoading.h"
 
 #include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/scene/LoadingScene.h"
 
 DefaultLoading* DefaultLoading::create() {
@@ -16,8 +17,7 @@ DefaultLoading* DefaultLoading::create() {
 bool DefaultLoading::init() {
     if (!engine::Node::init()) return false;
     addChild(engine::Node::create());
-    RapidEventManager::getInstance()->addEventListener(LoadingScene::kProgressEvent,
-                                                       RapidEventListener::create(this, [](RapidEvent*) {}));
+    events::listenAs(events::kLoadingProgress, this, [] {});
     return true;
 }
 

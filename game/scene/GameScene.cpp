@@ -1,6 +1,7 @@
 #include "game/scene/GameScene.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/action/Actions.h"
@@ -17,6 +18,7 @@
 #include "game/audio/Music.h"
 #include "game/audio/Sound.h"
 #include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/base/WinPos.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
@@ -34,19 +36,18 @@
 #include "game/props/Role.h"
 #include "game/props/RoleControlor.h"
 #include "game/scene/AsyncLoader.h"
-#include "game/scene/QuitQuestion.h"
 #include "game/scene/GameWorldHooks.h"
-#include "game/ui/SceneNodes.h"
+#include "game/scene/QuitQuestion.h"
 #include "game/ui/ButtonBase.h"
 #include "game/ui/ButtonMaker.h"
 #include "game/ui/SaveFailedNotice.h"
 #include "game/ui/SceneNodes.h"
 #include "game/views/MapViews.h"
+#include "game/world/DigWorld.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapConfig.h"
 #include "game/world/MapControlor.h"
 #include "game/world/OverStepAI.h"
-#include "game/world/DigWorld.h"
 
 using scene_nodes::fadeAndRemove;
 
@@ -69,11 +70,29 @@ constexpr int kLoadingZ = 32;
 // Above the dialogs too: an unsaved game matters more than any of them.
 constexpr int kSaveNoticeZ = 40;
 
+constexpr std::uint8_t kOpaque = 255;
+
+// The opening sweep of the camera from the surface to the saved depth, in three legs: an
+// accelerating run-up, a cruise, and a decelerating arrival. The figures are the original game's.
+// The sweep takes its whole time from this depth (metres) on...
+constexpr float kSweepFullTimeDepth = 100.0f;
+// ...and at least this part of it for shallower saves.
+constexpr float kSweepShortestTimeScale = 0.5f;
+// The run-up covers about 1/5.2 of the depth, in whole metres, and at most kSweepLongestRunUp.
+constexpr float kSweepRunUpPerMetre = 0.19230768f;
+constexpr float kSweepLongestRunUp = 100.0f;
+// The run-up and the arrival each take this long at the whole time; the cruise between them
+// is short, so that the depth flies by.
+constexpr float kSweepEaseSeconds = 0.75f;
+constexpr float kSweepCruiseSeconds = 0.3f;
+// After the sweep the diggers fade in.
+constexpr float kDiggersFadeInSeconds = 0.5f;
+
 const char* soundIcon() { return Sound::getEnable() ? "btn_02.png" : "btn_01.png"; }
 
 engine::RepeatForever* blinkForever() {
     return engine::RepeatForever::create(
-        engine::Sequence::create({engine::FadeTo::create(1.0f, 255), engine::FadeTo::create(1.0f, 0)}));
+        engine::Sequence::create({engine::FadeTo::create(1.0f, kOpaque), engine::FadeTo::create(1.0f, 0)}));
 }
 
 // One-by-one and swallowing, as every touch listener of the scene.
@@ -113,7 +132,7 @@ bool GameScene::init() {
     auto* dim = engine::LayerColor::create(engine::Color4B(0, 0, 0, 255), win.width, win.height);
     dim->setOpacity(76);
     addChild(dim, kTitleZ);
-    addListenerOnNode("remove logo scene", dim, [dim] { fadeAndRemove(dim, 0.5f); });
+    events::listen(events::kRemoveLogoScene, dim, [dim] { fadeAndRemove(dim, 0.5f); });
 
     addChild(SaveFailedNotice::create(), kSaveNoticeZ);
     addChild(QuitQuestion::create());
@@ -146,7 +165,7 @@ void GameScene::addSoundButton() {
     });
     button->setPosition(WinPos::byOffSet(1, 1, -50, -50));
     addChild(button, kButtonZ);
-    addListenerOnNode("final clean", button, [button] { fadeAndRemove(button, 0.25f); });
+    events::listen(events::kFinalClean, button, [button] { fadeAndRemove(button, 0.25f); });
 }
 
 void GameScene::addHelpButton() {
@@ -156,7 +175,7 @@ void GameScene::addHelpButton() {
     button->setCallBack([this](engine::Node*) { scene_nodes::openDialog<HelpDialog>(this); });
     button->setPosition(WinPos::byOffSet(0, 0, 65, 40));
     addChild(button, kButtonZ);
-    addListenerOnNode("remove logo scene", button, [button] { fadeAndRemove(button, 0.5f); });
+    events::listen(events::kRemoveLogoScene, button, [button] { fadeAndRemove(button, 0.5f); });
 }
 
 void GameScene::addTitle() {
@@ -168,7 +187,7 @@ void GameScene::addTitle() {
     runAction(engine::Sequence::create(
         {engine::DelayTime::create(0.75f), engine::CallFunc::create([this] { showLogo(); })}));
     engine::Armature* logo = _logoArmature;
-    addListenerOnNode("remove logo scene", logo, [this, logo] {
+    events::listen(events::kRemoveLogoScene, logo, [this, logo] {
         fadeAndRemove(logo, 0.5f);
         _logoArmature = nullptr;
     });
@@ -180,13 +199,13 @@ void GameScene::addStartPrompt() {
     prompt->setPosition(WinPos::byAnchor(0.5f, 0.3f));
     prompt->setOpacity(0);
     addChild(prompt, kTitleZ);
-    addListenerOnNode(I18N::kLanguageChangeEvent, prompt, [prompt] {
+    events::listen(events::kLanguageChange, prompt, [prompt] {
         FontStyle::setStringAndFontStyle(prompt, I18N::getString("touchstart"), "B28S");
     });
     prompt->runAction(engine::Sequence::create(
         {engine::DelayTime::create(1.5f),
          engine::CallFuncN::create([](engine::Node* node) { node->runAction(blinkForever()); })}));
-    addListenerOnNode("remove touch start tip", prompt, [prompt] {
+    events::listen(events::kRemoveTouchStartTip, prompt, [prompt] {
         prompt->stopAllActions();
         prompt->runAction(
             engine::Sequence::create({engine::FadeTo::create(0.5f, 0), engine::RemoveSelf::create()}));
@@ -211,7 +230,7 @@ void GameScene::showLogo() {
     engine::Armature* logo = _logoArmature;
     engine::Label* subtitle = FontStyle::createLabelWithStyle(I18N::getString("logo"), "logoSubTitle");
     if (engine::Bone* bone = logo->getBone("txt")) bone->addDisplay(subtitle, 0);
-    addListenerOnNode(I18N::kLanguageChangeEvent, logo, [logo, subtitle] {
+    events::listen(events::kLanguageChange, logo, [logo, subtitle] {
         FontStyle::setStringAndFontStyle(subtitle, I18N::getString("logo"), "logoSubTitle");
         logo->getAnimation()->playWithIndex(scene_nodes::languageAnimationIndex(), -1, 0);
         logo->getAnimation()->gotoAndPause(45);
@@ -250,7 +269,7 @@ void GameScene::startLoading() {
 
 void GameScene::enterGame() {
     ++_enterGameCount;
-    sendEventByName("remove touch start tip");
+    events::send(events::kRemoveTouchStartTip);
     if (_loadedEnough) {
         onloadedEnough();
         return;
@@ -271,7 +290,7 @@ void GameScene::enterGame() {
 }
 
 void GameScene::onloadedEnough() {
-    sendEventByName("remove logo scene");
+    events::send(events::kRemoveLogoScene);
     addDistanceReadout();
     initRoleItems();
     moveCamera();
@@ -282,9 +301,9 @@ void GameScene::addDistanceReadout() {
     engine::Label* distance = scene_nodes::createBMFontLabel("txt1.fnt", "");
     distance->setPosition(WinPos::byOffSet(0.5f, 1, 0, -40));
     addChild(distance, kButtonZ);
-    addListenerOnNode("final clean", distance, [distance] { fadeAndRemove(distance, 0.25f); });
-    addListenerOnNode("final clean", distance, [distance] { distance->setString("0"); });
-    addListenerOnNode("update view", distance, [distance] {
+    events::listen(events::kFinalClean, distance, [distance] { fadeAndRemove(distance, 0.25f); });
+    events::listen(events::kFinalClean, distance, [distance] { distance->setString("0"); });
+    events::listen(events::kUpdateView, distance, [distance] {
         MapControlor& map = mapModel();
         distance->setString(std::to_string(map.getTotalLength() - static_cast<int>(map.getMapPosition())));
     });
@@ -292,21 +311,26 @@ void GameScene::addDistanceReadout() {
 
 void GameScene::moveCamera() {
     scheduleUpdate();
-    const int a = userData().getIntByTag("position", 0);
-    const float b = static_cast<float>(a);
-    const float d = std::clamp(b / 100.0f, 0.5f, 1.0f);
-    const float scaled = b * 0.19230768f;
-    const float m = scaled < 100.0f ? static_cast<float>(static_cast<int>(scaled)) : 100.0f;
+    const int savedDepth = userData().getIntByTag("position", 0);
+    const float depth = static_cast<float>(savedDepth);
+    // Shallow saves sweep faster, down to half the time; from kSweepFullTimeDepth on it takes
+    // the whole time.
+    const float timeScale = std::clamp(depth / kSweepFullTimeDepth, kSweepShortestTimeScale, 1.0f);
+    const float runUpScaled = depth * kSweepRunUpPerMetre;
+    const float runUp = runUpScaled < kSweepLongestRunUp ? static_cast<float>(static_cast<int>(runUpScaled))
+                                                         : kSweepLongestRunUp;
 
     auto getter = [] { return mapModel().getMapPosition(); };
     auto setter = [](float p) { mapModel().setMapPosition(p); };
     engine::Node* mapView = gameControlor().getMapView();
     if (!mapView) return;
     mapView->runAction(engine::Sequence::create({
-        engine::EaseExponentialIn::create(TweenFloatBySetter::create(d * 0.75f, m, getter, setter, false)),
-        TweenFloatBySetter::create(d * 0.3f, b - m, getter, setter, false),
-        engine::EaseExponentialOut::create(TweenFloatBySetter::create(d * 0.75f, b, getter, setter, false)),
-        SetValueBySetter<float>::create(b, setter),
+        engine::EaseExponentialIn::create(
+            TweenFloatBySetter::create(timeScale * kSweepEaseSeconds, runUp, getter, setter, false)),
+        TweenFloatBySetter::create(timeScale * kSweepCruiseSeconds, depth - runUp, getter, setter, false),
+        engine::EaseExponentialOut::create(
+            TweenFloatBySetter::create(timeScale * kSweepEaseSeconds, depth, getter, setter, false)),
+        SetValueBySetter<float>::create(depth, setter),
         engine::CallFunc::create([this] { initHUDItems(); }),
         engine::CallFunc::create([] {
             RoleControlor* roles = RoleControlor::getInstance();
@@ -315,7 +339,8 @@ void GameScene::moveCamera() {
                 if (!role) continue;
                 role->setCascadeOpacityEnabled(true);
                 role->setOpacity(0);
-                role->runAction(engine::EaseQuadraticActionIn::create(engine::FadeTo::create(0.5f, 255)));
+                role->runAction(engine::EaseQuadraticActionIn::create(
+                    engine::FadeTo::create(kDiggersFadeInSeconds, kOpaque)));
             }
         }),
         engine::DelayTime::create(0.0f),
@@ -331,9 +356,7 @@ void GameScene::startGame() {
     const bool firstTouch = user.getBoolByTag("first touch", false);
     if (!firstTouch || !user.getBoolByTag("first touch for update", false)) addTouchTip();
     if (!firstTouch) {
-        RapidEvent* event = RapidEvent::create("show touch tip", 10.0f);
-        event->addData(std::string("first touch"));
-        eventBus().sendEvent(event);
+        events::send(events::kShowTouchTip, {events::kTouchTipDelaySeconds, "first touch"});
     }
     schedule([](float) { mapModel().savePosition(false); }, 5.0f, kSavePositionKey);
     if (!user.getBoolByTag("first Play", false)) {
@@ -349,7 +372,7 @@ void GameScene::addGameTouchListener() {
         GameTracer::getInstance()->touch();
         if (mapModel().isInWater()) {
             engine::Vec2 location = touch->getLocation();
-            eventBus().sendEvent(RapidEvent::create("touch bubble", static_cast<void*>(&location)));
+            events::send(events::kTouchBubble, &location);
         }
         return true;
     };
@@ -363,11 +386,10 @@ void GameScene::addTouchTip() {
     tip->setPosition(WinPos::byAnchor(0.5f, 0.2f));
     tip->setVisible(false);
     addChild(tip, kButtonZ);
-    addListenerOnNode("show touch tip", tip, [tip](RapidEvent* event) {
-        if (event->data.size() < 2) return;
-        tip->setName(event->data[1].stringValue);
+    events::listen(events::kShowTouchTip, tip, [tip](const events::TouchTip& shown) {
+        tip->setName(shown.userDataKey);
         tip->runAction(engine::Sequence::create(
-            {engine::DelayTime::create(event->data[0].floatValue), engine::Show::create(),
+            {engine::DelayTime::create(shown.delaySeconds), engine::Show::create(),
              engine::CallFunc::create([tip] { tip->getAnimation()->playWithIndex(0, -1, 1); })}));
     });
     auto* listener = newTouchListener();
@@ -383,7 +405,7 @@ void GameScene::addTouchTip() {
 }
 
 void GameScene::update(float dt) {
-    sendEventByName("update view");
+    events::send(events::kUpdateView);
     if (_running) gameControlor().update(dt);
 }
 
@@ -396,7 +418,7 @@ void GameScene::initGameItems() {
     mapView->setPosition(WinPos::byAnchor(0.5f, digLine));
     addChild(mapView, kMapZ);
     gameControlor().setMapView(mapView);
-    addListenerOnNode("update view", mapView, [] { MapViews::updateView(); });
+    events::listen(events::kUpdateView, mapView, [] { MapViews::updateView(); });
 
     auto* actions = engine::Node::create();
     addChild(actions, kMapZ);
@@ -405,7 +427,7 @@ void GameScene::initGameItems() {
     MapViews::install();
     OverStepAI::getInstance()->changeNPC("");
     mapModel().setMapPosition(0.0f);
-    sendEventByName("change hole bottom view at once");
+    events::send(events::kChangeHoleBottomViewAtOnce);
     MapViews::updateView();
 
     engine::Sprite* mask = engine::Sprite::create("img_zhe_zhao.png");
@@ -418,12 +440,9 @@ void GameScene::initGameItems() {
     mask->setPosition(WinPos::byAnchor(0.5f, 0.5f));
     addChild(mask, kMaskZ);
 
-    eventBus().addEventListener("show final scene",
-                                RapidEventListener::create(this, [this](RapidEvent*) { showFinalScene(); }));
-    eventBus().addEventListener(
-        "replayDialog", RapidEventListener::create(this, [this](RapidEvent* event) {
-            onReplayAnswer(event->data.empty() ? std::string() : event->data.front().stringValue);
-        }));
+    events::listenAs(events::kShowFinalScene, this, [this] { showFinalScene(); });
+    events::listenAs(events::kReplayDialog, this,
+                     [this](const std::string& answer) { onReplayAnswer(answer); });
 }
 
 void GameScene::initRoleItems() {
@@ -448,7 +467,7 @@ void GameScene::initRoleItems() {
 
     // The end slides the world up until the diggers stand at the screen's top edge, where their
     // tools would still poke in below it: they leave once the slide is done.
-    addListenerOnNode("final clean", roles, [roles] {
+    events::listen(events::kFinalClean, roles, [roles] {
         roles->runAction(
             engine::Sequence::create(engine::DelayTime::create(kFinalSlideSeconds), engine::Hide::create()));
     });

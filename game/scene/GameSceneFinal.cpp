@@ -7,24 +7,25 @@
 #include "engine/armature/Armature.h"
 #include "engine/base/Director.h"
 #include "engine/scene/Label.h"
-#include "game/ui/NativeConfirm.h"
+#include "game/audio/Sound.h"
 #include "game/base/RapidEventManager.h"
 #include "game/base/SdkBridge.h"
-#include "game/audio/Sound.h"
+#include "game/base/TypedEvents.h"
+#include "game/base/WinPos.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
 #include "game/data/UserData.h"
+#include "game/nodes/CustomActions.h"
 #include "game/online/DepthRank.h"
 #include "game/online/TraceMsgSender.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/QuitQuestion.h"
-#include "game/ui/SceneNodes.h"
 #include "game/ui/ButtonBase.h"
-#include "game/base/WinPos.h"
-#include "game/nodes/CustomActions.h"
+#include "game/ui/NativeConfirm.h"
+#include "game/ui/SceneNodes.h"
+#include "game/world/DigWorld.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapControlor.h"
-#include "game/world/DigWorld.h"
 
 namespace {
 
@@ -61,8 +62,8 @@ void GameScene::showFinalScene() {
         mapView->runAction(engine::EaseQuarticActionIn::create(
             engine::MoveTo::create(kFinalSlideSeconds, WinPos::byAnchor(0.5f, 1.0f))));
     }
-    RapidEventManager::getInstance()->removeAllEventListenersByTag("update view");
-    sendEventByName("final clean");
+    RapidEventManager::getInstance()->removeAllEventListenersByTag(events::kUpdateView.name);
+    events::send(events::kFinalClean);
 
     engine::Armature* boom = scene_nodes::createArmature("animation_boom");
     boom->setPosition(WinPos::byAnchor(0.5f, 0.68f));
@@ -111,7 +112,7 @@ void GameScene::addEndButtons() {
     replay->setPosition(WinPos::byOffSet(1, 0, -10, 10));
     replay->setName("replay");
     replay->setCallBack([](engine::Node*) {
-        native_confirm::ask("replayDialog",
+        native_confirm::ask(events::kReplayDialog.name,
                             {"replayTitle", "replayMessage", "replayCancel", "replayConfirm"});
     });
     addChild(replay, kButtonZ);

@@ -10,7 +10,7 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
 #include "game/audio/Sound.h"
-#include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/base/WinPos.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
@@ -28,9 +28,9 @@
 #include "game/ui/ButtonMaker.h"
 #include "game/ui/SceneNodes.h"
 #include "game/ui/UIHelper.h"
+#include "game/world/DigWorld.h"
 #include "game/world/MapControlor.h"
 #include "game/world/OverStepAI.h"
-#include "game/world/DigWorld.h"
 
 using scene_nodes::fadeAndRemove;
 
@@ -49,6 +49,8 @@ constexpr int kLastEarthStep = 7;
 
 const engine::Color4B kBlack{0, 0, 0, 255};
 
+// The HUD's flags in the user data. A trigger reached once is remembered under its event's name,
+// so that its button or tip shows from the start of the next game.
 bool userBool(const char* key) { return userData().getBoolByTag(key, false); }
 
 void fadeIn(engine::Node* button) {
@@ -58,7 +60,7 @@ void fadeIn(engine::Node* button) {
 }
 
 void leaveAtFinalClean(engine::Node* node) {
-    addListenerOnNode("final clean", node, [node] { fadeAndRemove(node, 0.25f); });
+    events::listen(events::kFinalClean, node, [node] { fadeAndRemove(node, 0.25f); });
 }
 
 // Clicks of the profile and earth buttons wait while the digger falls through a rock or cowers
@@ -92,11 +94,10 @@ void GameScene::initHUDItems() {
     addBombButton();
 
     for (int step = kFirstEarthStep; step <= kLastEarthStep; ++step) {
-        RapidEventManager::getInstance()->addEventListener(
-            "show earth " + std::to_string(step), RapidEventListener::create(this, [this, step](RapidEvent*) {
-                userData().setIntByTag("earth step", step);
-                scene_nodes::openDialog<EarthDialog>(this);
-            }));
+        events::listenAs(events::showEarth(step), this, [this, step] {
+            userData().setIntByTag("earth step", step);
+            scene_nodes::openDialog<EarthDialog>(this);
+        });
     }
 }
 
@@ -115,7 +116,7 @@ void GameScene::addGiftTip() {
     tip->addChild(metres);
     addChild(tip, kPanelZ);
 
-    addListenerOnNode("update gift distance", tip, [tip, metres] {
+    events::listen(events::kUpdateGiftDistance, tip, [tip, metres] {
         const auto [distance, ahead] = mapModel().getNearestGiftDistance();
         metres->setString(std::to_string(whole_numbers::truncated(ahead)));
         if (distance <= 0.0f && tip->getName() == "show") {
@@ -165,16 +166,16 @@ void GameScene::addCompetitorPanel() {
     addChild(panel, kPanelZ);
     leaveAtFinalClean(panel);
 
-    addListenerOnNode("change NPC name", name,
-                      [name] { name->setString(OverStepAI::getInstance()->getCurrentNPCName()); });
+    events::listen(events::kChangeNpcName, name,
+                   [name] { name->setString(OverStepAI::getInstance()->getCurrentNPCName()); });
     const auto showDistance = [distance] {
         distance->setString(std::to_string(whole_numbers::truncated(mapModel().getDistanceToNPC())));
     };
     // The rival moves every frame: a hidden panel lays nothing out, and catches up as it shows.
-    addListenerOnNode("update NPC distance", distance, [panel, showDistance] {
+    events::listen(events::kUpdateNpcDistance, distance, [panel, showDistance] {
         if (panel->isVisible()) showDistance();
     });
-    addListenerOnNode("show over step view", panel, [panel, showDistance] {
+    events::listen(events::kShowOverStepView, panel, [panel, showDistance] {
         if (panel->getName() != "hide") return;
         panel->setName("show");
         panel->stopAllActions();
@@ -190,7 +191,7 @@ void GameScene::addCompetitorPanel() {
             DigWorld::hooks().playSound("otherAppear");
         }
     });
-    addListenerOnNode("hide over step view", panel, [panel] {
+    events::listen(events::kHideOverStepView, panel, [panel] {
         if (panel->getName() != "show") return;
         panel->setName("hide");
         panel->stopAllActions();
@@ -213,9 +214,9 @@ void GameScene::addProfileButton() {
     leaveAtFinalClean(button);
     button->setCallBack([this](engine::Node*) {
         if (!clickAllowed()) return;
-        if (userBool("show profile tip") && !userBool("entered profile")) {
+        if (userBool(events::kShowProfileTip.name) && !userBool("entered profile")) {
             userData().setBoolByTag("entered profile", true);
-            sendEventByName("hide profile tip");
+            events::send(events::kHideProfileTip);
         }
         scene_nodes::openDialog<ProfileDialog>(this);
     });
@@ -224,15 +225,15 @@ void GameScene::addProfileButton() {
     engine::Sprite* tip = engine::Sprite::create("img_ti_shi.png");
     tip->setName("profile tip");
     tip->setPosition(30, 30);
-    tip->setVisible(userBool("show profile tip"));
+    tip->setVisible(userBool(events::kShowProfileTip.name));
     button->addChild(tip, kTipZ);
-    if (!userBool("show profile tip")) {
-        addListenerOnNode("show profile tip", tip, [tip] {
-            userData().setBoolByTag("show profile tip", true);
+    if (!userBool(events::kShowProfileTip.name)) {
+        events::listen(events::kShowProfileTip, tip, [tip] {
+            userData().setBoolByTag(events::kShowProfileTip.name, true);
             tip->setVisible(true);
         });
     }
-    addListenerOnNode("hide profile tip", tip, [tip] { tip->removeFromParent(); });
+    events::listen(events::kHideProfileTip, tip, [tip] { tip->removeFromParent(); });
 }
 
 void GameScene::addEarthButton() {
@@ -247,16 +248,16 @@ void GameScene::addEarthButton() {
     button->setTouchBeginEffect([](ButtonBase* self) { self->getNormalView()->setScale(0.9f); });
     button->setTouchEndEffect([](ButtonBase* self) { self->getNormalView()->setScale(0.8f); });
     button->setPosition(WinPos::byOffSet(0, 1, 50, -150));
-    button->setVisible(userBool("show earth btn"));
+    button->setVisible(userBool(events::kShowEarthButton.name));
     addChild(button, kButtonZ);
     fadeIn(button);
     leaveAtFinalClean(button);
     button->setCallBack([this](engine::Node*) {
         if (clickAllowed()) scene_nodes::openDialog<EarthDialog>(this);
     });
-    if (!userBool("show earth btn")) {
-        addListenerOnNode("show earth btn", button, [button] {
-            userData().setBoolByTag("show earth btn", true);
+    if (!userBool(events::kShowEarthButton.name)) {
+        events::listen(events::kShowEarthButton, button, [button] {
+            userData().setBoolByTag(events::kShowEarthButton.name, true);
             button->setVisible(true);
         });
     }
@@ -267,7 +268,7 @@ void GameScene::addBombButton() {
     ButtonBase* button = ButtonMaker::makeSimpleBtn(picture, picture->getContentSize());
     button->setName("bomb");
     button->setPosition(WinPos::byOffSet(1, 0, -64, 64));
-    button->setVisible(userBool("show bomb"));
+    button->setVisible(userBool(events::kShowBomb.name));
 
     engine::ProgressTimer* shade = engine::ProgressTimer::create(engine::Sprite::create("btn_boom_mark.png"));
     shade->setName("cooldown");
@@ -292,7 +293,7 @@ void GameScene::addBombButton() {
         }
         if (!userBool("entered bomb")) {
             userData().setBoolByTag("entered bomb", true);
-            sendEventByName("hide bomb tip");
+            events::send(events::kHideBombTip);
         }
         scene_nodes::openDialog<BombDialog>(this);
     });
@@ -303,15 +304,15 @@ void GameScene::addBombButton() {
         tip->setPosition(-60, 60);
         tip->getAnimation()->playWithIndex(0, -1, 1);
         button->addChild(tip, kTipZ);
-        addListenerOnNode("hide bomb tip", tip, [tip] { tip->removeFromParent(); });
+        events::listen(events::kHideBombTip, tip, [tip] { tip->removeFromParent(); });
     }
-    if (!userBool("show bomb"))
-        addListenerOnNode("show bomb", button, [this, button] { revealBomb(button); });
+    if (!userBool(events::kShowBomb.name))
+        events::listen(events::kShowBomb, button, [this, button] { revealBomb(button); });
 
-    addListenerOnNode("update view", count, [button, shade, count] {
+    events::listen(events::kUpdateView, count, [button, shade, count] {
         const Bomb* bomb = bombControlor().getCurrentBomb();
         const float t = bomb ? bomb->getCoolTime() : 0.0f;
-        button->setVisible(userBool("show bomb") && !mapModel().isInWater() &&
+        button->setVisible(userBool(events::kShowBomb.name) && !mapModel().isInWater() &&
                            !RoleControlor::getInstance()->isDropping());
         if (t <= 0.0f && shade->isVisible()) {
             engine::Armature* ready = scene_nodes::createArmature("ani_zha_dan");
@@ -345,7 +346,7 @@ void GameScene::revealBomb(engine::Node* bombButton) {
             flying->runAction(engine::Sequence::create(
                 {engine::EaseExponentialInOut::create(engine::BezierTo::create(1.0f, path)),
                  engine::CallFunc::create([bombButton] {
-                     userData().setBoolByTag("show bomb", true);
+                     userData().setBoolByTag(events::kShowBomb.name, true);
                      bombButton->setVisible(true);
                  }),
                  engine::RemoveSelf::create()}));

@@ -29,7 +29,7 @@ void LoaderQueue::addResources(const LoaderInfo& info) { _queue.push_back(info);
 
 void LoaderQueue::start(std::function<void()> onFinished) {
     if (!onFinished) {
-        engine::log("LoaderQueue::start without a finishing call: the queue is not started");
+        engine::logWarning("LoaderQueue::start without a finishing call: the queue is not started");
         return;
     }
     _onFinished = std::move(onFinished);
@@ -57,7 +57,7 @@ void LoaderQueue::update(float) {
     if (front.loader) {
         front.loader(front.done);
     } else {
-        engine::log("LoaderQueue: an entry without a loader is skipped");
+        engine::logWarning("LoaderQueue: an entry without a loader is skipped");
         front.done = true;
     }
 }

@@ -7,7 +7,7 @@
 #include "engine/scene/SpriteFrameCache.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/scene/TransitionScene.h"
-#include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ bool LoadingScene::init() { return engine::Scene::init(); }
 
 void LoadingScene::addResourceConfig(const rapidjson::Value& array) {
     if (!array.IsArray()) {
-        engine::log("LoadingScene: the resource list is not an array");
+        engine::logWarning("LoadingScene: the resource list is not an array");
         return;
     }
     for (const auto& entry : array.GetArray()) {
@@ -94,8 +94,8 @@ void LoadingScene::loadPngCallBack(engine::Texture2D*) {
     ++_loadedCount;
     const int textures = static_cast<int>(_pngList.size());
     if (_loadedCount != textures) {
-        RapidEventManager::getInstance()->sendEvent(RapidEvent::create(
-            kProgressEvent, static_cast<float>(_loadedCount) / static_cast<float>(textures + 1)));
+        events::send(events::kLoadingProgress,
+                     static_cast<float>(_loadedCount) / static_cast<float>(textures + 1));
         return;
     }
     completeLoading();
@@ -105,7 +105,7 @@ void LoadingScene::completeLoading() {
     for (const std::string& path : _plistList) loadPlist(path);
     for (const std::string& path : _exportJsonList) loadArmature(path);
     _loaded = true;
-    engine::log("loading Complete!");
+    engine::logDebug("loading Complete!");
     if (_timeIsUp) {
         stopAllActions();
         transNextScene();
@@ -119,7 +119,7 @@ void LoadingScene::timeUp() {
 
 void LoadingScene::transNextScene() {
     if (!_nextLayer) {
-        engine::log("LoadingScene: no next layer to go to");
+        engine::logWarning("LoadingScene: no next layer to go to");
         return;
     }
     engine::Scene* next = engine::Scene::create();

@@ -16,7 +16,6 @@ class Texture2D;
 
 class LoadingScene : public engine::Scene {
 public:
-    static constexpr const char* kProgressEvent = "loadingProgress";
     using LayerFactory = std::function<engine::Node*()>;
 
     static LoadingScene* create();

@@ -11,7 +11,7 @@
 void LoadingUtil::loadSounds(const std::vector<std::string>& names) {
     engine::runInBackground([names] {
         for (const std::string& name : names) {
-            engine::log("loading %s", name.c_str());
+            engine::logDebug("loading %s", name.c_str());
             Sound::preload(name);
         }
     });

@@ -4,9 +4,9 @@
 #include "engine/event/Event.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerKeyboard.h"
-#include "game/ui/NativeConfirm.h"
-#include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/ui/DialogStack.h"
+#include "game/ui/NativeConfirm.h"
 #include "game/world/MapControlor.h"
 
 QuitQuestion* QuitQuestion::create() {
@@ -29,16 +29,14 @@ bool QuitQuestion::init() {
         ask();
     };
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
-    addListenerOnNode(kAnswerEvent, this, [this](RapidEvent* event) {
-        onAnswer(event->data.empty() ? std::string() : event->data.front().stringValue);
-    });
+    events::listen(events::kQuitDialog, this, [this](const std::string& answer) { onAnswer(answer); });
     return true;
 }
 
 bool QuitQuestion::ask() {
     if (_asking) return false;
     _asking = true;
-    native_confirm::ask(kAnswerEvent, {"quitTitle", "quitMessage", "quitCancel", "quit"});
+    native_confirm::ask(events::kQuitDialog.name, {"quitTitle", "quitMessage", "quitCancel", "quit"});
     return true;
 }
 

@@ -9,9 +9,6 @@
 
 class QuitQuestion : public engine::Node {
 public:
-    // The callback name the platform answers with.
-    static constexpr const char* kAnswerEvent = "quitDialog";
-
     // Autoreleased; listens while it is in the scene.
     static QuitQuestion* create();
     bool init() override;

@@ -43,12 +43,12 @@ void replaceContainer(engine::Node* container, ButtonBase* button) {
 ButtonBase* convertTwoViews(engine::Node* container, const char* normalName, const char* pressedName,
                             bool scaleEffects) {
     if (container == nullptr) {
-        engine::log("cannot convert a null node to a button");
+        engine::logWarning("cannot convert a null node to a button");
         return nullptr;
     }
     if (!container->getChildByName(normalName) || !container->getChildByName(pressedName)) {
-        engine::log("button container \"%s\" lacks its child \"%s\" or \"%s\"", container->getName().c_str(),
-                    normalName, pressedName);
+        engine::logWarning("button container \"%s\" lacks its child \"%s\" or \"%s\"",
+                           container->getName().c_str(), normalName, pressedName);
         return nullptr;
     }
     const auto normal = detachChild(container, normalName);
@@ -66,7 +66,7 @@ ButtonBase* convertTwoViews(engine::Node* container, const char* normalName, con
 
 ButtonBase* ButtonMaker::makeSimpleBtn(engine::Node* node, const engine::Size& size) {
     if (node == nullptr) {
-        engine::log("cannot make a button of a null node");
+        engine::logWarning("cannot make a button of a null node");
         return nullptr;
     }
     ButtonBase* button = ButtonBase::create();
@@ -78,7 +78,7 @@ ButtonBase* ButtonMaker::makeSimpleBtn(engine::Node* node, const engine::Size& s
 
 ButtonBase* ButtonMaker::convertSpriteToBtn(engine::Node* node) {
     if (node == nullptr) {
-        engine::log("cannot convert a null node to a button");
+        engine::logWarning("cannot convert a null node to a button");
         return nullptr;
     }
     const engine::RefPtr<engine::Node> keep(node);

@@ -45,7 +45,7 @@ void removeAfter(Dialog* dialog, float delay) {
 
 void DialogEffect::setZoomEffect(Dialog* dialog) {
     if (dialog == nullptr || dialog->getUiContainer() == nullptr) {
-        engine::log("a dialog without its layout cannot zoom");
+        engine::logWarning("a dialog without its layout cannot zoom");
         return;
     }
     engine::Node* ui = dialog->getUiContainer();
@@ -62,7 +62,7 @@ void DialogEffect::setZoomEffect(Dialog* dialog) {
 
 void DialogEffect::setNoneEffect(Dialog* dialog) {
     if (dialog == nullptr || dialog->getUiContainer() == nullptr) {
-        engine::log("a dialog without its layout cannot be shown");
+        engine::logWarning("a dialog without its layout cannot be shown");
         return;
     }
     dialog->getUiContainer()->setVisible(false);

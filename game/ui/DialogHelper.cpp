@@ -34,7 +34,8 @@ void DialogHelper::btnDelayEnable(ButtonBase* button, float delay) {
 
 bool DialogHelper::open(Dialog* dialog, engine::Node* parent) {
     if (dialog == nullptr || parent == nullptr) {
-        engine::log("DialogHelper::open: %s; nothing is shown", dialog ? "no parent" : "the dialog could not be built");
+        engine::logWarning("DialogHelper::open: %s; nothing is shown",
+                           dialog ? "no parent" : "the dialog could not be built");
         return false;
     }
     parent->addChild(dialog, Dialog::kZOrder);

@@ -6,11 +6,11 @@
 #include "engine/base/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
-#include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
+#include "game/base/WinPos.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
 #include "game/data/UserData.h"
-#include "game/base/WinPos.h"
 
 namespace {
 
@@ -43,8 +43,8 @@ bool SaveFailedNotice::init() {
     setCascadeOpacityEnabled(true);
     setPosition(WinPos::byOffSet(0.5f, 1.0f, 0.0f, -kBelowTop));
     setVisible(false);
-    addListenerOnNode(UserData::kSaveFailedEvent, this, [this] { show(); });
-    addListenerOnNode(UserData::kSaveRecoveredEvent, this, [this] { hide(); });
+    events::listen(events::kSaveFailed, this, [this] { show(); });
+    events::listen(events::kSaveRecovered, this, [this] { hide(); });
     // A failure before the scene was built has sent its event already.
     if (UserData::getInstance()->getSaveFailing()) show();
     return true;

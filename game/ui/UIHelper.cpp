@@ -57,7 +57,7 @@ int UIHelper::rowCount(int count, int columns) { return count / columns + (count
 engine::Vec2 UIHelper::getNodePosInGrid(int index, int count, int columns, float cellWidth, float cellHeight,
                                         const engine::Vec2& anchor) {
     if (columns <= 0) {
-        engine::log("UIHelper: a grid of %d columns has no cell %d", columns, index);
+        engine::logWarning("UIHelper: a grid of %d columns has no cell %d", columns, index);
         return {};
     }
     const float x = cellWidth * static_cast<float>(index % columns) + cellWidth * anchor.x;
@@ -68,7 +68,7 @@ engine::Vec2 UIHelper::getNodePosInGrid(int index, int count, int columns, float
 
 float UIHelper::getTotalHeight(int count, int columns, float cellHeight) {
     if (columns <= 0) {
-        engine::log("UIHelper: a grid of %d columns has no height", columns);
+        engine::logWarning("UIHelper: a grid of %d columns has no height", columns);
         return 0.0f;
     }
     return cellHeight * static_cast<float>(rowCount(count, columns));
@@ -76,7 +76,7 @@ float UIHelper::getTotalHeight(int count, int columns, float cellHeight) {
 
 float UIHelper::jumpPercentById(int index, int count, int columns, float cellHeight, float viewHeight) {
     if (columns <= 0) {
-        engine::log("UIHelper: a grid of %d columns cannot scroll to cell %d", columns, index);
+        engine::logWarning("UIHelper: a grid of %d columns cannot scroll to cell %d", columns, index);
         return 0.0f;
     }
     const float scrollRange = getTotalHeight(count, columns, cellHeight) - viewHeight;

@@ -4,8 +4,8 @@
 
 #include "engine/action/Actions.h"
 #include "engine/scene/Sprite.h"
-#include "game/base/RapidEventManager.h"
 #include "game/base/GameUtils.h"
+#include "game/base/TypedEvents.h"
 #include "game/nodes/ColorWithLightSprite.h"
 #include "game/world/MapConfig.h"
 #include "game/world/MapControlor.h"
@@ -50,14 +50,14 @@ bool HoleBottomView::init() {
     _bottomIndex = 0;
     _bottomPattern = "123432";
 
-    addListenerOnNode("change hole bottom view", this, [this] {
+    events::listen(events::kChangeHoleBottomView, this, [this] {
         runAction(engine::Sequence::create(
             {engine::DelayTime::create(0.1f), engine::CallFunc::create([this] { changeView(); })}));
     });
-    addListenerOnNode("change hole bottom view at once", this, [this] { changeView(); });
+    events::listen(events::kChangeHoleBottomViewAtOnce, this, [this] { changeView(); });
     // The final scene ends the view updates that would hide the bottom at the end of the map,
     // and the last metres may come from a stroke in the very frame that ends the game.
-    addListenerOnNode("final clean", this, [this] { setVisible(false); });
+    events::listen(events::kFinalClean, this, [this] { setVisible(false); });
     return true;
 }
 

@@ -6,7 +6,7 @@
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "game/base/GameUtils.h"
-#include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/nodes/BoundLessContainer.h"
 #include "game/nodes/BoundLessNode.h"
 #include "game/nodes/RepeatForeverRandom.h"
@@ -14,9 +14,9 @@
 #include "game/views/ForestView.h"
 #include "game/views/GiftView.h"
 #include "game/views/RockView.h"
+#include "game/world/DigWorld.h"
 #include "game/world/MapConfig.h"
 #include "game/world/MapControlor.h"
-#include "game/world/DigWorld.h"
 
 using view_pictures::frameOrPicture;
 using view_pictures::random01;
@@ -66,9 +66,8 @@ void bubble(engine::Node* ground, float& remaining) {
     remaining = 2.0f + random01();
 }
 
-void splash(engine::Node* ground, RapidEvent* event) {
-    if (event->data.empty() || !event->data.front().pointerValue) return;
-    const auto* touch = static_cast<const engine::Vec2*>(event->data.front().pointerValue);
+void splash(engine::Node* ground, const engine::Vec2* touch) {
+    if (touch == nullptr) return;
     const engine::Vec2 point = ground->convertToNodeSpace(*touch);
     if (point.y <= -360.0f || point.y >= 0.0f) return;
     DigWorld::hooks().playSound("water_click");
@@ -88,8 +87,8 @@ void buildGround(int index, const MapItem& item) {
         if (contains(item.name, "water")) {
             walls->runAction(RepeatForeverRandom::create(bubble, 1.5f + 1.5f * random01()));
             if (!bombed)
-                addListenerOnNode("touch bubble", walls,
-                                  [walls](RapidEvent* event) { splash(walls, event); });
+                events::listen(events::kTouchBubble, walls,
+                               [walls](const engine::Vec2* touch) { splash(walls, touch); });
         }
     }
     const std::string top = map_config::readItemConfig(item.name, "topImage");

@@ -124,7 +124,10 @@ void MapViews::install() {
     engine::Node* view = mapView();
     if (!view) return;
     map.showLayersIn(view);
-    for (const char* name : {kHoleLightName, kCoverClipName, kHoleBottomName}) view->removeChildByName(name);
+    // A second install replaces the hole's nodes of the first; the first finds none.
+    for (const char* name : {kHoleLightName, kCoverClipName, kHoleBottomName}) {
+        if (engine::Node* old = view->getChildByName(name)) view->removeChild(old, true);
+    }
 
     installedOrder() = readUpdateOrder();
     const auto layers = map_config::readLayers(mapRoot());

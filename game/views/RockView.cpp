@@ -7,21 +7,19 @@
 #include "engine/action/Actions.h"
 #include "engine/armature/Armature.h"
 #include "engine/scene/Sprite.h"
-#include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/nodes/ArmatureAction.h"
 #include "game/nodes/ViewPictures.h"
-#include "game/world/MapControlor.h"
 #include "game/world/DigWorld.h"
+#include "game/world/MapControlor.h"
 
 namespace {
 
-float firstFloat(const RapidEvent* event) { return event->data.empty() ? 0.0f : event->data.front().floatValue; }
-
-std::string eventFor(const char* format, int index) {
-    char name[120];
-    std::snprintf(name, sizeof name, format, index);
-    return name;
-}
+constexpr float kShakeFromLifeRatio = 0.85f;
+constexpr float kShakeLeast = 5.0f;
+constexpr float kShakeGrowth = 15.0f;
+constexpr float kShakeStepSeconds = 0.015f;
+constexpr float kShakeDamping = 0.7f;
 
 }  // namespace
 
@@ -55,36 +53,39 @@ void RockView::initRock(const std::string& image, const engine::Color3B& colour,
     addChild(_rock);
 
     engine::Sprite* rock = _rock;
-    addListenerOnNode(eventFor("update rock %d life", index), rock,
-                      [rock](RapidEvent* event) { rock->setColor(lifeTint(firstFloat(event))); });
-    addListenerOnNode(eventFor("break rock %d", index), this, [this] { onBreak(); });
+    events::listen(events::rockLife(index), rock,
+                   [rock](float lifeRatio) { rock->setColor(lifeTint(lifeRatio)); });
+    events::listen(events::breakRock(index), this, [this] { onBreak(); });
     _shakeDistance = 0.0f;
-    addListenerOnNode(eventFor("shake rock %d", index), this, [this](RapidEvent* event) { onShake(firstFloat(event)); });
+    events::listen(events::shakeRock(index), this, [this](float lifeRatio) { onShake(lifeRatio); });
 }
 
 void RockView::onShake(float lifeRatio) {
-    const float b = std::max((0.85f - lifeRatio) / 0.85f, 0.0f);
-    setShakeDistance(5.0f + 15.0f * b);
-    _shakeTime = 0.015f + (1.0f - b) * 0.015f;
+    // The shake grows once the rock has lost kShakeFromLifeRatio of its life: from kShakeLeast
+    // pixels and slow steps to kShakeLeast + kShakeGrowth pixels and steps twice as fast.
+    const float damage = std::max((kShakeFromLifeRatio - lifeRatio) / kShakeFromLifeRatio, 0.0f);
+    setShakeDistance(kShakeLeast + kShakeGrowth * damage);
+    _shakeTime = kShakeStepSeconds + (1.0f - damage) * kShakeStepSeconds;
     if (!getActionByTag(kShakeActionTag)) shakeStep();
 }
 
 void RockView::setShakeDistance(float d) { _shakeDistance = _shakeDistance > 0.0f ? d : -d; }
 
 void RockView::shakeStep() {
-    const float s = _shakeDistance;
-    if (std::fabs(s) < 1.0f) {
+    const float distance = _shakeDistance;
+    if (std::fabs(distance) < 1.0f) {
         _shakeDistance = 0.0f;
         setPositionX(0.0f);
         return;
     }
-    const float h = std::fabs(s) / 2.0f;
+    // Each step swings to the other side, a little up or down, and a little less far.
+    const float height = std::fabs(distance) / 2.0f;
     auto* shake = engine::Sequence::create(
-        {engine::MoveTo::create(_shakeTime, {-s, view_pictures::random01() * h - h / 2.0f}),
+        {engine::MoveTo::create(_shakeTime, {-distance, view_pictures::random01() * height - height / 2.0f}),
          engine::CallFunc::create([this] { shakeStep(); })});
     shake->setTag(kShakeActionTag);
     runAction(shake);
-    _shakeDistance = -0.7f * s;
+    _shakeDistance = -kShakeDamping * distance;
 }
 
 void RockView::onBreak() {

@@ -9,16 +9,16 @@
 #include "engine/action/Sequence.h"
 #include "engine/base/Director.h"
 #include "game/base/GameObjects.h"
-#include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
 #include "game/nodes/SetValueBySetter.h"
 #include "game/nodes/TweenFloatBySetter.h"
 #include "game/world/BombEffect.h"
+#include "game/world/DigWorld.h"
 #include "game/world/MapConfig.h"
 #include "game/world/MapControlor.h"
 #include "game/world/OverStepAI.h"
-#include "game/world/DigWorld.h"
 
 namespace {
 
@@ -32,9 +32,21 @@ constexpr float kSampleInterval = 0.08f;
 constexpr float kMaxDigSpeed = 100.0f;
 // Per frame, not per second: the camera closes this share of the gap every frame.
 constexpr float kCameraEasing = 0.012f;
+// A fast digger sinks the view below the dig line by this many pixels per metre a second (200
+// at the top speed)...
+constexpr float kCameraSinkPerSpeed = 2.0f;
+// ...and the view zooms out by this much per pixel below the line (5 % per 100 pixels).
+constexpr double kZoomOutPerPixel = 0.0005;
 constexpr float kMaxRockZoom = 0.2f;
 constexpr float kRockZoomRelaxPerSecond = 0.4f;
 constexpr float kBombFallSpeed = 150.0f;
+// The bomb sequence, in seconds from the use: the bomb shows after kBombReadySeconds, explodes
+// kBombExplodeSeconds later, and the ground gives way kBombBlastSeconds after the show; the
+// fall starts kBombDropSeconds after that.
+constexpr float kBombReadySeconds = 1.2f;
+constexpr float kBombExplodeSeconds = 1.5f;
+constexpr float kBombBlastSeconds = 1.8f;
+constexpr float kBombDropSeconds = 0.4f;
 
 }  // namespace
 
@@ -97,12 +109,12 @@ void GameControlor::moveCamera(float dt) {
     }
     if (!_mapView) return;
     const float digLineY = getDigLineY();
-    const float target = digLineY - 2.0f * _digSpeed;
+    const float target = digLineY - kCameraSinkPerSpeed * _digSpeed;
     float y = _mapView->getPositionY();
     y += (target - y) * kCameraEasing;
     _mapView->setPositionY(y);
     const auto base =
-        static_cast<float>(1.0 - (static_cast<double>(digLineY) - static_cast<double>(y)) * 0.0005);
+        static_cast<float>(1.0 - (static_cast<double>(digLineY) - static_cast<double>(y)) * kZoomOutPerPixel);
     _mapView->setScale(base + _rockZoom);
 }
 
@@ -137,7 +149,7 @@ void GameControlor::finalScene() {
     DigWorld::hooks().stopMusic(false);
     DigWorld::hooks().peers->setToolsLocked(true);
     setPauseUpdate(true);
-    sendEventByName("show final scene");
+    events::send(events::kShowFinalScene);
 }
 
 void GameControlor::useBomb() {
@@ -146,7 +158,7 @@ void GameControlor::useBomb() {
     auto playSound = [](std::string name) { DigWorld::hooks().playSound(name); };
 
     engine::Node* effect = BombEffect::create(_mapView.get());
-    auto* readyDelay = engine::DelayTime::create(1.2f);
+    auto* readyDelay = engine::DelayTime::create(kBombReadySeconds);
     if (effect) {
         effect->runAction(
             engine::Sequence::create(readyDelay, engine::Show::create(), BombEffect::playFirstAnimation(),
@@ -159,7 +171,7 @@ void GameControlor::useBomb() {
 
     if (effect) {
         effect->runAction(engine::Sequence::create(
-            readyDelay->clone(), engine::DelayTime::create(1.5f),
+            readyDelay->clone(), engine::DelayTime::create(kBombExplodeSeconds),
             SetValueBySetter<std::string>::create("bomb_explode", playSound), BombEffect::removeWhenDone()));
     }
 
@@ -167,7 +179,7 @@ void GameControlor::useBomb() {
         MapControlor& model = mapModel();
         model.setDigPosition(target);
         model.changeHoleBottomColor();
-        sendEventByName("bombed item");
+        events::send(events::kBombedItem);
     });
     auto* drop = engine::CallFunc::create([] {
         DigWorld::hooks().peers->startDrop(false);
@@ -185,8 +197,8 @@ void GameControlor::useBomb() {
     });
     if (_mapActionContainer) {
         _mapActionContainer->runAction(
-            engine::Sequence::create(readyDelay->clone(), engine::DelayTime::create(1.8f), blast,
-                                     engine::DelayTime::create(0.4f), drop, fall, landing));
+            engine::Sequence::create(readyDelay->clone(), engine::DelayTime::create(kBombBlastSeconds), blast,
+                                     engine::DelayTime::create(kBombDropSeconds), drop, fall, landing));
     }
 
     DigWorld::hooks().peers->useBomb();

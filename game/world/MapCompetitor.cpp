@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/UserData.h"
 #include "game/nodes/BoundLessContainer.h"
 #include "game/world/MapControlor.h"
@@ -15,6 +15,13 @@ namespace {
 OverStepAI& competitorAI() { return *OverStepAI::getInstance(); }
 
 constexpr const char* kFirstCompetitorKey = "firstNPC";
+// A new competitor (after the first) starts this many metres below the player, plus up to
+// kNewCompetitorSpread more.
+constexpr float kNewCompetitorDepth = 300.0f;
+constexpr long kNewCompetitorSpread = 400;
+// While the competitor is within this many metres below the screen's bottom edge, or on screen,
+// the HUD's "competitor below" tip is hidden: the marker itself is about to show.
+constexpr float kOverStepViewMargin = 25.0f;
 
 }  // namespace
 
@@ -51,12 +58,12 @@ void MapControlor::updateNPC(float dt) {
             item(npc).position = static_cast<int>(_npcFirstAppearPosition);
         } else {
             competitorAI().changeNPC("");
-            item(npc).position =
-                static_cast<int>(_mapPosition + 300.0f + static_cast<float>(lrand48() % 400));
+            item(npc).position = static_cast<int>(_mapPosition + kNewCompetitorDepth +
+                                                  static_cast<float>(lrand48() % kNewCompetitorSpread));
         }
-        sendEventByName("update NPC distance");
+        events::send(events::kUpdateNpcDistance);
     } else if (p < getScreenTopMapPosition() || p > _mapPosition + _npcDistanceMax) {
-        if (p < getScreenTopMapPosition()) sendEventByName("break over step line");
+        if (p < getScreenTopMapPosition()) events::send(events::kBreakOverStepLine);
         item(npc).position = -1;
         _npcWaitTime =
             userData->getBoolByTag(kFirstCompetitorKey, false)
@@ -64,11 +71,12 @@ void MapControlor::updateNPC(float dt) {
                 : 0.0f;
     } else {
         item(npc).position = static_cast<int>(p + advance);
-        sendEventByName("update NPC distance");
+        events::send(events::kUpdateNpcDistance);
     }
 
     const auto q = static_cast<float>(item(npc).position);
-    sendEventByName(q < getScreenBottomMapPosition() + 25.0f ? "hide over step view" : "show over step view");
+    events::send(q < getScreenBottomMapPosition() + kOverStepViewMargin ? events::kHideOverStepView
+                                                                        : events::kShowOverStepView);
     if (BoundLessContainer* effect = getLayer("effect")) {
         if (engine::Node* marker = effect->getChildByTag(npc))
             marker->setPositionY(getViewPositionFromMap(q));

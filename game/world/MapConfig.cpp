@@ -19,7 +19,7 @@ const rapidjson::Value* requiredMember(const rapidjson::Value& root, const char*
                                        const char* kind) {
     const rapidjson::Value* value = member(root, key);
     if (!value || !(value->*is)()) {
-        engine::log("\"%s\" of \"%s\" is missing or not %s", key, kFileName, kind);
+        engine::logWarning("\"%s\" of \"%s\" is missing or not %s", key, kFileName, kind);
         return nullptr;
     }
     return value;
@@ -71,7 +71,7 @@ std::vector<std::string> readMinItems(const rapidjson::Value& root) {
         if (entry.IsString()) {
             entries.emplace_back(entry.GetString(), entry.GetStringLength());
         } else {
-            engine::log("a \"minItems\" entry of \"%s\" is not a string; skipped", kFileName);
+            engine::logWarning("a \"minItems\" entry of \"%s\" is not a string; skipped", kFileName);
         }
     }
     return entries;

@@ -7,7 +7,7 @@
 #include "engine/base/Director.h"
 #include "engine/core/Log.h"
 #include "game/base/GameObjects.h"
-#include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
 #include "game/data/WholeNumbers.h"
@@ -46,7 +46,7 @@ void MapControlor::readConfiguration() {
     jsonStore().loadJson(map_config::kFileName, false);
     const rapidjson::Value& root = jsonStore().getRootNode(map_config::kFileName);
     if (!root.IsObject())
-        engine::log("map configuration \"%s\" is missing or not an object", map_config::kFileName);
+        engine::logWarning("map configuration \"%s\" is missing or not an object", map_config::kFileName);
 
     _metterPixelLength = map_config::readFloat(root, "metterPixelLength");
     buildLayers();
@@ -93,8 +93,8 @@ void MapControlor::buildItems() {
     for (const std::string& text : map_config::readMinItems(root)) {
         const MapItemEntry entry = parseMapItemEntry(text);
         if (!_mainTypes.contains(entry.item.name)) {
-            engine::log("map item \"%s\" has no main type in \"%s\"", entry.item.name.c_str(),
-                        map_config::kFileName);
+            engine::logWarning("map item \"%s\" has no main type in \"%s\"", entry.item.name.c_str(),
+                               map_config::kFileName);
         }
         if (getMainType(entry.item.name) == "mapItem") _totalLength = std::max(_totalLength, entry.end());
         for (MapItem& copy : entry.expand()) _items.push_back(std::move(copy));
@@ -139,7 +139,7 @@ void MapControlor::setMapPositionWithDebug(float p, bool debug) {
     _mapPosition = p;
     setBaseY(getViewPositionFromMap(p));
     walkCursors(debug ? CursorMode::Silent : CursorMode::Touch);
-    if (_mapPosition > _nextTipShowPosition) sendEventByName("update gift distance");
+    if (_mapPosition > _nextTipShowPosition) events::send(events::kUpdateGiftDistance);
 }
 
 void MapControlor::setDigPosition(float p) {

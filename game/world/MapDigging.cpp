@@ -1,5 +1,4 @@
 // The rules of a dig stroke, of reaching items and of a bomb passing through the ground.
-#include <cstdio>
 #include <string>
 
 #include "engine/action/ActionEase.h"
@@ -9,38 +8,24 @@
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Node.h"
+#include "game/base/GameUtils.h"
 #include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/UserData.h"
 #include "game/nodes/TweenFloatBySetter.h"
+#include "game/world/DigWorld.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapConfig.h"
 #include "game/world/MapControlor.h"
-#include "game/base/GameUtils.h"
-#include "game/world/DigWorld.h"
 
 namespace {
 
 // Asked for at each use and never kept: a reset of the game makes each of them anew.
 RapidEventManager& eventBus() { return *RapidEventManager::getInstance(); }
 
-// Event names and texts are formatted into a buffer of this size.
-constexpr std::size_t kFormatBuffer = 120;
-
-std::string formatted(const char* format, int value) {
-    char buffer[kFormatBuffer];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
-}
-
-std::string formatted(const char* format, const std::string& value) {
-    char buffer[kFormatBuffer];
-    std::snprintf(buffer, sizeof buffer, format, value.c_str());
-    return buffer;
-}
-
-void sendWithRatio(const std::string& name, float ratio) {
-    eventBus().sendEvent(RapidEvent::create(name, ratio));
-}
+// How fast the digger falls through a broken rock, metres a second: water slows it less.
+constexpr double kRockFallSpeedInWater = 200.0;
+constexpr double kRockFallSpeed = 80.0;
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
@@ -54,8 +39,8 @@ void MapControlor::dig(int attack) {
         if (_rockLife < 0.0f) _rockLife = static_cast<float>(fullLife);
         _rockLife -= static_cast<float>(attack);
         const float ratio = fullLife == 0 ? 0.0f : _rockLife / static_cast<float>(fullLife);
-        sendWithRatio(formatted("update rock %d life", rockIndex), ratio);
-        sendWithRatio(formatted("shake rock %d", rockIndex), ratio);
+        events::send(events::rockLife(rockIndex), ratio);
+        events::send(events::shakeRock(rockIndex), ratio);
         if (_rockLife <= 0.0f) breakRock(rockIndex);
     } else {
         const int ground = getTouchedItem("mapItem");
@@ -64,8 +49,8 @@ void MapControlor::dig(int attack) {
             // Above the first ground segment, or ground without hardness: nothing to dig into,
             // and a step of attack / 0 would carry an infinite position into the whole world.
             if (!_toldNoGround) {
-                engine::log("no diggable ground at %.1f m: the stroke digs nothing",
-                            static_cast<double>(_mapPosition));
+                engine::logWarning("no diggable ground at %.1f m: the stroke digs nothing",
+                                   static_cast<double>(_mapPosition));
                 _toldNoGround = true;
             }
             changeHoleBottomColor();
@@ -73,7 +58,7 @@ void MapControlor::dig(int attack) {
         }
         const float step = static_cast<float>(attack) / static_cast<float>(hardness);
         if (!isInWater()) {
-            eventBus().sendEvent(RapidEvent::create("show dig number", static_cast<std::int32_t>(step)));
+            events::send(events::kShowDigNumber, static_cast<std::int32_t>(step));
         }
         const float next = _mapPosition + step;
         setMapPosition(next);
@@ -83,12 +68,13 @@ void MapControlor::dig(int attack) {
 }
 
 void MapControlor::breakRock(int rockIndex) {
-    sendEventByName(formatted("break rock %d", rockIndex));
+    events::send(events::breakRock(rockIndex));
     DigWorld::hooks().peers->setToolsLocked(true);
     DigWorld::hooks().peers->startDrop(true);
 
     const int length = item(rockIndex).length;
-    const auto duration = static_cast<float>(static_cast<double>(length) / (isInWater() ? 200.0 : 80.0));
+    const auto duration = static_cast<float>(static_cast<double>(length) /
+                                             (isInWater() ? kRockFallSpeedInWater : kRockFallSpeed));
     const auto target = static_cast<float>(static_cast<int>(_mapPosition + static_cast<float>(length)));
     auto* fall = TweenFloatBySetter::create(
         duration, target, [this] { return getMapPosition(); }, [this](float p) { setMapPosition(p); }, false);
@@ -130,9 +116,9 @@ void MapControlor::firstTouch(int index) {
         hooks.playSound("diary");
     } else if (type == "prop") {
         openDialog(GiftDialogKind::Prop, name);
-        const std::string unlock = formatted("prop_%s_actived", name);
-        UserData::getInstance()->setBoolByTag(unlock, true);
-        sendEventByName(unlock);
+        const auto unlock = events::propActivated(name);
+        UserData::getInstance()->setBoolByTag(unlock.name, true);
+        events::send(unlock);
         hooks.playSound("itemGet");
     } else if (type == "buff" && contains(name, "wisdom")) {
         openDialog(GiftDialogKind::Wisdom, name);
@@ -161,7 +147,7 @@ void MapControlor::bombTouchItem(int index) {
 
 void MapControlor::removeOnBombed(engine::Node* view, bool rebuild, int index) {
     if (!view) return;
-    addListenerOnNode("bombed item", view, [this, view, rebuild, index] {
+    events::listen(events::kBombedItem, view, [this, view, rebuild, index] {
         // The view goes now; keep it alive until this listener has returned, and drop its
         // listeners here too, since a view outside a running scene gets no exit callback.
         engine::RefPtr<engine::Node> keep(view);
@@ -192,5 +178,5 @@ void MapControlor::changeHoleBottomColor() {
     if (ground == -1) return;
     engine::Color3B colour =
         GameUtils::RGBStringToColor(map_config::readItemConfig(item(ground).name, "holeColor"));
-    eventBus().sendEvent(RapidEvent::create("change hole bottom view", static_cast<void*>(&colour)));
+    events::send(events::kChangeHoleBottomView, &colour);
 }

@@ -36,12 +36,14 @@ std::vector<MapItem> MapItemEntry::expand() const {
 MapItemEntry parseMapItemEntry(const std::string& entry) {
     std::string_view text(entry);
     if (text.size() > kMaxEntryLength) {
-        engine::log("map item entry longer than %zu characters, cut: %.40s...", kMaxEntryLength, entry.c_str());
+        engine::logWarning("map item entry longer than %zu characters, cut: %.40s...", kMaxEntryLength,
+                           entry.c_str());
         text = text.substr(0, kMaxEntryLength);
     }
     std::vector<std::string> fields = splitFields(text);
     if (fields.size() < kFieldCount) {
-        engine::log("map item entry has %zu of %zu fields: %s", fields.size(), kFieldCount, entry.c_str());
+        engine::logWarning("map item entry has %zu of %zu fields: %s", fields.size(), kFieldCount,
+                           entry.c_str());
         fields.resize(kFieldCount);
     }
     MapItemEntry result;

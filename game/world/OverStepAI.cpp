@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "game/base/GameObjects.h"
-#include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/JsonManager.h"
 
 namespace {
@@ -60,7 +60,7 @@ void OverStepAI::changeNPC(const std::string& id) {
         const auto pick = npcs->MemberBegin() + randomBelow(static_cast<long>(npcs->MemberCount()));
         _npcId = pick->name.GetString();
     } else {
-        engine::log("\"%s\" has no personalities in \"npcs\"", kPersonalitiesFile);
+        engine::logWarning("\"%s\" has no personalities in \"npcs\"", kPersonalitiesFile);
     }
     changeAction();
 
@@ -70,16 +70,17 @@ void OverStepAI::changeNPC(const std::string& id) {
         const rapidjson::Value& name = names[static_cast<rapidjson::SizeType>(randomBelow(names.Size()))];
         _currentNPCName = name.IsString() ? name.GetString() : "";
     } else {
-        engine::log("\"%s\" holds no competitor names", kNamesFile);
+        engine::logWarning("\"%s\" holds no competitor names", kNamesFile);
     }
-    sendEventByName("change NPC name");
+    events::send(events::kChangeNpcName);
 }
 
 void OverStepAI::changeAction() {
     const rapidjson::Value* npcs = personalities();
     auto personality = npcs ? npcs->FindMember(_npcId.c_str()) : rapidjson::Value::ConstMemberIterator();
     if (!npcs || personality == npcs->MemberEnd() || !personality->value.IsArray()) {
-        engine::log("competitor personality \"%s\" not found in \"%s\"", _npcId.c_str(), kPersonalitiesFile);
+        engine::logWarning("competitor personality \"%s\" not found in \"%s\"", _npcId.c_str(),
+                           kPersonalitiesFile);
         return;
     }
     // Each profile stands in the draw as often as its weight says.
@@ -89,7 +90,7 @@ void OverStepAI::changeAction() {
         for (int w = intMember(profile, "weight"); w > 0; --w) draw.push_back(&profile);
     }
     if (draw.empty()) {
-        engine::log("competitor personality \"%s\" has a total weight of 0", _npcId.c_str());
+        engine::logWarning("competitor personality \"%s\" has a total weight of 0", _npcId.c_str());
         return;
     }
     const rapidjson::Value& chosen =

@@ -89,13 +89,13 @@ void AnalyticsRecorder::record(const std::string& call, const Fields& fields) {
     const std::string path = filePath();
     std::FILE* file = std::fopen(path.c_str(), "ab");
     if (!file) {
-        engine::log("analytics: cannot open %s: %s", path.c_str(), std::strerror(errno));
+        engine::logWarning("analytics: cannot open %s: %s", path.c_str(), std::strerror(errno));
         return;
     }
     const std::string line = std::string(buffer.GetString(), buffer.GetSize()) + "\n";
     const bool written = std::fwrite(line.data(), 1, line.size(), file) == line.size();
     if (std::fclose(file) != 0 || !written) {
-        engine::log("analytics: could not append to %s", path.c_str());
+        engine::logWarning("analytics: could not append to %s", path.c_str());
     }
 }
 

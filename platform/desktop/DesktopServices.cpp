@@ -62,7 +62,7 @@ std::string DesktopServices::call(const std::string& command, const std::string&
     const auto& table = commandTable();
     const auto handler = table.find(command);
     if (handler == table.end()) {
-        engine::log("SDK_Call: no desktop service answers \"%s\"", command.c_str());
+        engine::logWarning("SDK_Call: no desktop service answers \"%s\"", command.c_str());
         return {};
     }
     return (this->*(handler->second))(argument);
@@ -114,7 +114,7 @@ std::string DesktopServices::gameId(const std::string&) { return _settings.gameI
 std::string DesktopServices::encryptDesBase64(const std::string& argument) {
     auto cipher = platform::encryptDesBase64(argument);
     if (!cipher) {
-        engine::log("encryptDES&Base64: the argument must be an 8-character key, '#', then the text");
+        engine::logWarning("encryptDES&Base64: the argument must be an 8-character key, '#', then the text");
         return {};
     }
     return *cipher;
@@ -133,7 +133,8 @@ std::string DesktopServices::confirmDialog(const std::string& argument) {
     std::string why;
     if (!engine::json::parseText(request, argument, why) || !request.IsObject() ||
         member(request, "key").empty()) {
-        engine::log("comfirmDialog: expected a JSON object with a \"key\", got \"%s\"", argument.c_str());
+        engine::logWarning("comfirmDialog: expected a JSON object with a \"key\", got \"%s\"",
+                           argument.c_str());
         return {};
     }
     if (!_ui) return {};
@@ -168,8 +169,8 @@ std::string DesktopServices::keepSharedPicture() const {
     const std::string kept = folder + sharedPictureName(folder);
     if (!files->createDirectory(folder) ||
         !files->writeDataToFile(files->getDataFromFile(picture), kept, reason)) {
-        engine::log("shareBySystem: the picture cannot be kept in \"%s\" (%s); it stays at \"%s\"",
-                    folder.c_str(), reason.c_str(), picture.c_str());
+        engine::logWarning("shareBySystem: the picture cannot be kept in \"%s\" (%s); it stays at \"%s\"",
+                           folder.c_str(), reason.c_str(), picture.c_str());
         return picture;
     }
     return kept;

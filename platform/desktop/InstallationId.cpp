@@ -32,11 +32,13 @@ std::string installationId() {
     std::string stored = files->isFileExist(path) ? files->getStringFromFile(path) : std::string{};
     while (!stored.empty() && std::isspace(static_cast<unsigned char>(stored.back()))) stored.pop_back();
     if (isWellFormed(stored)) return stored;
-    if (!stored.empty()) engine::log("installation id in %s is unreadable; making a new one", path.c_str());
+    if (!stored.empty())
+        engine::logWarning("installation id in %s is unreadable; making a new one", path.c_str());
 
     std::string id = freshId();
     if (!files->writeStringToFile(id + "\n", path)) {
-        engine::log("installation id could not be kept in %s; it changes with the next run", path.c_str());
+        engine::logWarning("installation id could not be kept in %s; it changes with the next run",
+                           path.c_str());
     }
     return id;
 }

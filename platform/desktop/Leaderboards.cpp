@@ -24,7 +24,7 @@ Scores load(const std::string& path) {
     rapidjson::Document document;
     std::string why;
     if (!engine::json::parseText(document, text, why) || !document.IsObject()) {
-        engine::log("leaderboards: %s is unreadable; starting with no scores", path.c_str());
+        engine::logWarning("leaderboards: %s is unreadable; starting with no scores", path.c_str());
         return scores;
     }
     for (const auto& member : document.GetObject()) {
@@ -58,7 +58,7 @@ bool Leaderboards::report(const std::string& boardAndScore) {
     const char* last = boardAndScore.data() + boardAndScore.size();
     const auto [end, error] = std::from_chars(first, last, score);
     if (hash == std::string::npos || hash == 0 || first == last || error != std::errc{} || end != last) {
-        engine::log("reportScore: \"%s\" is not <board>#<integer>", boardAndScore.c_str());
+        engine::logWarning("reportScore: \"%s\" is not <board>#<integer>", boardAndScore.c_str());
         return false;
     }
     const std::string board = boardAndScore.substr(0, hash);

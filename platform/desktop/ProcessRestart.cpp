@@ -19,7 +19,7 @@ void restartProcess(const std::vector<std::string>& arguments) {
     // Buffered output would be lost with the old process image.
     std::fflush(nullptr);
     ::execv("/proc/self/exe", pointers.data());
-    engine::log("reboot: could not restart %s: %s", argv.front().c_str(), std::strerror(errno));
+    engine::logWarning("reboot: could not restart %s: %s", argv.front().c_str(), std::strerror(errno));
 }
 
 }  // namespace platform

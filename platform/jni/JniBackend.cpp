@@ -100,39 +100,39 @@ void setCallbackSink(CallbackSink sink) {
 std::string callActivity(const std::string& command, const std::string& argument) {
     JNIEnv* env = environment();
     if (!env) {
-        engine::log("SDK_Call %s: no Java VM to call", command.c_str());
+        engine::logWarning("SDK_Call %s: no Java VM to call", command.c_str());
         return {};
     }
     const LocalRef activity(env, env->FindClass(QUARROW_ACTIVITY_CLASS));
     if (clearException(env) || !activity.object) {
-        engine::log("SDK_Call %s: no class %s", command.c_str(), QUARROW_ACTIVITY_CLASS);
+        engine::logWarning("SDK_Call %s: no class %s", command.c_str(), QUARROW_ACTIVITY_CLASS);
         return {};
     }
     const auto activityClassRef = static_cast<jclass>(activity.object);
     const jmethodID method = env->GetStaticMethodID(activityClassRef, kMethodName, kMethodSignature);
     if (clearException(env) || !method) {
-        engine::log("SDK_Call %s: %s has no static %s%s", command.c_str(), QUARROW_ACTIVITY_CLASS,
-                    kMethodName, kMethodSignature);
+        engine::logWarning("SDK_Call %s: %s has no static %s%s", command.c_str(), QUARROW_ACTIVITY_CLASS,
+                           kMethodName, kMethodSignature);
         return {};
     }
     // Empty texts go as empty Java strings, never as null.
     const LocalRef javaCommand(env, env->NewStringUTF(command.c_str()));
     const LocalRef javaArgument(env, env->NewStringUTF(argument.c_str()));
     if (clearException(env) || !javaCommand.object || !javaArgument.object) {
-        engine::log("SDK_Call %s: could not make the Java strings", command.c_str());
+        engine::logWarning("SDK_Call %s: could not make the Java strings", command.c_str());
         return {};
     }
     const LocalRef answer(
         env, env->CallStaticObjectMethod(activityClassRef, method, javaCommand.object, javaArgument.object));
     if (clearException(env)) {
-        engine::log("SDK_Call %s: %s threw", command.c_str(), kMethodName);
+        engine::logWarning("SDK_Call %s: %s threw", command.c_str(), kMethodName);
         return {};
     }
     if (!answer.object) return {};
     const LocalRef stringClass(env, env->FindClass("java/lang/String"));
     if (clearException(env) || !stringClass.object ||
         !env->IsInstanceOf(answer.object, static_cast<jclass>(stringClass.object))) {
-        engine::log("SDK_Call %s: the answer is not a string", command.c_str());
+        engine::logWarning("SDK_Call %s: the answer is not a string", command.c_str());
         return {};
     }
     return utf8(env, static_cast<jstring>(answer.object));

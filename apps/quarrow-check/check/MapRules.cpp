@@ -5,10 +5,14 @@
 #include "check/ColorText.h"
 #include "check/MapModel.h"
 #include "check/Rules.h"
+#include "game/base/EventNames.h"
 
 namespace quarrow_check {
 
 namespace {
+
+// The earth dialog's stages, each opened by its own trigger.
+constexpr int kEarthStages = 7;
 
 const std::vector<std::string>& requiredLayers() {
     static const std::vector<std::string> layers{"background", "cover", "hole", "effect", "role", "rock"};
@@ -16,10 +20,12 @@ const std::vector<std::string>& requiredLayers() {
 }
 
 const std::vector<std::string>& requiredTriggers() {
-    static const std::vector<std::string> triggers{"show profile tip", "show earth btn", "show bomb",
-                                                   "show earth 1", "show earth 2", "show earth 3",
-                                                   "show earth 4", "show earth 5", "show earth 6",
-                                                   "show earth 7"};
+    static const std::vector<std::string> triggers = [] {
+        std::vector<std::string> names{events::kShowProfileTip.name, events::kShowEarthButton.name,
+                                       events::kShowBomb.name};
+        for (int stage = 1; stage <= kEarthStages; ++stage) names.push_back(events::showEarth(stage).name);
+        return names;
+    }();
     return triggers;
 }
 
@@ -227,8 +233,8 @@ void checkTriggersAndSingles(const MapModel& model, Report& report) {
         if (!triggers.count(name)) report.error(kMap, "minItems", "has no trigger \"" + name + "\"");
     }
     int last = -1;
-    for (int n = 1; n <= 7; ++n) {
-        auto it = triggers.find("show earth " + std::to_string(n));
+    for (int n = 1; n <= kEarthStages; ++n) {
+        auto it = triggers.find(events::showEarth(n).name);
         if (it == triggers.end()) continue;
         if (it->second <= last) {
             report.error(kMap, "minItems", "trigger \"" + it->first + "\" must lie deeper than the earth stage before it");

@@ -18,7 +18,8 @@ std::set<std::string, std::less<>>& namesLogged() {
 
 void logReverseIsClone(const char* actionName) {
     if (!namesLogged().insert(actionName).second) return;
-    log("%s::reverse: an absolute action cannot run backwards without knowing its start; "
+    logWarning(
+        "%s::reverse: an absolute action cannot run backwards without knowing its start; "
         "the reverse is a copy that runs forward",
         actionName);
 }

@@ -72,7 +72,7 @@ SdlHost::Options SdlHost::parseArguments(int argc, char** argv, Options options)
             char* end = nullptr;
             const float at = std::strtof(argv[++i], &end);
             if (*end != '\0' || at < 0 || !std::isfinite(at))
-                log("SdlHost: --at needs seconds, got '%s'", argv[i]);
+                logWarning("SdlHost: --at needs seconds, got '%s'", argv[i]);
             else
                 options.screenshotAt = at;
         } else if (arg == "--window" && hasValue) {
@@ -82,7 +82,7 @@ SdlHost::Options SdlHost::parseArguments(int argc, char** argv, Options options)
                 options.windowHeight = h;
                 options.windowSizeGiven = true;
             } else {
-                log("SdlHost: --window needs WIDTHxHEIGHT, got '%s'", argv[i]);
+                logWarning("SdlHost: --window needs WIDTHxHEIGHT, got '%s'", argv[i]);
             }
         } else if (arg == "--gles") {
             options.gles = true;
@@ -98,7 +98,7 @@ SdlHost::SdlHost(const Options& options) : _options(options) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         _noDisplay = true;
         _openError = std::string("no display to open a window on (") + SDL_GetError() + ")";
-        log("SdlHost: %s", _openError.c_str());
+        logError("SdlHost: %s", _openError.c_str());
         return;
     }
     // Without a screen SDL may settle for a driver that draws nowhere; only someone who asked for
@@ -108,7 +108,7 @@ SdlHost::SdlHost(const Options& options) : _options(options) {
     if ((driver == "offscreen" || driver == "dummy") && (asked == nullptr || driver != asked)) {
         _noDisplay = true;
         _openError = "no display to open a window on (only SDL's " + driver + " driver)";
-        log("SdlHost: %s", _openError.c_str());
+        logError("SdlHost: %s", _openError.c_str());
         return;
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -125,7 +125,7 @@ SdlHost::SdlHost(const Options& options) : _options(options) {
                                options.windowWidth, options.windowHeight, flags);
     if (_window == nullptr) {
         _openError = std::string("cannot open a window: ") + SDL_GetError();
-        log("SdlHost: %s", _openError.c_str());
+        logError("SdlHost: %s", _openError.c_str());
         return;
     }
     SDL_SetWindowMinimumSize(_window, options.minimumWidth, options.minimumHeight);
@@ -139,7 +139,7 @@ SdlHost::SdlHost(const Options& options) : _options(options) {
     _context = SDL_GL_CreateContext(_window);
     if (_context == nullptr) {
         _openError = std::string("cannot create a GL context: ") + SDL_GetError();
-        log("SdlHost: %s", _openError.c_str());
+        logError("SdlHost: %s", _openError.c_str());
         return;
     }
     SDL_GL_MakeCurrent(_window, _context);
@@ -193,8 +193,8 @@ void SdlHost::sizeToScreen() {
     const int display = std::max(0, SDL_GetWindowDisplayIndex(_window));
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) {
-        log("SdlHost: the screen's size is unknown (%s); the window keeps %dx%d", SDL_GetError(),
-            _options.windowWidth, _options.windowHeight);
+        logWarning("SdlHost: the screen's size is unknown (%s); the window keeps %dx%d", SDL_GetError(),
+                   _options.windowWidth, _options.windowHeight);
         return;
     }
     int top = 0, left = 0, bottom = 0, right = 0;
@@ -218,7 +218,7 @@ void SdlHost::setIcon() {
     std::string error;
     std::optional<Image> icon = bytes.empty() ? std::nullopt : Image::decodePng(bytes, error);
     if (!icon) {
-        log("SdlHost: no window icon from '%s' %s", _options.iconFile.c_str(), error.c_str());
+        logWarning("SdlHost: no window icon from '%s' %s", _options.iconFile.c_str(), error.c_str());
         return;
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon->pixels.data(), icon->width, icon->height,
@@ -289,7 +289,7 @@ void SdlHost::toggleFullscreen() {
     const bool leaving = isFullscreen();
     if (!leaving) SDL_GetWindowSize(_window, &_windowedSize.width, &_windowedSize.height);
     if (SDL_SetWindowFullscreen(_window, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-        log("SdlHost: cannot switch fullscreen: %s", SDL_GetError());
+        logWarning("SdlHost: cannot switch fullscreen: %s", SDL_GetError());
         return;
     }
     // Without a window manager nobody gives the window its old size back.
@@ -424,7 +424,7 @@ Image SdlHost::capture() const { return _renderer ? _renderer->readPixels() : Im
 
 int SdlHost::run(Scene* scene) {
     if (!isOpen()) {
-        log("SdlHost: no window to run in");
+        logError("SdlHost: no window to run in");
         return 1;
     }
     Director::getInstance()->runWithScene(scene);
@@ -456,12 +456,12 @@ int SdlHost::runScreenshot() {
     const Image image = capture();
     const Data png = image.encodePng();
     if (png.empty() || !FileUtils::getInstance()->writeDataToFile(png, _options.screenshotFile)) {
-        log("SdlHost: cannot write the screenshot '%s'", _options.screenshotFile.c_str());
+        logWarning("SdlHost: cannot write the screenshot '%s'", _options.screenshotFile.c_str());
         return 1;
     }
     const RenderStats& stats = _renderer->lastFrameStats();
-    log("SdlHost: wrote %dx%d screenshot '%s' at %.3f s (%d draw calls in %d batches)", image.width,
-        image.height, _options.screenshotFile.c_str(), (frames - 1) * dt, stats.drawCalls, stats.batches);
+    logInfo("SdlHost: wrote %dx%d screenshot '%s' at %.3f s (%d draw calls in %d batches)", image.width,
+            image.height, _options.screenshotFile.c_str(), (frames - 1) * dt, stats.drawCalls, stats.batches);
     return 0;
 }
 
@@ -470,7 +470,7 @@ void SdlHost::stopTextInput() { SDL_StopTextInput(); }
 
 bool SdlHost::setClipboardText(const std::string& text) {
     if (SDL_SetClipboardText(text.c_str()) == 0) return true;
-    log("SdlHost: cannot set the clipboard: %s", SDL_GetError());
+    logWarning("SdlHost: cannot set the clipboard: %s", SDL_GetError());
     return false;
 }
 

@@ -43,7 +43,7 @@ const std::string& CanvasTextRasterizer::familyOf(const std::string& path) {
     if (auto found = _families.find(path); found != _families.end()) return found->second;
     const std::string family = "engine-font-" + std::to_string(_families.size());
     const bool loaded = engine_web_load_font(family.c_str(), path.c_str()) != 0;
-    if (!loaded) log("text: cannot read font %s", path.c_str());
+    if (!loaded) logWarning("text: cannot read font %s", path.c_str());
     return _families.emplace(path, loaded ? family : std::string()).first->second;
 }
 

@@ -64,7 +64,8 @@ std::optional<Image> Image::decodePng(std::span<const std::uint8_t> bytes, std::
     return image;
 }
 
-Data Image::encodePng() const {
+// stb has one compression: both ask for it.
+Data Image::encodePng(PngCompression) const {
     if (empty() || pixels.size() != static_cast<std::size_t>(width) * height * 4) return {};
     Data out;
     const auto append = [](void* context, void* data, int size) {

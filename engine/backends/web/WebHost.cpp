@@ -132,7 +132,7 @@ WebHost::WebHost(const Options& options) : _options(options) {
     attributes.minorVersion = 0;
     _context = emscripten_webgl_create_context(_options.canvas.c_str(), &attributes);
     if (_context <= 0) {
-        log("WebHost: no WebGL on '%s' (error %d)", _options.canvas.c_str(), static_cast<int>(_context));
+        logError("WebHost: no WebGL on '%s' (error %d)", _options.canvas.c_str(), static_cast<int>(_context));
         return;
     }
     emscripten_webgl_make_context_current(_context);

@@ -65,7 +65,7 @@ void start(const HttpRequest& request, std::shared_ptr<const std::atomic<bool>> 
     attributes.userData = new Pending{request.url, request.tag, std::move(abort), std::move(done)};
     if (emscripten_fetch(&attributes, request.url.c_str()) == nullptr) {
         std::shared_ptr<Pending> pending(static_cast<Pending*>(attributes.userData));
-        log("HttpClient: the browser refused to fetch '%s'", request.url.c_str());
+        logWarning("HttpClient: the browser refused to fetch '%s'", request.url.c_str());
         // Answered like any failed transfer, in a later frame.
         Director::getInstance()->getScheduler()->performFunctionInMainThread([pending] {
             if (*pending->abort) return;

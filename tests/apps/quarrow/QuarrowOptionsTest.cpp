@@ -52,6 +52,10 @@ TEST(QuarrowOptions, ReadsEveryFlag) {
              EXPECT_EQ(o.screenshotFile, "shot.png");
              EXPECT_FLOAT_EQ(o.screenshotAt, 2.5f);
          }},
+        {{"--log-level", "debug"},
+         [](const QuarrowOptions& o) { EXPECT_EQ(o.logLevel, engine::LogLevel::debug); }},
+        {{"--log-level=error"},
+         [](const QuarrowOptions& o) { EXPECT_EQ(o.logLevel, engine::LogLevel::error); }},
         {{"-h"}, [](const QuarrowOptions& o) { EXPECT_TRUE(o.help); }},
     };
     for (const Case& c : cases) {
@@ -90,6 +94,7 @@ TEST(QuarrowOptions, RefusesWhatItCannotHonour) {
         {{"--at", "-1"}, "--at needs seconds"},
         {{"--at", "2s"}, "--at needs seconds"},
         {{"--developer=yes"}, "--developer takes no value"},
+        {{"--log-level", "verbose"}, "--log-level needs debug, info, warning or error, got \"verbose\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front());

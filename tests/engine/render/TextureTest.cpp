@@ -15,12 +15,28 @@ TEST(ImageTest, PngRoundTripKeepsEveryChannel) {
     Image image(3, 2);
     image.setPixel(0, 0, {255, 0, 0, 255});
     image.setPixel(2, 1, {10, 20, 30, 40});
+    for (const auto compression : {Image::PngCompression::Small, Image::PngCompression::Fast}) {
+        std::string error;
+        const auto decoded = Image::decodePng(image.encodePng(compression), error);
+        ASSERT_TRUE(decoded) << error;
+        EXPECT_EQ(decoded->width, 3);
+        EXPECT_EQ(decoded->height, 2);
+        EXPECT_EQ(decoded->pixels, image.pixels);
+    }
+}
+
+TEST(ImageTest, APictureLargerThanItsFirstGuessStillEncodesWhole) {
+    // Noise does not compress: the file is as large as a PNG of it can be.
+    Image noise(64, 48);
+    std::uint32_t state = 12345;
+    for (std::uint8_t& byte : noise.pixels) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
     std::string error;
-    const auto decoded = Image::decodePng(image.encodePng(), error);
+    const auto decoded = Image::decodePng(noise.encodePng(), error);
     ASSERT_TRUE(decoded) << error;
-    EXPECT_EQ(decoded->width, 3);
-    EXPECT_EQ(decoded->height, 2);
-    EXPECT_EQ(decoded->pixels, image.pixels);
+    EXPECT_EQ(decoded->pixels, noise.pixels);
 }
 
 TEST(ImageTest, DataThatIsNoPngIsRefusedWithAReason) {

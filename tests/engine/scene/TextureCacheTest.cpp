@@ -44,6 +44,45 @@ TEST_F(TextureCacheTest, RemoveUnusedKeepsTexturesSomebodyHolds) {
     EXPECT_EQ(cache->getTextureForKey("dropped.png"), nullptr);
 }
 
+TEST_F(TextureCacheTest, PicturesFromFilesComeBackFromTheirFileAfterARelease) {
+    writePicture("sync.png", 3, 2, {10, 20, 30, 255});
+    writePicture("async.png", 2, 3, {40, 50, 60, 255});
+    Texture2D* async = nullptr;
+    cache->addImageAsync("async.png", [&](Texture2D* texture) { async = texture; });
+    ASSERT_TRUE(stepUntil([&] { return async != nullptr; }));
+    for (Texture2D* texture : {cache->addImage("sync.png"), async}) {
+        ASSERT_NE(texture, nullptr);
+        const Color4B first = texture->getPixel(0, 0);
+        texture->releasePixelsAfterUpload();
+        EXPECT_FALSE(texture->hasPixelsInMemory());
+        EXPECT_EQ(texture->getPixel(0, 0), first);
+        EXPECT_TRUE(texture->hasPixelsInMemory());
+    }
+    // Pictures made in memory have nothing to read back from.
+    const RefPtr<Texture2D> made(Texture2D::createWithImage(Image(2, 2, {1, 2, 3, 255})));
+    cache->addTexture("made", made.get());
+    made->releasePixelsAfterUpload();
+    EXPECT_TRUE(made->hasPixelsInMemory());
+}
+
+TEST_F(TextureCacheTest, PicturesDecodedAheadAreTheOnesALoadWouldMake) {
+    testsupport::LogCapture log;
+    writePicture("ahead.png", 5, 4, {30, 60, 90, 128});
+    writeFile("broken.png", "not a picture");
+    cache->prefetchImages({"ahead.png", "broken.png", "missing.png", "ahead.png"});
+    Texture2D* ahead = cache->addImage("ahead.png");
+    ASSERT_NE(ahead, nullptr);
+    const RefPtr<Texture2D> direct(Texture2D::createWithImage(*Image::load("ahead.png")));
+    EXPECT_EQ(ahead->getData(), direct->getData());
+    EXPECT_EQ(ahead->getPixelFormat(), direct->getPixelFormat());
+    EXPECT_EQ(cache->addImage("ahead.png"), ahead);
+    // What cannot be decoded ahead fails (and says so) when it is loaded.
+    EXPECT_EQ(cache->addImage("broken.png"), nullptr);
+    EXPECT_EQ(cache->addImage("missing.png"), nullptr);
+    EXPECT_TRUE(log.contains("broken.png"));
+    EXPECT_TRUE(log.contains("missing.png"));
+}
+
 TEST_F(TextureCacheTest, AsyncLoadsCompleteOnTheMainThreadAndShareOneDecode) {
     writePicture("async.png", 7, 2);
     const std::thread::id mainThread = std::this_thread::get_id();

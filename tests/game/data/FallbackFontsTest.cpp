@@ -5,6 +5,7 @@
 
 #include "engine/text/FontFallback.h"
 #include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/FallbackFonts.h"
 #include "game/data/I18N.h"
 #include "tests/game/data/DataTestSupport.h"
@@ -75,7 +76,7 @@ TEST_F(FallbackFontsChainTest, AChangeOfLanguageSwitchesTheFacesBeforeTheTextsHe
 
     std::string leadingWhenAnnounced;
     RapidEventManager::getInstance()->addEventListener(
-        I18N::kLanguageChangeEvent, RapidEventListener::create(this, [&](RapidEvent*) {
+        events::kLanguageChange.name, RapidEventListener::create(this, [&](RapidEvent*) {
             leadingWhenAnnounced = engine::fontFallbackChain().front();
         }));
     i18n->setLanguageType("ko");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/DeviceLanguage.h"
 #include "game/data/I18N.h"
 #include "game/data/UserData.h"
@@ -144,7 +145,7 @@ TEST_F(I18NTest, ChangingTheLanguageStoresItThenAnnouncesItOnce) {
     std::vector<std::string> seenAtAnnouncement;
     const int owner = 0;
     RapidEventManager::getInstance()->addEventListener(
-        I18N::kLanguageChangeEvent, RapidEventListener::create(&owner, [&](RapidEvent*) {
+        events::kLanguageChange.name, RapidEventListener::create(&owner, [&](RapidEvent*) {
             seenAtAnnouncement.push_back(storedLanguageChoice() + "/" + I18N::getString("dig"));
         }));
 

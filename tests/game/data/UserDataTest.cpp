@@ -17,6 +17,7 @@
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/base/Director.h"
 #include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/ScrambledStorage.h"
 #include "game/data/UserData.h"
 #include "game/data/UserDataCodec.h"
@@ -241,14 +242,14 @@ TEST_F(UserDataTest, SavesThatStartToFailAreAnnouncedOnceAndSoIsTheFirstThatWork
         frames();
     }
     EXPECT_TRUE(userData().getSaveFailing());
-    EXPECT_EQ(sent, std::vector<std::string>{UserData::kSaveFailedEvent});
+    EXPECT_EQ(sent, std::vector<std::string>{events::kSaveFailed.name});
     EXPECT_EQ(saved()["IntByTag"]["totalTouch"], rapidjson::Value(1 ^ ('t' + 10))) << "the old copy stays";
 
     diskFull = false;
     userData().setIntByTag("totalTouch", 5);
     for (int frame = 0; frame < 3; ++frame) frames();
     EXPECT_FALSE(userData().getSaveFailing());
-    EXPECT_EQ(sent, (std::vector<std::string>{UserData::kSaveFailedEvent, UserData::kSaveRecoveredEvent}));
+    EXPECT_EQ(sent, (std::vector<std::string>{events::kSaveFailed.name, events::kSaveRecovered.name}));
     EXPECT_EQ(saved()["IntByTag"]["totalTouch"], rapidjson::Value(5 ^ ('t' + 10)));
     RapidEventManager::getInstance()->setSendObserver(previous);
 }
@@ -449,7 +450,7 @@ TEST_F(UserDataTest, AFailedSaveIsTriedEveryFrameUntilItWorksAndEachRunIsToldOnc
     });
     std::vector<std::string> told;
     const auto previous = RapidEventManager::getInstance()->setSendObserver([&told](const RapidEvent& event) {
-        if (event.name == UserData::kSaveFailedEvent || event.name == UserData::kSaveRecoveredEvent)
+        if (event.name == events::kSaveFailed.name || event.name == events::kSaveRecovered.name)
             told.push_back(event.name);
     });
     userData().setIntByTag("position", 5);

@@ -7,6 +7,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TimelineAction.h"
+#include "game/base/TypedEvents.h"
 #include "game/dialogs/BombDialog.h"
 #include "game/dialogs/DialogNodes.h"
 #include "tests/game/dialogs/DialogTestSupport.h"
@@ -94,7 +95,7 @@ TEST_F(BombDialogTest, AtTheLastLevelOnlyTheCurrentCardShowsCentred) {
 }
 
 TEST_F(BombDialogTest, TheFirstBombIsFreeAndItsHintGoesAway) {
-    dialog_test::EventRecorder recorder({BombDialog::kHideHintEvent});
+    dialog_test::EventRecorder recorder({events::kHideUseBombTip.name});
     BombDialog* dialog = openBombs();
     ASSERT_NE(dialog->getUiContainer()->findDescendantByName("btn_use_bomb"), nullptr);
     const auto hints = [&] {
@@ -151,7 +152,7 @@ TEST_F(BombDialogTest, LaterBombsCostAVideoWatchedToTheEnd) {
             host.stepSeconds(0.5f);
             EXPECT_TRUE(inScene(dialog)) << "the engine stands still while the video plays";
             RapidEventManager::getInstance()->sendEvent(
-                RapidEvent::create(BombDialog::kVideoClosedEvent, c.result));
+                RapidEvent::create(events::kVideoAdClosed.name, c.result));
             EXPECT_FALSE(engine::Director::getInstance()->isPaused());
         }
         EXPECT_EQ(useCount(), c.uses);
@@ -159,7 +160,7 @@ TEST_F(BombDialogTest, LaterBombsCostAVideoWatchedToTheEnd) {
         EXPECT_FALSE(inScene(dialog));
         // The use button works once: a late video callback after the dialog left changes nothing.
         RapidEventManager::getInstance()->sendEvent(
-            RapidEvent::create(BombDialog::kVideoClosedEvent, "completed"));
+            RapidEvent::create(events::kVideoAdClosed.name, "completed"));
         EXPECT_EQ(useCount(), c.uses);
     }
 }

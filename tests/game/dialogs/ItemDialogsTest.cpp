@@ -4,15 +4,16 @@
 #include "engine/scene/TextureCache.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TimelineAction.h"
+#include "game/base/TypedEvents.h"
 #include "game/dialogs/BuffDialog.h"
-#include "game/props/BuffIcon.h"
 #include "game/dialogs/DialogNodes.h"
 #include "game/dialogs/FileDialog.h"
 #include "game/dialogs/GiftDialogs.h"
 #include "game/dialogs/PropDialog.h"
-#include "game/props/PropTip.h"
 #include "game/dialogs/WisdomDialog.h"
+#include "game/props/BuffIcon.h"
 #include "game/props/Prop.h"
+#include "game/props/PropTip.h"
 #include "tests/game/dialogs/DialogTestSupport.h"
 
 namespace {
@@ -191,7 +192,7 @@ TEST_F(ItemDialogsTest, ATooldialogTellsAboutChargingUntilThePlayerHasDoneIt) {
     for (const Case& c : {Case{false, 1u}, Case{true, 0u}}) {
         SCOPED_TRACE(c.learnt);
         UserData::getInstance()->setBoolByTag(PropDialog::kFirstTouchForUpdateKey, c.learnt);
-        dialog_test::EventRecorder recorder({PropDialog::kShowTouchTipEvent});
+        dialog_test::EventRecorder recorder({events::kShowTouchTip.name});
         PropDialog* dialog = open(PropDialog::create());
         dialog->setProp("lv2");
         host.step(1);

@@ -9,6 +9,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/Text.h"
+#include "game/base/TypedEvents.h"
 #include "game/data/I18N.h"
 #include "game/data/UserData.h"
 #include "game/dialogs/DialogNodes.h"
@@ -171,7 +172,7 @@ TEST_F(RankDialogTest, AnUnreachableServerSaysSoAndTheNextOpeningTriesAgain) {
     RankDialog* dialog = openRank();
     ASSERT_NE(dialog, nullptr);
     RapidEventManager::getInstance()->sendEvent(
-        RapidEvent::create(NetWorkHelper::kRequestFailedEvent, std::string("depth rank update top 100")));
+        RapidEvent::create(events::kHttpRequestFailed.name, std::string("depth rank update top 100")));
     EXPECT_EQ(rowsOf(dialog), std::vector<std::string>(RankDialog::kRowCount, "<hidden>"));
     auto* message = dynamic_cast<engine::Label*>(
         dialog->getUiContainer()->findDescendantByName(RankDialog::kMessageName));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/base/RapidEventManager.h"
+#include "game/base/TypedEvents.h"
 #include "game/online/NetWorkHelper.h"
 #include "support/LoopbackHttpServer.h"
 #include "tests/engine/network/support/StepUntil.h"
@@ -79,8 +80,7 @@ TEST_F(NetWorkHelperTest, ASuccessfulReplyIsAnEventNamedByTheTagWithTheBody) {
         std::vector<std::string> bodies;
         std::vector<std::string> failed;
         RapidEventManager::getInstance()->addEventListener(
-            NetWorkHelper::kRequestFailedEvent,
-            RapidEventListener::create(this, [&failed](RapidEvent* event) {
+            events::kHttpRequestFailed.name, RapidEventListener::create(this, [&failed](RapidEvent* event) {
                 ASSERT_EQ(event->data.size(), 1u);
                 failed.push_back(event->data[0].stringValue);
             }));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/base/EventNames.h"
 #include "tests/game/props/PropsTestSupport.h"
 
 namespace {
@@ -10,8 +11,8 @@ using props_test::EventCounter;
 using props_test::PropsTest;
 using Events = std::vector<std::string>;
 
-constexpr const char* kToolChange = PropControlor::kBasePropChangeEvent;
-constexpr const char* kBuffChange = PropControlor::kBuffChangeEvent;
+constexpr const char* kToolChange = events::kBasePropChange.name;
+constexpr const char* kBuffChange = events::kBuffChange.name;
 
 TEST_F(PropsTest, AToolIsReadFromItsConfiguration) {
     startPlay();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/Label.h"
+#include "game/base/TypedEvents.h"
 #include "game/ui/SaveFailedNotice.h"
 #include "tests/game/scene/SceneTestSupport.h"
 
@@ -21,7 +22,7 @@ protected:
                 return !diskFull && files().writeDataToFile(bytes, path, reason);
             });
         previousObserver = RapidEventManager::getInstance()->setSendObserver([this](const RapidEvent& event) {
-            if (event.name == UserData::kSaveFailedEvent || event.name == UserData::kSaveRecoveredEvent)
+            if (event.name == events::kSaveFailed.name || event.name == events::kSaveRecovered.name)
                 saveEvents.push_back(event.name);
         });
     }
@@ -81,7 +82,7 @@ TEST_F(SaveNoticeTest, OneNoticeWhileSavesFailThenItGoes) {
     EXPECT_TRUE(notice->isShowing());
     EXPECT_TRUE(notice->isVisible());
     EXPECT_EQ(shownText(notice), "Progress not saved. Still trying.");
-    EXPECT_EQ(saveEvents, std::vector<std::string>{UserData::kSaveFailedEvent});
+    EXPECT_EQ(saveEvents, std::vector<std::string>{events::kSaveFailed.name});
     EXPECT_EQ(notices().size(), 1u);
     EXPECT_TRUE(game->getRunning());
     EXPECT_GT(map().getDigPosition(), depthBefore) << "play goes on under the notice";
@@ -91,8 +92,7 @@ TEST_F(SaveNoticeTest, OneNoticeWhileSavesFailThenItGoes) {
     EXPECT_FALSE(notice->isShowing());
     host.step(60);
     EXPECT_FALSE(notice->isVisible());
-    EXPECT_EQ(saveEvents,
-              (std::vector<std::string>{UserData::kSaveFailedEvent, UserData::kSaveRecoveredEvent}));
+    EXPECT_EQ(saveEvents, (std::vector<std::string>{events::kSaveFailed.name, events::kSaveRecovered.name}));
     // What was not saved is saved now.
     JsonManager::deleteInstance();
     UserData::destroyInstance();
