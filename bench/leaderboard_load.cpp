@@ -5,15 +5,19 @@
 // queueing). Prints requests per second and p50/p99 latency per kind as Markdown tables (and
 // CSV for bench/plot_leaderboard.py), and checks the budget: p99 under 10 ms on Redis at the
 // largest board, and no kind costing more than twice at the largest board what it costs at the
-// smallest. Exit status 1 when a request was lost or wrong, 2 when over budget.
+// smallest. Beside the times, the CPU each request costs under load, in this server and in
+// Redis: figures that the machine's other work does not inflate the way it inflates waiting.
+// Exit status 1 when a request was lost or wrong, 2 when over budget.
 //
 // usage: bench_leaderboard [--sizes 1000,10000,100000,1000000] [--requests PER_CLIENT] [--loops N]
-//                          [--stores sqlite,redis,cluster] [--csv FILE]
+//                          [--stores sqlite,redis,cluster] [--kinds upload,top,standing] [--csv FILE]
 #include <arpa/inet.h>
+#include <hiredis/hiredis.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -58,6 +63,8 @@ struct Options {
     // The server's event loops.
     int loops = 8;
     std::vector<std::string> stores{"sqlite", "redis", "cluster"};
+    // Fewer kinds make a profile of one of them.
+    std::vector<std::string> kinds{"upload", "top", "standing"};
     std::string csv;
 };
 
@@ -78,7 +85,46 @@ struct Figures {
     int failed = 0;
     // One client alone: what a request costs without waiting for others.
     double aloneP50 = 0;
+    // CPU per request under the 64 clients, in microseconds: the server's threads (the process
+    // without its load clients) and every Redis node together.
+    double serverCpuUs = 0;
+    double redisCpuUs = 0;
 };
+
+double processCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The calling thread's: the load clients run on it.
+double threadCpuSeconds() {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+}
+
+// What the Redis nodes have used so far, user and system, from their INFO.
+double redisCpuSeconds(const std::vector<int>& ports) {
+    double seconds = 0;
+    for (const int port : ports) {
+        redisContext* context = redisConnect("127.0.0.1", port);
+        auto* reply =
+            context && !context->err ? static_cast<redisReply*>(redisCommand(context, "INFO cpu")) : nullptr;
+        if (reply && reply->type == REDIS_REPLY_STRING) {
+            const std::string info(reply->str, reply->len);
+            for (const char* field : {"used_cpu_sys:", "used_cpu_user:"}) {
+                const auto at = info.find(field);
+                if (at != std::string::npos)
+                    seconds += std::strtod(info.c_str() + at + std::strlen(field), nullptr);
+            }
+        }
+        if (reply) freeReplyObject(reply);
+        if (context) redisFree(context);
+    }
+    return seconds;
+}
 
 enum class Kind { Upload, Top, Standing };
 constexpr Kind kKinds[] = {Kind::Upload, Kind::Top, Kind::Standing};
@@ -223,7 +269,8 @@ private:
     std::vector<Connection> _connections;
 };
 
-Figures measure(int port, Kind kind, int players, int clientCount, int requestsPerClient) {
+Figures measure(int port, Kind kind, int players, int clientCount, int requestsPerClient,
+                const std::vector<int>& redisPorts = {}) {
     // The requests are made before the clock starts: the cipher is the client's cost, not the server's.
     std::vector<std::vector<std::string>> requests(static_cast<std::size_t>(clientCount));
     std::mt19937 random(7);
@@ -235,16 +282,24 @@ Figures measure(int port, Kind kind, int players, int clientCount, int requestsP
                            " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     LoadClients clients(port, clientCount);
     int failed = 0;
+    const double redisBefore = redisCpuSeconds(redisPorts);
+    const double serverBefore = processCpuSeconds() - threadCpuSeconds();
     const auto start = Clock::now();
     std::vector<double> latencies = clients.run(requests, failed);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double serverCpu = processCpuSeconds() - threadCpuSeconds() - serverBefore;
+    const double redisCpu = redisCpuSeconds(redisPorts) - redisBefore;
     std::sort(latencies.begin(), latencies.end());
     auto percentile = [&](double p) {
         return latencies.empty() ? 0.0
                                  : latencies[std::min(latencies.size() - 1,
                                                       static_cast<std::size_t>(p * latencies.size()))];
     };
-    return {latencies.size() / seconds, percentile(0.50), percentile(0.99), failed};
+    const double answered = std::max<double>(1, static_cast<double>(latencies.size()));
+    Figures figures{latencies.size() / seconds, percentile(0.50), percentile(0.99), failed};
+    figures.serverCpuUs = serverCpu / answered * 1e6;
+    figures.redisCpuUs = redisCpu / answered * 1e6;
+    return figures;
 }
 
 Options parse(int argc, char** argv) {
@@ -260,6 +315,7 @@ Options parse(int argc, char** argv) {
         if (name == "--requests") options.requestsPerClient = std::stoi(value);
         if (name == "--loops") options.loops = std::stoi(value);
         if (name == "--stores") options.stores = listOf(value);
+        if (name == "--kinds") options.kinds = listOf(value);
         if (name == "--csv") options.csv = value;
     }
     return options;
@@ -282,13 +338,17 @@ int main(int argc, char** argv) {
     http.limits.maxRequestsPerConnection = 1'000'000'000;
 
     std::printf(
-        "| store | players | kind | requests/s (64 clients) | p50 ms | p99 ms | one client alone: p50 ms |\n"
-        "|---|---:|---|---:|---:|---:|---:|\n");
+        "| store | players | kind | requests/s (64 clients) | p50 ms | p99 ms | one client alone: p50 ms | "
+        "CPU µs/request: server | Redis |\n"
+        "|---|---:|---|---:|---:|---:|---:|---:|---:|\n");
     std::fflush(stdout);
     // (store, kind) -> figures per board size.
     std::map<std::pair<std::string, Kind>, std::map<int, Figures>> results;
     std::FILE* csv = options.csv.empty() ? nullptr : std::fopen(options.csv.c_str(), "w");
-    if (csv) std::fputs("store,players,kind,requests_per_second,p50_ms,p99_ms,alone_p50_ms\n", csv);
+    if (csv)
+        std::fputs(
+            "store,players,kind,requests_per_second,p50_ms,p99_ms,alone_p50_ms,server_cpu_us,redis_cpu_us\n",
+            csv);
     bool lost = false;
     for (const std::string& name : options.stores) {
         std::unique_ptr<leaderboard::testing::RedisProcesses> redis;
@@ -318,7 +378,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: %d players in %.1f s\n", name.c_str(), players,
                          std::chrono::duration<double>(Clock::now() - fillStart).count());
             for (const Kind kind : kKinds) {
-                Figures figures = measure(port, kind, players, kClients, options.requestsPerClient);
+                const std::string asked = kind == Kind::Top ? "top" : nameOf(kind);
+                if (std::find(options.kinds.begin(), options.kinds.end(), asked) == options.kinds.end()) continue;
+                Figures figures = measure(port, kind, players, kClients, options.requestsPerClient,
+                                          redis ? redis->ports() : std::vector<int>{});
                 // The least of five, as the machine's other work only ever adds to a cost.
                 figures.aloneP50 = 1e9;
                 for (int round = 0; round < 5; ++round) {
@@ -329,10 +392,14 @@ int main(int argc, char** argv) {
                 lost = lost || figures.failed > 0;
                 results[{name, kind}][players] = figures;
                 if (csv)
-                    std::fprintf(csv, "%s,%d,%s,%.0f,%.3f,%.3f,%.4f\n", name.c_str(), players, nameOf(kind),
-                                 figures.perSecond, figures.p50, figures.p99, figures.aloneP50);
-                std::printf("| %s | %d | %s | %.0f | %.2f | %.2f | %.3f |%s\n", name.c_str(), players,
-                            nameOf(kind), figures.perSecond, figures.p50, figures.p99, figures.aloneP50,
+                    std::fprintf(csv, "%s,%d,%s,%.0f,%.3f,%.3f,%.4f,%.1f,%.1f\n", name.c_str(), players,
+                                 nameOf(kind), figures.perSecond, figures.p50, figures.p99, figures.aloneP50,
+                                 figures.serverCpuUs, figures.redisCpuUs);
+                char redisCpu[32] = "–";
+                if (redis) std::snprintf(redisCpu, sizeof redisCpu, "%.1f", figures.redisCpuUs);
+                std::printf("| %s | %d | %s | %.0f | %.2f | %.2f | %.3f | %.1f | %s |%s\n", name.c_str(),
+                            players, nameOf(kind), figures.perSecond, figures.p50, figures.p99,
+                            figures.aloneP50, figures.serverCpuUs, redisCpu,
                             figures.failed ? (" " + std::to_string(figures.failed) + " failed").c_str() : "");
                 std::fflush(stdout);
             }

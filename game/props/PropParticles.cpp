@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "game/base/StandIn.h"
 #include "game/nodes/ViewPictures.h"
 
 namespace {
@@ -16,19 +17,10 @@ public:
     }
 };
 
-std::unique_ptr<PropParticles>& standIn() {
-    static std::unique_ptr<PropParticles> particles;
-    return particles;
-}
-
 }  // namespace
 
-PropParticles& PropParticles::get() {
-    if (const auto& replaced = standIn()) return *replaced;
-    static EngineParticles game;
-    return game;
-}
+PropParticles& PropParticles::get() { return standInOr<PropParticles, EngineParticles>(); }
 
 std::unique_ptr<PropParticles> PropParticles::replace(std::unique_ptr<PropParticles> particles) {
-    return std::exchange(standIn(), std::move(particles));
+    return replaceStandIn(std::move(particles));
 }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "game/base/StandIn.h"
 #include "game/world/DigWorld.h"
 
 namespace {
@@ -15,19 +16,10 @@ public:
     void stopMusic() override { DigWorld::hooks().stopMusic(false); }
 };
 
-std::unique_ptr<PropSound>& standIn() {
-    static std::unique_ptr<PropSound> sound;
-    return sound;
-}
-
 }  // namespace
 
-PropSound& PropSound::get() {
-    if (const auto& replaced = standIn()) return *replaced;
-    static WorldHookSound game;
-    return game;
-}
+PropSound& PropSound::get() { return standInOr<PropSound, WorldHookSound>(); }
 
 std::unique_ptr<PropSound> PropSound::replace(std::unique_ptr<PropSound> sound) {
-    return std::exchange(standIn(), std::move(sound));
+    return replaceStandIn(std::move(sound));
 }

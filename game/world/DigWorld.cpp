@@ -4,6 +4,7 @@
 
 #include "game/audio/Music.h"
 #include "game/audio/Sound.h"
+#include "game/base/StandIn.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapControlor.h"
 
@@ -23,32 +24,22 @@ public:
     engine::Node* getMapView() override { return gameControlor().getMapView(); }
 };
 
-std::unique_ptr<DigWorld>& standIn() {
-    static std::unique_ptr<DigWorld> world;
-    return world;
-}
-
 }  // namespace
 
-DigWorld& DigWorld::get() {
-    if (const auto& replaced = standIn()) return *replaced;
-    static GameWorld game;
-    return game;
-}
+DigWorld& DigWorld::get() { return standInOr<DigWorld, GameWorld>(); }
 
 std::unique_ptr<DigWorld> DigWorld::replace(std::unique_ptr<DigWorld> world) {
-    return std::exchange(standIn(), std::move(world));
+    return replaceStandIn(std::move(world));
 }
 
 WorldHooks& DigWorld::hooks() {
     static WorldHooks hooks{
         .openGiftDialog = {},
-        .audio =
-            {
-                .playSound = [](const std::string& name) { Sound::play(name, false); },
-                .playMusic = [](const std::string& name, bool loop) { Music::play(name, loop); },
-                .stopMusic = [](bool release) { Music::stop(release); },
-            },
+        .audio = {
+            .playSound = [](const std::string& name) { Sound::play(name, false); },
+            .playMusic = [](const std::string& name, bool loop) { Music::play(name, loop); },
+            .stopMusic = [](bool release) { Music::stop(release); },
+        },
         .peers = std::make_shared<WorldPeers>(),
         .views = {},
     };

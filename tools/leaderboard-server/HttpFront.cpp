@@ -5,7 +5,6 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/epoll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,6 +26,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kSweepMilliseconds = 50;
 // While accept() fails for want of descriptors, new connections wait in the backlog this long.
 constexpr auto kAcceptPause = std::chrono::milliseconds(100);
+// Connections one loop accepts in one turn before it serves its others again.
+constexpr int kAcceptsPerTurn = 64;
 
 std::string addressOf(const sockaddr_storage& address) {
     char text[INET6_ADDRSTRLEN] = "";
@@ -77,13 +78,15 @@ int listenOn(const std::string& address, int port, int backlog, std::string& err
 
 }  // namespace
 
-// What the loops share: the handler, the limits, the listening socket and the count of
-// connections per client address (a client's connections may land on different loops).
+// What the loops share: the handler factory, the limits, the listening socket, the loops (a
+// connection may be handed to another one) and the count of connections per client address (a
+// client's connections may land on different loops).
 struct HttpFront::Shared {
-    HttpHandler handler;
+    HandlerFactory handlers;
     HttpLimits limits;
     int listener = -1;
     std::atomic<bool> stopping{false};
+    std::vector<Loop*> loops;
 
     std::mutex admissionMutex;
     int connections = 0;
@@ -108,43 +111,56 @@ struct HttpFront::Shared {
     }
 };
 
-class HttpFront::Loop {
+class HttpFront::Loop : private EventLoop::Watcher {
 public:
     explicit Loop(Shared& shared) : _shared(shared) {}
     ~Loop() {
         stop();
         join();
-        for (int fd : {_epoll, _wake})
-            if (fd >= 0) ::close(fd);
     }
 
-    bool start(std::string& error) {
-        _epoll = epoll_create1(EPOLL_CLOEXEC);
-        _wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        if (_epoll < 0 || _wake < 0) {
-            error = std::string("cannot create an event loop: ") + std::strerror(errno);
-            return false;
-        }
+    void start() {
+        _handler = _shared.handlers(_events);
         watchListener();
-        watch(_wake, EPOLLIN, EPOLL_CTL_ADD);
+        _events.everyTurn(this, [this](Clock::time_point now) { endTurn(now); });
         _thread = std::thread([this] { run(); });
-        return true;
     }
 
     // Only writes to an eventfd: safe from a signal handler.
-    void stop() {
-        if (_wake >= 0) {
-            const std::uint64_t one = 1;
-            [[maybe_unused]] const auto written = ::write(_wake, &one, sizeof one);
-        }
-    }
+    void stop() { _events.wake(); }
 
     void join() {
         if (_thread.joinable()) _thread.join();
     }
 
+    // Connections this loop has or has been handed; the accepting loop gives each new one to the
+    // loop with the fewest.
+    int load() const { return _load.load(std::memory_order_relaxed); }
+
+    // From another loop's thread: a connection accepted there for this loop to serve.
+    void adopt(int fd, std::string peer) {
+        {
+            std::lock_guard lock(_inboxMutex);
+            _inbox.emplace_back(fd, std::move(peer));
+        }
+        _events.wake();
+    }
+
+    void respond(int fd, std::uint64_t serial, HttpResponse response) {
+        const auto found = _connections.find(fd);
+        if (found == _connections.end()) return;
+        Connection& connection = found->second;
+        if (connection.serial != serial || connection.phase != Phase::Handling) return;
+        ++connection.served;
+        // The last request a connection may make says so in its response.
+        const bool keepAlive = connection.keepAliveAsked && !connection.inputEnded &&
+                               connection.served < _shared.limits.maxRequestsPerConnection;
+        write(fd, connection, serializeResponse(response, keepAlive), keepAlive, Clock::now());
+    }
+
 private:
-    enum class Phase { Reading, Writing };
+    // Reading a request head; waiting for the handler's answer; writing it.
+    enum class Phase { Reading, Handling, Writing };
 
     struct Connection {
         std::string peer;
@@ -154,58 +170,73 @@ private:
         Phase phase = Phase::Reading;
         Clock::time_point deadline;
         int served = 0;
+        // Tells the answer to this request from one to an earlier request on the same descriptor.
+        std::uint64_t serial = 0;
+        bool keepAliveAsked = false;
         bool closeAfterWrite = false;
         // The client has sent all it will (shut down its side): answer, then close.
         bool inputEnded = false;
         // Waiting for room in the socket's send buffer instead of for input.
         bool waitingToWrite = false;
+        // Not reading while the handler works: the client sent its end or more than a head.
+        bool readingPaused = false;
     };
-
-    void watch(int fd, std::uint32_t events, int operation) {
-        epoll_event event{};
-        event.events = events;
-        event.data.fd = fd;
-        epoll_ctl(_epoll, operation, fd, &event);
-    }
 
     // Every loop waits on the one listening socket; EPOLLEXCLUSIVE wakes one of them per
     // connection instead of all.
-    void watchListener() { watch(_shared.listener, EPOLLIN | EPOLLEXCLUSIVE, EPOLL_CTL_ADD); }
+    void watchListener() { _events.watch(_shared.listener, EPOLLIN | EPOLLEXCLUSIVE, *this); }
 
     void run() {
-        epoll_event events[128];
-        auto acceptPausedUntil = Clock::time_point::min();
-        while (!_shared.stopping.load()) {
-            const int count = epoll_wait(_epoll, events, std::size(events), kSweepMilliseconds);
-            const auto now = Clock::now();
-            for (int i = 0; i < count && !_shared.stopping.load(); ++i) {
-                const int fd = events[i].data.fd;
-                if (fd == _wake) continue;
-                if (fd == _shared.listener) {
-                    if (!acceptOne(now)) {
-                        epoll_ctl(_epoll, EPOLL_CTL_DEL, _shared.listener, nullptr);
-                        acceptPausedUntil = now + kAcceptPause;
-                    }
-                } else {
-                    onEvent(fd, events[i].events, now);
-                }
-            }
-            if (acceptPausedUntil != Clock::time_point::min() && now >= acceptPausedUntil) {
-                acceptPausedUntil = Clock::time_point::min();
-                watchListener();
-            }
-            sweep(now);
-        }
+        _events.run(_shared.stopping);
         std::vector<int> open;
         for (const auto& [fd, connection] : _connections) open.push_back(fd);
         for (int fd : open) close(fd);
+        std::lock_guard lock(_inboxMutex);
+        for (const auto& [fd, peer] : _inbox) {
+            _shared.leave(peer);
+            ::close(fd);
+        }
+        _inbox.clear();
     }
 
-    // False when the process is out of descriptors and accepting must pause. Takes one
-    // connection per wake-up: the socket stays readable while more wait, and the next wake-up
-    // goes to a loop that is idle, which spreads connections over the loops.
-    bool acceptOne(Clock::time_point now) {
-        for (;;) {
+    void onReady(int fd, std::uint32_t events) override {
+        const auto now = Clock::now();
+        if (fd == _shared.listener) {
+            if (!acceptSome(now)) {
+                _events.forget(_shared.listener);
+                _events.at(now + kAcceptPause, this, [this] { watchListener(); });
+            }
+            return;
+        }
+        const auto found = _connections.find(fd);
+        if (found == _connections.end()) return;
+        Connection& connection = found->second;
+        if (events & (EPOLLERR | EPOLLHUP)) {
+            close(fd);
+        } else if (connection.phase == Phase::Writing && (events & EPOLLOUT)) {
+            flush(fd, connection, now);
+        } else if (connection.phase != Phase::Writing && (events & (EPOLLIN | EPOLLRDHUP))) {
+            read(fd, connection, now);
+        }
+    }
+
+    void endTurn(Clock::time_point now) {
+        std::vector<std::pair<int, std::string>> handed;
+        {
+            std::lock_guard lock(_inboxMutex);
+            handed.swap(_inbox);
+        }
+        for (auto& [fd, peer] : handed) serve(fd, std::move(peer), now);
+        if (now - _lastSweep >= std::chrono::milliseconds(kSweepMilliseconds)) {
+            _lastSweep = now;
+            sweep(now);
+        }
+    }
+
+    // False when the process is out of descriptors and accepting must pause. Takes what waits,
+    // a bounded number per turn so that a flood of connections does not stall the others.
+    bool acceptSome(Clock::time_point now) {
+        for (int accepted = 0; accepted < kAcceptsPerTurn;) {
             sockaddr_storage address{};
             socklen_t length = sizeof address;
             const int fd = accept4(_shared.listener, reinterpret_cast<sockaddr*>(&address), &length,
@@ -218,6 +249,7 @@ private:
                 }
                 return true;
             }
+            ++accepted;
             // Replies are one write each; Nagle's wait would only delay them.
             setNoDelay(fd);
             std::string peer = addressOf(address);
@@ -229,26 +261,24 @@ private:
                 ::close(fd);
                 continue;
             }
-            Connection& connection = _connections[fd];
-            connection = Connection{};
-            connection.peer = std::move(peer);
-            connection.deadline = now + _shared.limits.requestTimeout;
-            watch(fd, EPOLLIN | EPOLLRDHUP, EPOLL_CTL_ADD);
-            return true;
+            Loop* least = this;
+            for (Loop* loop : _shared.loops)
+                if (loop->load() < least->load()) least = loop;
+            least->_load.fetch_add(1, std::memory_order_relaxed);
+            if (least == this)
+                serve(fd, std::move(peer), now);
+            else
+                least->adopt(fd, std::move(peer));
         }
+        return true;
     }
 
-    void onEvent(int fd, std::uint32_t events, Clock::time_point now) {
-        const auto found = _connections.find(fd);
-        if (found == _connections.end()) return;
-        Connection& connection = found->second;
-        if (events & (EPOLLERR | EPOLLHUP)) {
-            close(fd);
-        } else if (connection.phase == Phase::Writing && (events & EPOLLOUT)) {
-            flush(fd, connection, now);
-        } else if (connection.phase == Phase::Reading && (events & (EPOLLIN | EPOLLRDHUP))) {
-            read(fd, connection, now);
-        }
+    void serve(int fd, std::string peer, Clock::time_point now) {
+        Connection& connection = _connections[fd];
+        connection = Connection{};
+        connection.peer = std::move(peer);
+        connection.deadline = now + _shared.limits.requestTimeout;
+        _events.watch(fd, EPOLLIN | EPOLLRDHUP, *this);
     }
 
     void read(int fd, Connection& connection, Clock::time_point now) {
@@ -266,14 +296,26 @@ private:
                 return;
             }
             // An idle kept-alive connection gets the request time from its first new byte on.
-            if (connection.input.empty())
+            if (connection.input.empty() && connection.phase == Phase::Reading)
                 connection.deadline = std::min(connection.deadline, now + _shared.limits.requestTimeout);
             connection.input.append(chunk, static_cast<std::size_t>(received));
             if (connection.input.size() > _shared.limits.head.maxHeadBytes) break;
+            // A short read took all there was; asking again would only hear EAGAIN, and the
+            // loop wakes again for whatever comes later.
+            if (static_cast<std::size_t>(received) < sizeof chunk) break;
         }
-        answer(fd, connection, now);
+        if (connection.phase == Phase::Reading) {
+            answer(fd, connection, now);
+        } else if (connection.inputEnded || connection.input.size() > _shared.limits.head.maxHeadBytes) {
+            // The next request waits for this one's answer; until then the socket would stay
+            // readable and wake the loop for nothing.
+            _events.change(fd, 0);
+            connection.readingPaused = true;
+        }
     }
 
+    // Hands a whole request head to the handler. The connection may be gone when this returns
+    // (a handler that answers at once may have closed it).
     void answer(int fd, Connection& connection, Clock::time_point now) {
         HeadParse head = parseRequestHead(connection.input, _shared.limits.head);
         if (head.result == HeadParse::Result::Incomplete) {
@@ -287,18 +329,17 @@ private:
         }
         connection.input.erase(0, head.consumed);
         head.request.peer = connection.peer;
-        HttpResponse response;
+        connection.phase = Phase::Handling;
+        connection.serial = ++_serials;
+        connection.keepAliveAsked = head.request.keepAlive;
+        connection.deadline = now + _shared.limits.requestTimeout;
+        const std::uint64_t serial = connection.serial;
         try {
-            response = _shared.handler(head.request);
+            _handler->handle(head.request, Responder(*this, fd, serial));
         } catch (const std::exception& failure) {
             std::fprintf(stderr, "leaderboard: request failed: %s\n", failure.what());
-            response = {500, "application/json", _shared.limits.failureBody, {}};
+            respond(fd, serial, {500, "application/json", _shared.limits.failureBody, {}});
         }
-        ++connection.served;
-        // The last request a connection may make says so in its response.
-        const bool keepAlive = head.request.keepAlive && !connection.inputEnded &&
-                               connection.served < _shared.limits.maxRequestsPerConnection;
-        write(fd, connection, serializeResponse(response, keepAlive), keepAlive, Clock::now());
     }
 
     void write(int fd, Connection& connection, std::string bytes, bool keepAlive, Clock::time_point now) {
@@ -317,7 +358,7 @@ private:
             if (sent < 0) {
                 if (errno == EINTR) continue;
                 if (errno == EAGAIN || errno == EWOULDBLOCK) {
-                    if (!connection.waitingToWrite) watch(fd, EPOLLOUT, EPOLL_CTL_MOD);
+                    if (!connection.waitingToWrite) _events.change(fd, EPOLLOUT);
                     connection.waitingToWrite = true;
                     return;
                 }
@@ -333,8 +374,9 @@ private:
         connection.output.clear();
         connection.phase = Phase::Reading;
         connection.deadline = now + _shared.limits.idleTimeout;
-        if (connection.waitingToWrite) watch(fd, EPOLLIN | EPOLLRDHUP, EPOLL_CTL_MOD);
+        if (connection.waitingToWrite || connection.readingPaused) _events.change(fd, EPOLLIN | EPOLLRDHUP);
         connection.waitingToWrite = false;
+        connection.readingPaused = false;
         // A pipelined request may already be here.
         if (!connection.input.empty()) {
             connection.deadline = now + _shared.limits.requestTimeout;
@@ -354,19 +396,30 @@ private:
         if (found == _connections.end()) return;
         _shared.leave(found->second.peer);
         _connections.erase(found);
-        epoll_ctl(_epoll, EPOLL_CTL_DEL, fd, nullptr);
+        _load.fetch_sub(1, std::memory_order_relaxed);
+        _events.forget(fd);
         ::close(fd);
     }
 
     Shared& _shared;
-    int _epoll = -1;
-    int _wake = -1;
-    std::thread _thread;
+    EventLoop _events;
+    std::unique_ptr<Handler> _handler;
     std::unordered_map<int, Connection> _connections;
+    std::uint64_t _serials = 0;
+    Clock::time_point _lastSweep{};
+    std::atomic<int> _load{0};
+    std::mutex _inboxMutex;
+    std::vector<std::pair<int, std::string>> _inbox;
+    std::thread _thread;
 };
 
-HttpFront::HttpFront(HttpHandler handler, const HttpLimits& limits) : _shared(std::make_unique<Shared>()) {
-    _shared->handler = std::move(handler);
+void HttpFront::Responder::operator()(HttpResponse response) const {
+    _loop->respond(_fd, _serial, std::move(response));
+}
+
+HttpFront::HttpFront(HandlerFactory handlers, const HttpLimits& limits)
+    : _shared(std::make_unique<Shared>()) {
+    _shared->handlers = std::move(handlers);
     _shared->limits = limits;
 }
 
@@ -380,12 +433,17 @@ HttpFront::~HttpFront() {
 int HttpFront::start(const std::string& address, int port, std::string& error) {
     _shared->listener = listenOn(address, port, _shared->limits.backlog, error);
     if (_shared->listener < 0) return -1;
-    for (int i = 0; i < std::max(1, _shared->limits.workers); ++i) {
-        _loops.push_back(std::make_unique<Loop>(*_shared));
-        if (!_loops.back()->start(error)) {
-            stop();
-            return -1;
+    try {
+        // Every loop exists before any runs: the first accepted connection may go to any of them.
+        for (int i = 0; i < std::max(1, _shared->limits.workers); ++i) {
+            _loops.push_back(std::make_unique<Loop>(*_shared));
+            _shared->loops.push_back(_loops.back().get());
         }
+        for (auto& loop : _loops) loop->start();
+    } catch (const std::exception& failure) {
+        error = failure.what();
+        stop();
+        return -1;
     }
     sockaddr_storage bound{};
     socklen_t length = sizeof bound;

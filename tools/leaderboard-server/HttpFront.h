@@ -1,7 +1,8 @@
 // An event-driven HTTP/1.1 front: a few event loops wait on their connections with epoll, so a
-// slow or silent client costs a socket and a small buffer, never a thread. A loop runs the
-// handler itself once a whole request head is in (the handler may wait on the score store, which
-// has timeouts of its own); having no hand-over between threads keeps a request's latency low.
+// slow or silent client costs a socket and a small buffer, never a thread. Each loop has a
+// handler of its own and answers a request on its own thread as soon as the request's head is
+// in; a handler that waits for a store answers later, and its loop reads other connections
+// meanwhile. Connections are spread evenly over the loops when they are accepted.
 #pragma once
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/leaderboard-server/EventLoop.h"
 #include "tools/leaderboard-server/HttpMessage.h"
 
 namespace leaderboard {
@@ -34,11 +36,35 @@ struct HttpLimits {
     std::string failureBody = "{\"error\":\"the server failed\"}";
 };
 
-using HttpHandler = std::function<HttpResponse(const HttpRequest&)>;
-
 class HttpFront {
+    class Loop;
+
 public:
-    HttpFront(HttpHandler handler, const HttpLimits& limits);
+    // Answers one request, once, on the thread of the loop that read it. Copies are the same
+    // answer; every one after the first, and one for a connection that has closed, is dropped.
+    class Responder {
+    public:
+        void operator()(HttpResponse response) const;
+
+    private:
+        friend class HttpFront;
+        Responder(Loop& loop, int fd, std::uint64_t serial) : _loop(&loop), _fd(fd), _serial(serial) {}
+        Loop* _loop;
+        int _fd;
+        std::uint64_t _serial;
+    };
+
+    class Handler {
+    public:
+        virtual ~Handler() = default;
+        // On the loop's thread. Until `respond` is called, the connection reads no other
+        // request; when it is not called within the request timeout, the connection closes.
+        virtual void handle(const HttpRequest& request, Responder respond) = 0;
+    };
+    // Makes each loop's handler when the front starts; a handler lives until its loop has ended.
+    using HandlerFactory = std::function<std::unique_ptr<Handler>(EventLoop& loop)>;
+
+    HttpFront(HandlerFactory handlers, const HttpLimits& limits);
     ~HttpFront();
     HttpFront(const HttpFront&) = delete;
     HttpFront& operator=(const HttpFront&) = delete;
@@ -52,7 +78,6 @@ public:
     void stop();
 
 private:
-    class Loop;
     struct Shared;
     std::unique_ptr<Shared> _shared;
     std::vector<std::unique_ptr<Loop>> _loops;

@@ -40,8 +40,10 @@ public:
     void stop();
 
 private:
-    HttpResponse answer(const HttpRequest& request);
-    void addCors(const HttpRequest& request, HttpResponse& response) const;
+    class LoopHandler;
+
+    void answer(const HttpRequest& request, ScoreSession& session, const HttpFront::Responder& respond);
+    void addCors(const std::string& origin, HttpResponse& response) const;
     std::string clientOf(const HttpRequest& request) const;
 
     LeaderboardService& _service;

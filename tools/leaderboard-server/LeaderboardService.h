@@ -3,13 +3,15 @@
 // into an upload, a top list or one player's standing.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/crypto/Des.h"
 #include "tools/leaderboard-server/OpaqueId.h"
 #include "tools/leaderboard-server/RateLimiter.h"
-#include "tools/leaderboard-server/ScoreStore.h"
+#include "tools/leaderboard-server/ScoreSession.h"
 
 namespace leaderboard {
 
@@ -63,10 +65,18 @@ public:
     // cannot give its shared secret.
     LeaderboardService(const platform::des::Key& key, ScoreStore& store, const ServiceRules& rules = {});
 
-    // `info` is the query value after URL decoding. Never throws for bad input.
+    // `info` is the query value after URL decoding. Never throws for bad input. `reply` is
+    // called once: at once for a refusal, else when `session` has answered.
+    void handle(std::string_view info, ScoreSession& session, std::function<void(Answer)> reply);
+    // The same, waiting for the store.
     Answer handle(std::string_view info);
 
+    // What `loop` asks the store through.
+    std::unique_ptr<ScoreSession> sessionOn(EventLoop& loop) { return _store.sessionOn(loop); }
+
 private:
+    Answer answerOf(const StoreAnswer& stored) const;
+
     platform::des::Key _key;
     ScoreStore& _store;
     ServiceRules _rules;

@@ -58,8 +58,11 @@ OpaqueId::OpaqueId(std::string_view secret)
       _k1(sipHash24(0x0f1e2d3c4b5a6978ULL, 0x8796a5b4c3d2e1f0ULL, secret)) {}
 
 std::string OpaqueId::of(std::string_view uid) const {
-    char text[18];
-    std::snprintf(text, sizeof text, "p%016llx", static_cast<unsigned long long>(sipHash24(_k0, _k1, uid)));
+    // By hand rather than with snprintf: a top list needs a hundred of these per request.
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::uint64_t hash = sipHash24(_k0, _k1, uid);
+    std::string text(17, 'p');
+    for (std::size_t i = 16; i > 0; --i, hash >>= 4) text[i] = kDigits[hash & 0xf];
     return text;
 }
 

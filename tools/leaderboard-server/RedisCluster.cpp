@@ -1,7 +1,6 @@
 #include "tools/leaderboard-server/RedisCluster.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <thread>
 
@@ -14,17 +13,6 @@ namespace {
 // failover answers after a few retries.
 constexpr int kAttempts = 6;
 
-std::uint16_t crc16(std::string_view bytes) {
-    // CRC-16/XMODEM (polynomial 0x1021), as the cluster's key slots are defined.
-    std::uint16_t crc = 0;
-    for (unsigned char byte : bytes) {
-        crc = static_cast<std::uint16_t>(crc ^ (byte << 8));
-        for (int bit = 0; bit < 8; ++bit)
-            crc = static_cast<std::uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
-    }
-    return crc;
-}
-
 timeval timevalOf(std::chrono::milliseconds duration) {
     return {static_cast<time_t>(duration.count() / 1000),
             static_cast<suseconds_t>(duration.count() % 1000 * 1000)};
@@ -35,20 +23,7 @@ struct ContextDeleter {
 };
 using Context = std::unique_ptr<redisContext, ContextDeleter>;
 
-bool isError(const redisReply& reply, std::string_view prefix) {
-    return reply.type == REDIS_REPLY_ERROR && std::string_view(reply.str, reply.len).rfind(prefix, 0) == 0;
-}
-
 }  // namespace
-
-int redisSlotOf(std::string_view key) {
-    const auto open = key.find('{');
-    if (open != std::string_view::npos) {
-        const auto close = key.find('}', open + 1);
-        if (close != std::string_view::npos && close > open + 1) key = key.substr(open + 1, close - open - 1);
-    }
-    return crc16(key) % RedisCluster::kSlots;
-}
 
 // One node and its idle connections.
 class RedisCluster::Node {
@@ -59,15 +34,21 @@ public:
     const std::string& host() const { return _host; }
     int port() const { return _port; }
 
-    // The replies in order, or empty (with the reason) when the connection failed.
-    std::vector<RedisReply> exchange(const std::vector<std::vector<std::string>>& commands, bool asking,
+    // The replies to `commands` (each formatted by appendRedisCommand) in order, or empty (with
+    // the reason) when the connection failed.
+    std::vector<RedisReply> exchange(const std::vector<std::string>& commands, bool asking,
                                      std::string& error) {
+        static const std::string kAsking = [] {
+            std::string command;
+            appendRedisCommand(command, {"ASKING"});
+            return command;
+        }();
         Context context = acquire(error);
         if (!context) return {};
         std::vector<RedisReply> replies;
-        for (const auto& command : commands) {
-            if (asking) append(*context, {"ASKING"});
-            append(*context, command);
+        for (const std::string& command : commands) {
+            if (asking) redisAppendFormattedCommand(context.get(), kAsking.data(), kAsking.size());
+            redisAppendFormattedCommand(context.get(), command.data(), command.size());
         }
         for (std::size_t i = 0; i < commands.size(); ++i) {
             if (asking) {
@@ -84,16 +65,6 @@ public:
     }
 
 private:
-    static void append(redisContext& context, const std::vector<std::string>& command) {
-        std::vector<const char*> argv;
-        std::vector<std::size_t> lengths;
-        for (const std::string& argument : command) {
-            argv.push_back(argument.data());
-            lengths.push_back(argument.size());
-        }
-        redisAppendCommandArgv(&context, static_cast<int>(argv.size()), argv.data(), lengths.data());
-    }
-
     std::vector<RedisReply> failed(const redisContext& context, std::string& error) {
         error = _host + ":" + std::to_string(_port) + ": " +
                 (context.errstr[0] ? context.errstr : "connection lost");
@@ -170,7 +141,9 @@ void RedisCluster::learnSlots() {
         asked = &nodeAt(_seedHost, _seedPort);
     }
     std::string error;
-    auto replies = asked->exchange({{"CLUSTER", "SLOTS"}}, false, error);
+    std::string clusterSlots;
+    appendRedisCommand(clusterSlots, {"CLUSTER", "SLOTS"});
+    auto replies = asked->exchange({clusterSlots}, false, error);
     if (replies.empty()) throw StoreError("redis: " + error);
     const redisReply& reply = *replies.front();
     std::unique_lock lock(_mapMutex);
@@ -178,6 +151,7 @@ void RedisCluster::learnSlots() {
         // "ERR This instance has cluster support disabled": one server holds every slot.
         _isCluster = false;
         _slots.fill(asked);
+        _mapVersion.fetch_add(1, std::memory_order_release);
         return;
     }
     if (reply.type != REDIS_REPLY_ARRAY)
@@ -199,27 +173,34 @@ void RedisCluster::learnSlots() {
     }
 }
 
-bool RedisCluster::redirectOf(const redisReply& reply, std::string_view kind, int& slot, std::string& host,
-                              int& port) {
-    if (!isError(reply, kind)) return false;
-    // "MOVED 3999 127.0.0.1:6381"
-    const std::string_view text(reply.str, reply.len);
-    const auto space = text.find(' ', kind.size() + 1);
-    const auto colon = text.rfind(':');
-    if (space == std::string_view::npos || colon == std::string_view::npos || colon < space) return false;
-    const std::string_view slotText = text.substr(kind.size() + 1, space - kind.size() - 1);
-    const std::string_view portText = text.substr(colon + 1);
-    if (std::from_chars(slotText.data(), slotText.data() + slotText.size(), slot).ec != std::errc() ||
-        std::from_chars(portText.data(), portText.data() + portText.size(), port).ec != std::errc())
+RedisCluster::Address RedisCluster::masterOf(int slot) {
+    const Node& node = nodeFor(slot);
+    return {node.host(), node.port()};
+}
+
+void RedisCluster::learnMove(const RedisRedirect& moved) {
+    std::unique_lock lock(_mapMutex);
+    _slots[static_cast<std::size_t>(moved.slot)] = &nodeAt(moved.host, moved.port);
+    _mapVersion.fetch_add(1, std::memory_order_release);
+}
+
+bool RedisCluster::relearnSlots() {
+    try {
+        learnSlots();
+        return true;
+    } catch (const StoreError&) {
         return false;
-    host = std::string(text.substr(space + 1, colon - space - 1));
-    if (host.empty()) host = "127.0.0.1";
-    return true;
+    }
 }
 
 std::vector<RedisReply> RedisCluster::pipeline(std::string_view slotKey,
                                                const std::vector<std::vector<std::string>>& commands) {
-    const int slot = redisSlotOf(slotKey);
+    std::vector<std::string> formatted(commands.size());
+    for (std::size_t i = 0; i < commands.size(); ++i) appendRedisCommand(formatted[i], commands[i]);
+    return send(redisSlotOf(slotKey), formatted);
+}
+
+std::vector<RedisReply> RedisCluster::send(int slot, const std::vector<std::string>& commands) {
     Node* node = &nodeFor(slot);
     bool asking = false;
     std::string error = "no attempt";
@@ -228,36 +209,20 @@ std::vector<RedisReply> RedisCluster::pipeline(std::string_view slotKey,
         std::vector<RedisReply> replies = node->exchange(commands, asking, error);
         if (replies.empty()) {
             // The node is gone or unreachable: a failover may have made another one the master.
-            if (_isCluster) {
-                try {
-                    learnSlots();
-                } catch (const StoreError&) {
-                }
-            }
+            if (_isCluster) relearnSlots();
             node = &nodeFor(slot);
             asking = false;
             continue;
         }
-        int movedSlot = 0;
-        int port = 0;
-        std::string host;
         const redisReply& first = *replies.front();
-        if (redirectOf(first, "MOVED", movedSlot, host, port)) {
-            {
-                std::unique_lock lock(_mapMutex);
-                node = &nodeAt(host, port);
-                _slots[static_cast<std::size_t>(movedSlot)] = node;
-            }
-            asking = false;
-            continue;
-        }
-        if (redirectOf(first, "ASK", movedSlot, host, port)) {
+        if (const auto redirect = redirectOf(first)) {
+            if (!redirect->ask) learnMove(*redirect);
             std::unique_lock lock(_mapMutex);
-            node = &nodeAt(host, port);
-            asking = true;
+            node = &nodeAt(redirect->host, redirect->port);
+            asking = redirect->ask;
             continue;
         }
-        if (isError(first, "TRYAGAIN") || isError(first, "CLUSTERDOWN")) {
+        if (isRedisError(first, "TRYAGAIN") || isRedisError(first, "CLUSTERDOWN")) {
             error = std::string(first.str, first.len);
             continue;
         }
@@ -279,10 +244,12 @@ RedisReply RedisCluster::runEverywhere(const std::vector<std::string>& arguments
             if (node && std::find(masters.begin(), masters.end(), node) == masters.end())
                 masters.push_back(node);
     }
+    std::string command;
+    appendRedisCommand(command, arguments);
     RedisReply first;
     for (Node* node : masters) {
         std::string error;
-        auto replies = node->exchange({arguments}, false, error);
+        auto replies = node->exchange({command}, false, error);
         if (replies.empty()) throw StoreError("redis: " + error);
         if (!first) first = std::move(replies.front());
     }

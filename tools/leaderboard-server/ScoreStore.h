@@ -3,6 +3,7 @@
 // Redis the shared one that several servers use at once.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,9 @@
 #include <vector>
 
 namespace leaderboard {
+
+class EventLoop;
+class ScoreSession;
 
 // A store that cannot do its work (file unreadable, Redis unreachable, a reply not understood).
 class StoreError : public std::runtime_error {
@@ -61,6 +65,11 @@ public:
     // The secret that every server of this store shares (the key of the ids a top list shows):
     // `fresh` becomes it unless the store keeps one already; answers the one kept.
     virtual std::string sharedSecret(const std::string& fresh) = 0;
+
+    // How one event loop asks this store without waiting for it, where the store can (Redis);
+    // the default answers at once with the calls above. Lives on `loop`'s thread only, and must
+    // go before the loop does.
+    virtual std::unique_ptr<ScoreSession> sessionOn(EventLoop& loop);
 };
 
 }  // namespace leaderboard

@@ -112,6 +112,9 @@ RedisProcesses::~RedisProcesses() {
     // 0 stands for a node that is not running (and kill(0) would hit the whole process group).
     for (pid_t pid : _pids)
         if (pid > 0) kill(pid, SIGTERM);
+    // A suspended node only sees its SIGTERM once it runs again.
+    for (pid_t pid : _pids)
+        if (pid > 0) kill(pid, SIGCONT);
     for (pid_t pid : _pids)
         if (pid > 0) waitpid(pid, nullptr, 0);
     std::error_code ignored;
@@ -159,10 +162,19 @@ void RedisProcesses::launch(std::size_t node) {
 void RedisProcesses::restart(std::size_t node) {
     if (_pids[node] > 0) {
         kill(_pids[node], SIGTERM);
+        kill(_pids[node], SIGCONT);
         waitpid(_pids[node], nullptr, 0);
         _pids[node] = 0;
     }
     launch(node);
+}
+
+void RedisProcesses::suspend(std::size_t node) {
+    if (_pids[node] > 0) kill(_pids[node], SIGSTOP);
+}
+
+void RedisProcesses::resume(std::size_t node) {
+    if (_pids[node] > 0) kill(_pids[node], SIGCONT);
 }
 
 std::unique_ptr<RedisProcesses> RedisProcesses::single() {

@@ -26,6 +26,9 @@ public:
     const std::vector<int>& ports() const { return _ports; }
     // Stops the node and starts it again on its port, empty (nothing is saved).
     void restart(std::size_t node);
+    // Freezes the node (SIGSTOP): connected, but answering nothing, until resume().
+    void suspend(std::size_t node);
+    void resume(std::size_t node);
     // "redis://127.0.0.1:PORT" of the first node.
     std::string storeSetting() const;
 

@@ -1,18 +1,24 @@
 // The leaderboard service's behaviour on every store: SQLite, one redis-server and a Redis
-// Cluster of three masters, the Redis ones started by this suite on free loopback ports. A
-// missing redis-server fails the suite: the production store is never silently left out.
+// Cluster of three masters, the Redis ones started by this suite on free loopback ports, each
+// asked both ways: waiting for the store, and through a session on an event loop as the HTTP
+// front asks it. A missing redis-server fails the suite: the production store is never
+// silently left out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <set>
 #include <thread>
 
+#include "tests/tools/leaderboard-server/LoopTurner.h"
 #include "tests/tools/leaderboard-server/RedisProcesses.h"
+#include "tests/tools/leaderboard-server/RedisServers.h"
 #include "tests/tools/leaderboard-server/ServiceRequests.h"
 #include "tools/leaderboard-server/RedisScoreStore.h"
 #include "tools/leaderboard-server/StoreFactory.h"
@@ -28,41 +34,18 @@ constexpr int kMapLength = 29016;
 
 enum class Kind { Sqlite, Redis, Cluster };
 
-std::string nameOf(Kind kind) {
-    switch (kind) {
-        case Kind::Sqlite:
-            return "Sqlite";
-        case Kind::Redis:
-            return "Redis";
-        default:
-            return "Cluster";
-    }
+// A store, and whether the test asks it through an event loop's session.
+struct Way {
+    Kind kind;
+    bool looped;
+};
+
+std::string nameOf(const Way& way) {
+    const char* names[] = {"Sqlite", "Redis", "Cluster"};
+    return std::string(names[static_cast<int>(way.kind)]) + (way.looped ? "ThroughALoop" : "");
 }
 
-// The Redis servers live for the whole run; each test uses boards of its own.
-class RedisServers : public ::testing::Environment {
-public:
-    static RedisServers* instance;
-    std::unique_ptr<RedisProcesses> single;
-    std::unique_ptr<RedisProcesses> cluster;
-    std::string failure;
-
-    void SetUp() override {
-        try {
-            single = RedisProcesses::single();
-            cluster = RedisProcesses::cluster(3);
-        } catch (const std::exception& error) {
-            failure = error.what();
-        }
-    }
-    void TearDown() override {
-        cluster.reset();
-        single.reset();
-    }
-};
-RedisServers* RedisServers::instance = nullptr;
-
-class StoreBehaviour : public ::testing::TestWithParam<Kind> {
+class StoreBehaviour : public ::testing::TestWithParam<Way> {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -73,12 +56,13 @@ protected:
         ASSERT_TRUE(store);
         rules.maxDepth = kMapLength;
         service = std::make_unique<LeaderboardService>(keyOf(kTestKey), *store, rules);
+        if (GetParam().looped) session = store->sessionOn(turner.loop);
     }
 
     // Another connection to the same store: what a second server process would have.
     std::unique_ptr<ScoreStore> open() {
         const RedisServers& redis = *RedisServers::instance;
-        switch (GetParam()) {
+        switch (GetParam().kind) {
             case Kind::Sqlite:
                 if (!sqliteFile) {
                     sqliteFile = std::make_shared<std::string>(
@@ -98,18 +82,54 @@ protected:
         return nullptr;
     }
     void TearDown() override {
+        session.reset();
         service.reset();
         store.reset();
         if (sqliteFile)
             for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(*sqliteFile + suffix);
     }
 
+    // The service's answer, as the way under test asks: waiting, or through the loop (the
+    // fixture's own service through its session, any other through a session for the request).
+    Answer ask(LeaderboardService& by, const std::string& request) {
+        if (!GetParam().looped) return by.handle(request);
+        std::unique_ptr<ScoreSession> own;
+        ScoreSession* through = session.get();
+        if (&by != service.get()) {
+            own = by.sessionOn(turner.loop);
+            through = own.get();
+        }
+        const auto answer = turner.answerOf<Answer>([&](auto done) { by.handle(request, *through, done); });
+        EXPECT_TRUE(answer) << "no answer through the loop";
+        return answer.value_or(Answer{0, "{}"});
+    }
+    // The store's own calls, the same two ways.
+    StoreAnswer viaSession(const std::function<void(ScoreSession::Done)>& ask) {
+        const auto answer = turner.answerOf<StoreAnswer>(ask);
+        EXPECT_TRUE(answer) << "no answer through the loop";
+        EXPECT_EQ(answer ? answer->error : "", "");
+        return answer.value_or(StoreAnswer{});
+    }
+    Standing submit(const BoardKey& board, const ScoreRow& row) {
+        if (!GetParam().looped) return store->submit(board, row);
+        return viaSession([&](auto done) { session->submit(board, row, done); })
+            .standing.value_or(Standing{});
+    }
+    std::optional<Standing> standingIn(const BoardKey& board, const std::string& uid) {
+        if (!GetParam().looped) return store->standing(board, uid);
+        return viaSession([&](auto done) { session->standing(board, uid, done); }).standing;
+    }
+    std::vector<ScoreRow> topOf(const BoardKey& board, int count) {
+        if (!GetParam().looped) return store->top(board, count);
+        return viaSession([&](auto done) { session->topAndStanding(board, count, "", done); }).rows;
+    }
+
     Answer upload(const std::string& uid, const std::string& name, long long score, int type = kDepth) {
-        return service->handle(info(uploadJson(region, uid, name, score, type)));
+        return ask(*service, info(uploadJson(region, uid, name, score, type)));
     }
     // "name=score " per row, best first.
     std::string top(int type = kDepth, LeaderboardService* by = nullptr) {
-        const Answer answer = (by ? by : service.get())->handle(info(topJson(region, "", 100, type)));
+        const Answer answer = ask(by ? *by : *service, info(topJson(region, "", 100, type)));
         EXPECT_EQ(answer.status, 200) << answer.body;
         std::string rows;
         const auto reply = parsed(answer.body);
@@ -118,13 +138,13 @@ protected:
         return rows;
     }
     std::vector<std::string> listedIds(LeaderboardService& by) {
-        const auto reply = parsed(by.handle(info(topJson(region, "", 100, kDepth))).body);
+        const auto reply = parsed(ask(by, info(topJson(region, "", 100, kDepth))).body);
         std::vector<std::string> ids;
         for (const auto& row : reply["list"].GetArray()) ids.emplace_back(row["uid"].GetString());
         return ids;
     }
     std::pair<int, int> standingOf(const std::string& uid, int type = kDepth) {
-        const auto reply = parsed(service->handle(info(standingJson(region, uid, type))).body);
+        const auto reply = parsed(ask(*service, info(standingJson(region, uid, type))).body);
         EXPECT_EQ(reply["code"].GetInt(), 0);
         return {reply["rank"].GetInt(), reply["score"].GetInt()};
     }
@@ -134,6 +154,9 @@ protected:
     ServiceRules rules;
     std::unique_ptr<ScoreStore> store;
     std::unique_ptr<LeaderboardService> service;
+    // Before the session: a session goes before its loop.
+    LoopTurner turner;
+    std::unique_ptr<ScoreSession> session;
 };
 
 TEST_P(StoreBehaviour, KeepsTheBestScorePerPlayerAndBoardAndRanksWhoGotThereFirstHigher) {
@@ -172,7 +195,7 @@ TEST_P(StoreBehaviour, StandingsMatchAPlainSortOverManyTiesAndTheWholeScoreRange
     for (int i = 0; i < 400; ++i) {
         const std::string uid = "u" + std::to_string(random() % 70);
         const int score = pool[random() % std::size(pool)];
-        store->submit({region, kDepth}, {uid, "N" + uid, score});
+        submit({region, kDepth}, {uid, "N" + uid, score});
         Best& best = reference[uid];
         if (score > best.score) best = {score, ++improvements};
     }
@@ -181,11 +204,11 @@ TEST_P(StoreBehaviour, StandingsMatchAPlainSortOverManyTiesAndTheWholeScoreRange
         return a.second.score != b.second.score ? a.second.score > b.second.score
                                                 : a.second.order < b.second.order;
     });
-    const auto listed = store->top({region, kDepth}, 100);
+    const auto listed = topOf({region, kDepth}, 100);
     ASSERT_EQ(listed.size(), std::min<std::size_t>(100, ordered.size()));
     for (std::size_t rank = 0; rank < ordered.size(); ++rank) {
         SCOPED_TRACE(ordered[rank].first);
-        const auto standing = store->standing({region, kDepth}, ordered[rank].first);
+        const auto standing = standingIn({region, kDepth}, ordered[rank].first);
         ASSERT_TRUE(standing);
         EXPECT_EQ(standing->rank, static_cast<int>(rank + 1));
         EXPECT_EQ(standing->score, ordered[rank].second.score);
@@ -247,12 +270,12 @@ TEST_P(StoreBehaviour, UploadsBeyondAPlayersRateAreRefusedWhileOthersGoOn) {
     rules.uploadBurst = 3;
     LeaderboardService limited(keyOf(kTestKey), *store, rules);
     auto statusOf = [&](const std::string& uid, int score) {
-        return limited.handle(info(uploadJson(region, uid, uid, score, kDepth))).status;
+        return ask(limited, info(uploadJson(region, uid, uid, score, kDepth))).status;
     };
     EXPECT_EQ(statusOf("fast", 1), 200);
     EXPECT_EQ(statusOf("fast", 2), 200);
     EXPECT_EQ(statusOf("fast", 3), 200);
-    const Answer refused = limited.handle(info(uploadJson(region, "fast", "fast", 4, kDepth)));
+    const Answer refused = ask(limited, info(uploadJson(region, "fast", "fast", 4, kDepth)));
     EXPECT_EQ(refused.status, 429);
     EXPECT_EQ(parsed(refused.body)["code"].GetInt(), 8);
     EXPECT_EQ(statusOf("calm", 5), 200);
@@ -275,7 +298,7 @@ TEST_P(StoreBehaviour, ConcurrentUploadsFromTwoServersLoseNothingAndInterleaveNo
         });
     }
     for (auto& thread : threads) thread.join();
-    const auto rows = store->top({region, kDepth}, 100);
+    const auto rows = topOf({region, kDepth}, 100);
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(kPlayers));
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const int p = kPlayers - 1 - static_cast<int>(i);
@@ -288,11 +311,11 @@ TEST_P(StoreBehaviour, ConcurrentUploadsFromTwoServersLoseNothingAndInterleaveNo
 TEST_P(StoreBehaviour, BoardsAreApartWhateverTheirNamesHoldAndImportsRankAsUploads) {
     const BoardKey braces{region + "{x}", kDepth};
     const BoardKey escaped{region + "%7Bx%7D", kDepth};
-    store->submit(braces, {"u", "In braces", 5});
-    store->submit(escaped, {"u", "Escaped", 7});
-    EXPECT_EQ(store->top(braces, 10).at(0).name, "In braces");
-    EXPECT_EQ(store->top(escaped, 10).at(0).name, "Escaped");
-    EXPECT_EQ(store->top({region + "{x}", kClicks}, 10).size(), 0u);
+    submit(braces, {"u", "In braces", 5});
+    submit(escaped, {"u", "Escaped", 7});
+    EXPECT_EQ(topOf(braces, 10).at(0).name, "In braces");
+    EXPECT_EQ(topOf(escaped, 10).at(0).name, "Escaped");
+    EXPECT_EQ(topOf({region + "{x}", kClicks}, 10).size(), 0u);
 
     const BoardKey imported{region + "-import", kDepth};
     std::vector<ScoreRow> rows;
@@ -300,16 +323,102 @@ TEST_P(StoreBehaviour, BoardsAreApartWhateverTheirNamesHoldAndImportsRankAsUploa
         rows.push_back({"i" + std::to_string(i % 1000), "Name with spaces é", i % 37});
     store->submitAll(imported, rows);
     // Player i%1000 best is the largest i%37 it got; ties by who got there first.
-    const auto standing = store->standing(imported, "i36");
+    const auto standing = standingIn(imported, "i36");
     ASSERT_TRUE(standing);
     EXPECT_EQ(standing->score, 36);
     EXPECT_EQ(standing->rank, 1) << "i36 reached 36 first";
-    EXPECT_EQ(store->top(imported, 1).at(0).name, "Name with spaces é");
+    EXPECT_EQ(topOf(imported, 1).at(0).name, "Name with spaces é");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStore, StoreBehaviour,
-                         ::testing::Values(Kind::Sqlite, Kind::Redis, Kind::Cluster),
-                         [](const auto& kind) { return nameOf(kind.param); });
+                         ::testing::Values(Way{Kind::Sqlite, false}, Way{Kind::Redis, false},
+                                           Way{Kind::Cluster, false}, Way{Kind::Sqlite, true},
+                                           Way{Kind::Redis, true}, Way{Kind::Cluster, true}),
+                         [](const auto& way) { return nameOf(way.param); });
+
+// What only a loop does: it sends the requests of one turn together, to the nodes of their
+// boards, and matches each reply to its request by order.
+class ThroughALoop : public StoreBehaviour {};
+
+TEST_P(ThroughALoop, RequestsQueuedInOneTurnGoOutTogetherAndEachGetsItsOwnAnswer) {
+    constexpr int kBoards = 6;
+    constexpr int kPlayers = 40;
+    // Boards of several games, and so (on the cluster) of several masters; on each, the
+    // players' scores are 0 .. kPlayers - 1 in a scrambled order of uploads.
+    std::vector<BoardKey> boards;
+    for (int b = 0; b < kBoards; ++b) boards.push_back({region + "-" + std::to_string(b), kDepth});
+    auto scoreOf = [](int player, int board) { return (player * 17 + board * 3) % kPlayers; };
+    auto uidOf = [](int player) { return "p" + std::to_string(player); };
+
+    std::vector<StoreAnswer> answers(kBoards * kPlayers);
+    std::atomic<int> waiting{0};
+    std::atomic<bool> allIn{false};
+    auto keep = [&](std::size_t at) {
+        ++waiting;
+        return [&, at](StoreAnswer answer) {
+            answers[at] = std::move(answer);
+            if (--waiting == 0) allIn = true;
+        };
+    };
+    auto turnUntilAllIn = [&] {
+        turner.turnUntil(allIn, std::chrono::seconds(20));
+        ASSERT_TRUE(allIn) << waiting << " requests unanswered";
+        allIn = false;
+    };
+
+    for (int p = 0; p < kPlayers; ++p)
+        for (int b = 0; b < kBoards; ++b)
+            session->submit(boards[b], {uidOf(p), "N" + uidOf(p), scoreOf(p, b)}, keep(p * kBoards + b));
+    turnUntilAllIn();
+    for (int p = 0; p < kPlayers; ++p)
+        for (int b = 0; b < kBoards; ++b) {
+            // Uploads to one board run in the order sent: the rank counts the better ones before.
+            int better = 0;
+            for (int q = 0; q < p; ++q) better += scoreOf(q, b) > scoreOf(p, b);
+            const StoreAnswer& answer = answers[p * kBoards + b];
+            ASSERT_EQ(answer.error, "");
+            ASSERT_TRUE(answer.standing);
+            EXPECT_EQ(answer.standing->score, scoreOf(p, b)) << uidOf(p) << " on board " << b;
+            EXPECT_EQ(answer.standing->rank, better + 1) << uidOf(p) << " on board " << b;
+        }
+
+    // Standings and top lists mixed, all in one turn again.
+    for (int p = 0; p < kPlayers; ++p)
+        for (int b = 0; b < kBoards; ++b) {
+            if (p % 10 == 0)
+                session->topAndStanding(boards[b], 3, uidOf(p), keep(p * kBoards + b));
+            else
+                session->standing(boards[b], uidOf(p), keep(p * kBoards + b));
+        }
+    turnUntilAllIn();
+    for (int p = 0; p < kPlayers; ++p)
+        for (int b = 0; b < kBoards; ++b) {
+            const StoreAnswer& answer = answers[p * kBoards + b];
+            ASSERT_TRUE(answer.standing) << answer.error;
+            EXPECT_EQ(answer.standing->rank, kPlayers - scoreOf(p, b)) << uidOf(p) << " on board " << b;
+            if (p % 10 != 0) continue;
+            ASSERT_EQ(answer.rows.size(), 3u);
+            for (int r = 0; r < 3; ++r) EXPECT_EQ(answer.rows[r].score, kPlayers - 1 - r);
+        }
+
+    // Lists asked in one turn may share a read, but never one that misses an upload asked
+    // before them on the same loop.
+    session->topAndStanding(boards[0], 1, "p0", keep(0));
+    session->submit(boards[0], {"best", "Best", kPlayers}, keep(1));
+    session->topAndStanding(boards[0], 1, "best", keep(2));
+    session->topAndStanding(boards[1], 1, "best", keep(3));
+    turnUntilAllIn();
+    EXPECT_EQ(answers[0].rows.at(0).score, kPlayers - 1);
+    EXPECT_EQ(answers[2].rows.at(0).name, "Best");
+    EXPECT_EQ(answers[2].standing->rank, 1);
+    EXPECT_EQ(answers[3].rows.at(0).score, kPlayers - 1) << "another board's list";
+    EXPECT_FALSE(answers[3].standing);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryStore, ThroughALoop,
+                         ::testing::Values(Way{Kind::Sqlite, true}, Way{Kind::Redis, true},
+                                           Way{Kind::Cluster, true}),
+                         [](const auto& way) { return nameOf(way.param); });
 
 TEST(ClusterStore, BoardsSpreadOverTheMastersAndRedirectsAreFollowed) {
     const RedisServers& redis = *RedisServers::instance;
@@ -359,6 +468,14 @@ TEST(ClusterStore, ABoardMovingToAnotherMasterStaysReadableAndWritableThroughAsk
     const RedisServers& redis = *RedisServers::instance;
     ASSERT_TRUE(redis.cluster) << redis.failure;
     RedisScoreStore store("127.0.0.1", redis.cluster->ports().front());
+    // A loop's session follows the same redirects without waiting.
+    LoopTurner turner;
+    const auto session = store.sessionOn(turner.loop);
+    auto looped = [&](auto ask) {
+        const auto answer = turner.answerOf<StoreAnswer>(ask);
+        EXPECT_TRUE(answer && answer->error.empty()) << (answer ? answer->error : "no answer");
+        return answer.value_or(StoreAnswer{});
+    };
     const BoardKey board{"moving", kDepth};
     store.submit(board, {"a", "Ann", 10});
     store.submit(board, {"b", "Bo", 20});
@@ -383,12 +500,16 @@ TEST(ClusterStore, ABoardMovingToAnotherMasterStaysReadableAndWritableThroughAsk
     EXPECT_EQ(store.standing(board, "b")->rank, 1);
     EXPECT_EQ(store.submit(board, {"c", "Cy", 30}).rank, 1);
     EXPECT_EQ(store.top(board, 10).size(), 3u);
+    EXPECT_EQ(looped([&](auto done) { session->standing(board, "b", done); }).standing->rank, 2);
+    EXPECT_EQ(looped([&](auto done) { session->submit(board, {"d", "Di", 5}, done); }).standing->rank, 4);
 
     // Done: every master learns the new owner, and the old one answers MOVED.
     for (int port : redis.cluster->ports()) onNode(port, {"CLUSTER", "SETSLOT", slot, "NODE", toId});
     EXPECT_EQ(store.standing(board, "a")->rank, 3);
     EXPECT_EQ(store.submit(board, {"a", "Ann", 40}).rank, 1);
     EXPECT_EQ(onNode(to, {"TYPE", tag + ":rank"}), "zset");
+    EXPECT_EQ(looped([&](auto done) { session->submit(board, {"d", "Di", 50}, done); }).standing->rank, 1);
+    EXPECT_EQ(looped([&](auto done) { session->topAndStanding(board, 10, "a", done); }).rows.size(), 4u);
 }
 
 TEST(StoreFailures, AStoreThatCannotBeReachedIsAClearErrorAndAFailingOneA500) {
@@ -421,6 +542,39 @@ TEST(StoreFailures, AStoreThatCannotBeReachedIsAClearErrorAndAFailingOneA500) {
     const Answer answer = service.handle(info(uploadJson("g", "u", "U", 3, kDepth)));
     EXPECT_EQ(answer.status, 500);
     EXPECT_EQ(parsed(answer.body)["code"].GetInt(), 9);
+}
+
+TEST(StoreFailures, ALoopsSessionRidesOutARestartAndAnswersSoonWhenRedisHangsOrIsGone) {
+    using namespace std::chrono_literals;
+    auto redis = RedisProcesses::single();
+    RedisOptions quick;
+    quick.connectTimeout = 300ms;
+    quick.commandTimeout = 300ms;
+    RedisScoreStore store("127.0.0.1", redis->ports().front(), quick);
+    LeaderboardService service(keyOf(kTestKey), store, ServiceRules{});
+    LoopTurner turner;
+    const auto session = store.sessionOn(turner.loop);
+    auto uploadStatus = [&](int score) {
+        const auto answer = turner.answerOf<Answer>([&](auto done) {
+            service.handle(info(uploadJson("g", "u", "U", score, kDepth)), *session, done);
+        });
+        return answer ? answer->status : 0;
+    };
+    EXPECT_EQ(uploadStatus(1), 200);
+    // The loop's connection died with the server, and the new one has never seen the scripts.
+    redis->restart(0);
+    EXPECT_EQ(uploadStatus(2), 200) << "Redis is back";
+    EXPECT_EQ(store.standing({"g", kDepth}, "u")->score, 2);
+
+    redis->suspend(0);
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(uploadStatus(3), 500);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 2s) << "a hung Redis costs the command timeout";
+    redis->resume(0);
+    EXPECT_EQ(uploadStatus(4), 200) << "Redis answers again";
+
+    redis.reset();
+    EXPECT_EQ(uploadStatus(5), 500);
 }
 
 }  // namespace
