@@ -379,7 +379,8 @@ int main(int argc, char** argv) {
                          std::chrono::duration<double>(Clock::now() - fillStart).count());
             for (const Kind kind : kKinds) {
                 const std::string asked = kind == Kind::Top ? "top" : nameOf(kind);
-                if (std::find(options.kinds.begin(), options.kinds.end(), asked) == options.kinds.end()) continue;
+                if (std::find(options.kinds.begin(), options.kinds.end(), asked) == options.kinds.end())
+                    continue;
                 Figures figures = measure(port, kind, players, kClients, options.requestsPerClient,
                                           redis ? redis->ports() : std::vector<int>{});
                 // The least of five, as the machine's other work only ever adds to a cost.

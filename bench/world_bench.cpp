@@ -17,10 +17,10 @@
 #include "game/props/BombControlor.h"
 #include "game/props/PropControlor.h"
 #include "game/props/RoleControlor.h"
-#include "game/world/GameControlor.h"
-#include "game/world/MapControlor.h"
 #include "game/scene/GameWorldHooks.h"
 #include "game/world/DigWorld.h"
+#include "game/world/GameControlor.h"
+#include "game/world/MapControlor.h"
 
 namespace {
 

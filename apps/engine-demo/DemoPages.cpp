@@ -207,8 +207,8 @@ void addLabels(Node* parent, float top) {
     title->enableShadow(Color4B(0, 0, 0, 160), Size(3, -3), 3);
     title->setPosition(320, top - 30);
     parent->addChild(title);
-    Label* wrapped = Label::createWithSystemFont("Long text wraps inside its width, each line centred.", "", 28,
-                                                 Size::zero(), TextHAlign::Center);
+    Label* wrapped = Label::createWithSystemFont("Long text wraps inside its width, each line centred.", "",
+                                                 28, Size::zero(), TextHAlign::Center);
     wrapped->setMaxLineWidth(360);
     wrapped->setTextColor(kInk);
     wrapped->setPosition(320, top - 120);
@@ -219,10 +219,20 @@ void addLabels(Node* parent, float top) {
     green->setPosition(320, top - 200);
     parent->addChild(green);
     const char* lines[] = {
-        "zh 挖得更深！",       "en Dig deeper!",          "fr Creuse plus profond !", "de Grab tiefer, schön!",
-        "es ¡Cava más hondo!", "ru Копай глубже!",        "ko 더 깊이 파세요!",        "ja もっと深く掘ろう！",
-        "pt Cave mais fundo!", "tc 往更深處挖！",          "vi Đào sâu hơn nữa!",      "th ขุดให้ลึกกว่านี้!",
-        "id Gali lebih dalam!", "ms Gali lebih dalam lagi!",
+        "zh 挖得更深！",
+        "en Dig deeper!",
+        "fr Creuse plus profond !",
+        "de Grab tiefer, schön!",
+        "es ¡Cava más hondo!",
+        "ru Копай глубже!",
+        "ko 더 깊이 파세요!",
+        "ja もっと深く掘ろう！",
+        "pt Cave mais fundo!",
+        "tc 往更深處挖！",
+        "vi Đào sâu hơn nữa!",
+        "th ขุดให้ลึกกว่านี้!",
+        "id Gali lebih dalam!",
+        "ms Gali lebih dalam lagi!",
     };
     float y = top - 260;
     for (const char* line : lines) {

@@ -9,9 +9,10 @@ int main(int argc, char** argv) {
     std::filesystem::path root = "assets";
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::cout << "usage: quarrow-check [ASSETS_FOLDER]\n"
-                         "Checks the configuration and resources of the game in ASSETS_FOLDER (default: assets).\n"
-                         "Prints one line per problem as \"file: entry: message\"; exits 1 when there is any.\n";
+            std::cout
+                << "usage: quarrow-check [ASSETS_FOLDER]\n"
+                   "Checks the configuration and resources of the game in ASSETS_FOLDER (default: assets).\n"
+                   "Prints one line per problem as \"file: entry: message\"; exits 1 when there is any.\n";
             return 0;
         }
         root = argv[i];

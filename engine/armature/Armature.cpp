@@ -52,7 +52,9 @@ void Armature::buildBones() {
             bone->addDisplay(createDisplayNode(boneData.displays[i]), static_cast<int>(i));
         }
         bone->applyPose(boneData.rest);
-        Node* parent = boneData.parent >= 0 ? static_cast<Node*>(_bones[static_cast<std::size_t>(boneData.parent)]) : this;
+        Node* parent = boneData.parent >= 0
+                           ? static_cast<Node*>(_bones[static_cast<std::size_t>(boneData.parent)])
+                           : this;
         parent->addChild(bone, boneData.z);
         _bones.push_back(bone);
     }

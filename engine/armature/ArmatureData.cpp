@@ -8,7 +8,8 @@ namespace {
 
 template <typename Items>
 int indexByName(const Items& items, const std::string& name) {
-    const auto it = std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.name == name; });
+    const auto it =
+        std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.name == name; });
     return it == items.end() ? -1 : static_cast<int>(it - items.begin());
 }
 
@@ -28,8 +29,9 @@ const MovementData* ArmatureData::getMovement(const std::string& movementName) c
 BonePose sampleTrack(const std::vector<BoneKeyframe>& keyframes, const BonePose& rest, float frame) {
     if (keyframes.empty()) return rest;
     // The first keyframe after `frame`; its predecessor is the one in effect.
-    const auto next = std::upper_bound(keyframes.begin(), keyframes.end(), frame,
-                                       [](float f, const BoneKeyframe& k) { return f < static_cast<float>(k.frame); });
+    const auto next =
+        std::upper_bound(keyframes.begin(), keyframes.end(), frame,
+                         [](float f, const BoneKeyframe& k) { return f < static_cast<float>(k.frame); });
     if (next == keyframes.begin()) return keyframes.front().pose;
     const BoneKeyframe& current = *(next - 1);
     if (next == keyframes.end()) return current.pose;

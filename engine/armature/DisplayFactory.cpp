@@ -7,9 +7,14 @@ namespace engine {
 Node* createDisplayNode(const DisplayData& display) {
     Sprite* sprite = nullptr;
     switch (display.kind) {
-        case DisplayKind::SpriteFrame: sprite = Sprite::createWithSpriteFrameName(display.name); break;
-        case DisplayKind::Image: sprite = Sprite::create(display.name); break;
-        case DisplayKind::Empty: return nullptr;
+        case DisplayKind::SpriteFrame:
+            sprite = Sprite::createWithSpriteFrameName(display.name);
+            break;
+        case DisplayKind::Image:
+            sprite = Sprite::create(display.name);
+            break;
+        case DisplayKind::Empty:
+            return nullptr;
     }
     sprite->setPosition(display.offset);
     sprite->setRotation(display.rotation);

@@ -16,7 +16,8 @@ std::vector<AutoreleasePool*>& poolStack() {
 }  // namespace
 
 AutoreleasePool& AutoreleasePool::framePool() {
-    static auto* pool = new AutoreleasePool(FrameTag{});  // never destroyed: objects may be autoreleased at exit
+    static auto* pool =
+        new AutoreleasePool(FrameTag{});  // never destroyed: objects may be autoreleased at exit
     return *pool;
 }
 

@@ -8,38 +8,73 @@
 
 namespace engine {
 
-// Each entry as GL_FUNCTION(name without the gl prefix).
-#define ENGINE_GL_FUNCTION_LIST(GL_FUNCTION)                                                                 \
-    GL_FUNCTION(ActiveTexture)                                                                               \
-    GL_FUNCTION(AttachShader)                                                                                \
-    GL_FUNCTION(BindAttribLocation)                                                                          \
-    GL_FUNCTION(BindBuffer) GL_FUNCTION(BindTexture) GL_FUNCTION(BlendFunc) GL_FUNCTION(BufferData)          \
-        GL_FUNCTION(Clear) GL_FUNCTION(ClearColor) GL_FUNCTION(ClearStencil) GL_FUNCTION(                    \
-            ColorMask) GL_FUNCTION(CompileShader) GL_FUNCTION(CreateProgram) GL_FUNCTION(CreateShader)       \
-            GL_FUNCTION(DeleteBuffers) GL_FUNCTION(DeleteProgram) GL_FUNCTION(DeleteShader) GL_FUNCTION(     \
-                DeleteTextures) GL_FUNCTION(Disable) GL_FUNCTION(DisableVertexAttribArray)                   \
-                GL_FUNCTION(DrawElements) GL_FUNCTION(Enable) GL_FUNCTION(EnableVertexAttribArray)           \
-                    GL_FUNCTION(Finish) GL_FUNCTION(GenBuffers) GL_FUNCTION(GenTextures) GL_FUNCTION(        \
-                        GetError) GL_FUNCTION(GetProgramInfoLog) GL_FUNCTION(GetProgramiv)                   \
-                        GL_FUNCTION(GetShaderInfoLog) GL_FUNCTION(GetShaderiv) GL_FUNCTION(GetString)        \
-                            GL_FUNCTION(GetUniformLocation) GL_FUNCTION(LinkProgram) GL_FUNCTION(            \
-                                PixelStorei) GL_FUNCTION(ReadPixels) GL_FUNCTION(Scissor)                    \
-                                GL_FUNCTION(ShaderSource) GL_FUNCTION(StencilFunc) GL_FUNCTION(StencilMask)  \
-                                    GL_FUNCTION(StencilOp) GL_FUNCTION(TexImage2D) GL_FUNCTION(              \
-                                        TexParameteri) GL_FUNCTION(Uniform1f) GL_FUNCTION(Uniform1i)         \
-                                        GL_FUNCTION(Uniform2f) GL_FUNCTION(Uniform4f) GL_FUNCTION(           \
-                                            UniformMatrix4fv) GL_FUNCTION(UseProgram)                        \
-                                            GL_FUNCTION(VertexAttribPointer) GL_FUNCTION(Viewport)           \
-                                                GL_FUNCTION(GenFramebuffers) GL_FUNCTION(BindFramebuffer)    \
-                                                    GL_FUNCTION(FramebufferTexture2D)                        \
-                                                        GL_FUNCTION(CheckFramebufferStatus)                  \
-                                                            GL_FUNCTION(DeleteFramebuffers)                  \
-                                                                GL_FUNCTION(GenRenderbuffers) GL_FUNCTION(   \
-                                                                    BindRenderbuffer)                        \
-                                                                    GL_FUNCTION(RenderbufferStorage)         \
-                                                                        GL_FUNCTION(FramebufferRenderbuffer) \
-                                                                            GL_FUNCTION(DeleteRenderbuffers) \
-                                                                                GL_FUNCTION(GetIntegerv)
+// Each entry as GL_FUNCTION(name without the gl prefix). clang-format would pack the list into one
+// ragged paragraph (and never settle on one), so it is kept as written: one entry a line.
+// clang-format off
+#define ENGINE_GL_FUNCTION_LIST(GL_FUNCTION) \
+    GL_FUNCTION(ActiveTexture) \
+    GL_FUNCTION(AttachShader) \
+    GL_FUNCTION(BindAttribLocation) \
+    GL_FUNCTION(BindBuffer) \
+    GL_FUNCTION(BindTexture) \
+    GL_FUNCTION(BlendFunc) \
+    GL_FUNCTION(BufferData) \
+    GL_FUNCTION(Clear) \
+    GL_FUNCTION(ClearColor) \
+    GL_FUNCTION(ClearStencil) \
+    GL_FUNCTION(ColorMask) \
+    GL_FUNCTION(CompileShader) \
+    GL_FUNCTION(CreateProgram) \
+    GL_FUNCTION(CreateShader) \
+    GL_FUNCTION(DeleteBuffers) \
+    GL_FUNCTION(DeleteProgram) \
+    GL_FUNCTION(DeleteShader) \
+    GL_FUNCTION(DeleteTextures) \
+    GL_FUNCTION(Disable) \
+    GL_FUNCTION(DisableVertexAttribArray) \
+    GL_FUNCTION(DrawElements) \
+    GL_FUNCTION(Enable) \
+    GL_FUNCTION(EnableVertexAttribArray) \
+    GL_FUNCTION(Finish) \
+    GL_FUNCTION(GenBuffers) \
+    GL_FUNCTION(GenTextures) \
+    GL_FUNCTION(GetError) \
+    GL_FUNCTION(GetProgramInfoLog) \
+    GL_FUNCTION(GetProgramiv) \
+    GL_FUNCTION(GetShaderInfoLog) \
+    GL_FUNCTION(GetShaderiv) \
+    GL_FUNCTION(GetString) \
+    GL_FUNCTION(GetUniformLocation) \
+    GL_FUNCTION(LinkProgram) \
+    GL_FUNCTION(PixelStorei) \
+    GL_FUNCTION(ReadPixels) \
+    GL_FUNCTION(Scissor) \
+    GL_FUNCTION(ShaderSource) \
+    GL_FUNCTION(StencilFunc) \
+    GL_FUNCTION(StencilMask) \
+    GL_FUNCTION(StencilOp) \
+    GL_FUNCTION(TexImage2D) \
+    GL_FUNCTION(TexParameteri) \
+    GL_FUNCTION(Uniform1f) \
+    GL_FUNCTION(Uniform1i) \
+    GL_FUNCTION(Uniform2f) \
+    GL_FUNCTION(Uniform4f) \
+    GL_FUNCTION(UniformMatrix4fv) \
+    GL_FUNCTION(UseProgram) \
+    GL_FUNCTION(VertexAttribPointer) \
+    GL_FUNCTION(Viewport) \
+    GL_FUNCTION(GenFramebuffers) \
+    GL_FUNCTION(BindFramebuffer) \
+    GL_FUNCTION(FramebufferTexture2D) \
+    GL_FUNCTION(CheckFramebufferStatus) \
+    GL_FUNCTION(DeleteFramebuffers) \
+    GL_FUNCTION(GenRenderbuffers) \
+    GL_FUNCTION(BindRenderbuffer) \
+    GL_FUNCTION(RenderbufferStorage) \
+    GL_FUNCTION(FramebufferRenderbuffer) \
+    GL_FUNCTION(DeleteRenderbuffers) \
+    GL_FUNCTION(GetIntegerv)
+// clang-format on
 
 struct GLFunctions {
 #define ENGINE_GL_DECLARE(name) decltype(&::gl##name) name = nullptr;

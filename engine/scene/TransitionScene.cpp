@@ -71,7 +71,9 @@ std::uint8_t TransitionCrossFade::getInOpacity() const {
     return static_cast<std::uint8_t>(255.0f * getProgress());
 }
 
-std::uint8_t TransitionCrossFade::getOutOpacity() const { return static_cast<std::uint8_t>(255 - getInOpacity()); }
+std::uint8_t TransitionCrossFade::getOutOpacity() const {
+    return static_cast<std::uint8_t>(255 - getInOpacity());
+}
 
 void TransitionCrossFade::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!isVisible()) return;

@@ -17,7 +17,8 @@ std::string fitOneLine(const std::string& text, float maxWidth,
     std::size_t tooLong = points.size();
     while (tooLong - fits > 1) {
         const std::size_t middle = fits + (tooLong - fits) / 2;
-        const std::string candidate = encodeUtf8(std::u32string_view(points).substr(0, middle)) + std::string(kEllipsis);
+        const std::string candidate =
+            encodeUtf8(std::u32string_view(points).substr(0, middle)) + std::string(kEllipsis);
         if (widthOf(candidate) <= maxWidth) {
             fits = middle;
         } else {

@@ -12,6 +12,7 @@ inline constexpr std::string_view kEllipsis = "...";
 
 // `widthOf` measures a candidate as it would be drawn. Widths of 0 or less fit nothing but the
 // ellipsis; the text itself is returned when it already fits.
-std::string fitOneLine(const std::string& text, float maxWidth, const std::function<float(const std::string&)>& widthOf);
+std::string fitOneLine(const std::string& text, float maxWidth,
+                       const std::function<float(const std::string&)>& widthOf);
 
 }  // namespace engine

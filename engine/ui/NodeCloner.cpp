@@ -16,7 +16,8 @@ Sprite* cloneSprite(const Sprite& from) {
     if (from.getSpriteFrame()) {
         copy = Sprite::createWithSpriteFrame(from.getSpriteFrame());
     } else if (from.getTexture()) {
-        copy = Sprite::createWithTexture(from.getTexture(), from.getTextureRect(), from.isTextureRectRotated());
+        copy =
+            Sprite::createWithTexture(from.getTexture(), from.getTextureRect(), from.isTextureRectRotated());
     } else {
         copy = Sprite::create();
     }
@@ -90,7 +91,8 @@ Node* cloneNode(const Node* node) {
     copyNodeProperties(*node, *copy);
     // Labels make their letters as children; those are not part of the copy.
     if (!dynamic_cast<const Label*>(node)) {
-        for (const Node* child : node->getChildren()) copy->addChild(cloneNode(child), child->getLocalZOrder());
+        for (const Node* child : node->getChildren())
+            copy->addChild(cloneNode(child), child->getLocalZOrder());
     }
     return copy;
 }

@@ -36,11 +36,18 @@ public:
     TextHAlign getTextHorizontalAlignment() const { return _label->getHorizontalAlignment(); }
     TextVAlign getTextVerticalAlignment() const { return _label->getVerticalAlignment(); }
 
-    void enableOutline(const Color4B& color, int size = 1) { _label->enableOutline(color, size); layoutLabel(); }
-    void enableShadow(const Color4B& color = Color4B(0, 0, 0, 128), const Size& offset = Size(2, -2), int blur = 0) {
+    void enableOutline(const Color4B& color, int size = 1) {
+        _label->enableOutline(color, size);
+        layoutLabel();
+    }
+    void enableShadow(const Color4B& color = Color4B(0, 0, 0, 128), const Size& offset = Size(2, -2),
+                      int blur = 0) {
         _label->enableShadow(color, offset, blur);
     }
-    void disableEffect() { _label->disableEffect(); layoutLabel(); }
+    void disableEffect() {
+        _label->disableEffect();
+        layoutLabel();
+    }
 
     void ignoreContentAdaptWithSize(bool ignore) override;
     void setContentSize(const Size& size) override;

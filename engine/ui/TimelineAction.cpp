@@ -45,7 +45,9 @@ TimelineAction* TimelineAction::clone() const {
     return copy;
 }
 
-void TimelineAction::gotoFrameAndPlay(int startFrame, bool loop) { gotoFrameAndPlay(startFrame, getDuration(), loop); }
+void TimelineAction::gotoFrameAndPlay(int startFrame, bool loop) {
+    gotoFrameAndPlay(startFrame, getDuration(), loop);
+}
 
 void TimelineAction::gotoFrameAndPlay(int startFrame, int endFrame, bool loop) {
     const int duration = getDuration();

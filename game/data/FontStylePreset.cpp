@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "engine/core/Log.h"
-#include "game/data/JsonManager.h"
 #include "game/base/GameUtils.h"
+#include "game/data/JsonManager.h"
 
 namespace {
 

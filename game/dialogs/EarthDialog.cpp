@@ -4,6 +4,7 @@
 #include "engine/armature/Armature.h"
 #include "engine/ui/TimelineAction.h"
 #include "game/audio/Sound.h"
+#include "game/base/DialogTextFormat.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
 #include "game/data/UserData.h"
@@ -14,7 +15,6 @@
 #include "game/ui/ButtonMaker.h"
 #include "game/ui/DialogEffect.h"
 #include "game/ui/DialogHelper.h"
-#include "game/base/DialogTextFormat.h"
 #include "game/world/MapControlor.h"
 
 EarthDialog* EarthDialog::create() { return initialised(new EarthDialog()); }

@@ -6,6 +6,7 @@
 
 #include "engine/scene/Label.h"
 #include "engine/ui/ScrollView.h"
+#include "game/base/DialogTextFormat.h"
 #include "game/base/SdkBridge.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
@@ -13,7 +14,6 @@
 #include "game/ui/ButtonMaker.h"
 #include "game/ui/DialogEffect.h"
 #include "game/ui/DialogHelper.h"
-#include "game/base/DialogTextFormat.h"
 #include "game/ui/UIHelper.h"
 
 namespace {

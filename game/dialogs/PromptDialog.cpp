@@ -4,14 +4,14 @@
 
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
-#include "game/ui/SceneNodes.h"
+#include "game/base/WinPos.h"
 #include "game/ui/ButtonBase.h"
 #include "game/ui/ButtonMaker.h"
 #include "game/ui/DialogEffect.h"
 #include "game/ui/DialogHelper.h"
 #include "game/ui/DialogStack.h"
+#include "game/ui/SceneNodes.h"
 #include "game/ui/UIHelper.h"
-#include "game/base/WinPos.h"
 
 namespace {
 

@@ -12,7 +12,8 @@ TweenFloatBySetter* TweenFloatBySetter::create(float duration, float value, Gett
     return tween;
 }
 
-bool TweenFloatBySetter::initWithDuration(float duration, float value, Getter getter, Setter setter, bool isBy) {
+bool TweenFloatBySetter::initWithDuration(float duration, float value, Getter getter, Setter setter,
+                                          bool isBy) {
     engine::ActionInterval::initWithDuration(duration);
     _value = value;
     _getter = std::move(getter);

@@ -20,7 +20,8 @@ std::string withStem(const std::string& name, const std::string& suffix) {
     return (dot == std::string::npos ? name : name.substr(0, dot)) + suffix;
 }
 
-engine::ParticleSystem* addEffect(engine::Node* parent, const std::string& plist, int zOrder, float x, float y) {
+engine::ParticleSystem* addEffect(engine::Node* parent, const std::string& plist, int zOrder, float x,
+                                  float y) {
     engine::ParticleSystem* effect = engine::ParticleSystem::create(plist);
     if (!effect || !parent) return effect;
     effect->setAutoRemoveOnFinish(true);

@@ -19,7 +19,8 @@ engine::Sprite* frameOrPicture(const std::string& name);
 std::string withStem(const std::string& name, const std::string& suffix);
 // A one-shot particle effect added to `parent`, removing itself when finished, its particles
 // moving with the parent. Null (logged by the engine) when the file cannot be read.
-engine::ParticleSystem* addEffect(engine::Node* parent, const std::string& plist, int zOrder, float x, float y);
+engine::ParticleSystem* addEffect(engine::Node* parent, const std::string& plist, int zOrder, float x,
+                                  float y);
 // A uniform random number in [0, 1) from the C library's 48-bit generator.
 float random01();
 

@@ -8,6 +8,7 @@
 #include "engine/render/SceneRendering.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
+#include "game/base/DialogTextFormat.h"
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
 #include "game/data/UserData.h"
@@ -15,7 +16,6 @@
 #include "game/props/RoleControlor.h"
 #include "game/ui/SceneNodes.h"
 #include "game/views/PlanetStages.h"
-#include "game/base/DialogTextFormat.h"
 #include "game/world/MapControlor.h"
 
 namespace share_card {

@@ -2,11 +2,11 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/core/Log.h"
+#include "game/base/DialogTextFormat.h"
 #include "game/base/SdkBridge.h"
 #include "game/data/I18N.h"
 #include "game/data/JsonManager.h"
 #include "game/online/ShareCard.h"
-#include "game/base/DialogTextFormat.h"
 #include "game/world/MapControlor.h"
 
 namespace {

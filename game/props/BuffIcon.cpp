@@ -1,8 +1,8 @@
 #include "game/props/BuffIcon.h"
 
 #include "engine/base/FileUtils.h"
-#include "game/data/I18N.h"
 #include "game/base/DialogTextFormat.h"
+#include "game/data/I18N.h"
 
 std::string getBuffIcon(const std::string& id) {
     if (id.find("wisdom") != std::string::npos) return "icon_buff_wisdom.png";

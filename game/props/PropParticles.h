@@ -16,7 +16,8 @@ public:
 
     // A particle system from `file`, added to `parent` at z-order `z` and `position`, that
     // removes itself when it has finished. A null parent adds nothing.
-    virtual void addOneShot(engine::Node* parent, const std::string& file, int z, const engine::Vec2& position) = 0;
+    virtual void addOneShot(engine::Node* parent, const std::string& file, int z,
+                            const engine::Vec2& position) = 0;
 
     static PropParticles& get();
     // Null goes back to the game's. Returns the previous stand-in.

@@ -46,7 +46,8 @@ void Role::scheduleDigEffect(std::function<void()> effect) {
         if (!held->isDone()) held->step(1.0f);
         stopAction(held.get());
     }
-    auto* sequence = engine::Sequence::create(engine::DelayTime::create(0.05f), engine::CallFunc::create(std::move(effect)));
+    auto* sequence = engine::Sequence::create(engine::DelayTime::create(0.05f),
+                                              engine::CallFunc::create(std::move(effect)));
     sequence->setTag(kEffectActionTag);
     runAction(sequence);
 }

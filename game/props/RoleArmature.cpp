@@ -15,7 +15,8 @@ void setSpeed(engine::Armature* armature, float speed) {
     if (armature) armature->getAnimation()->setSpeedScale(speed);
 }
 
-void setCompleteHandler(engine::Armature* armature, std::function<void(const std::string& movement)> handler) {
+void setCompleteHandler(engine::Armature* armature,
+                        std::function<void(const std::string& movement)> handler) {
     if (!armature) return;
     armature->getAnimation()->setMovementEventCallFunc(
         [handler = std::move(handler)](engine::MovementEventType type, const std::string& movement) {

@@ -5,12 +5,12 @@
 #include <memory>
 
 #include "game/base/GameObjects.h"
-#include "game/world/DigWorld.h"
 #include "game/props/PropControlor.h"
 #include "game/props/PropParticles.h"
 #include "game/props/PropSound.h"
 #include "game/props/StateRoles.h"
 #include "game/props/ToolRoles.h"
+#include "game/world/DigWorld.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/armature/Armature.h"
-#include "game/world/DigWorld.h"
 #include "game/props/PropSound.h"
 #include "game/props/Role.h"
 #include "game/props/RoleArmature.h"
 #include "game/props/RoleControlor.h"
+#include "game/world/DigWorld.h"
 
 namespace stroke_effects {
 namespace {
@@ -71,26 +71,32 @@ const Row& rowOf(StrokeEffectRow row) {
     static const Row lv1{[] { return numbered("attack_dirt_%d", oneToThree()); },
                          3,
                          {{"animat_lv1_tx", "", {-20, 40}, {-15, 10}, {0.5f, 0.2f}}}};
-    static const Row lv2{[] {
-                             static const char* const sounds[] = {"attack_dirt_2", "attack_dirt_3", "attack_mineral_1"};
-                             return std::string(sounds[static_cast<int>(r() * 3.0) % 3]);
-                         },
-                         6,
-                         {{"animat_lv2_tx", "", {-20, 40}, {-30, 10}, {0.8f, 0.2f}},
-                          {"animat_lv1_tx", "", {-20, 40}, {-15, 10}, {0.7f, 0.2f}}}};
-    static const Row lv3{[] { return std::string("detonate"); },
-                         -1,
-                         {{"animat_lv3_tx", "1", {}, {}, {1.0f, 0.0f}, true},
-                          {"animat_lv3_tx", "2", {-100, 200}, {-10, -10}, {0.8f, 0.2f}, false, false, Where::MapView, 5}}};
+    static const Row lv2{
+        [] {
+            static const char* const sounds[] = {"attack_dirt_2", "attack_dirt_3", "attack_mineral_1"};
+            return std::string(sounds[static_cast<int>(r() * 3.0) % 3]);
+        },
+        6,
+        {{"animat_lv2_tx", "", {-20, 40}, {-30, 10}, {0.8f, 0.2f}},
+         {"animat_lv1_tx", "", {-20, 40}, {-15, 10}, {0.7f, 0.2f}}}};
+    static const Row lv3{
+        [] { return std::string("detonate"); },
+        -1,
+        {{"animat_lv3_tx", "1", {}, {}, {1.0f, 0.0f}, true},
+         {"animat_lv3_tx", "2", {-100, 200}, {-10, -10}, {0.8f, 0.2f}, false, false, Where::MapView, 5}}};
     static const Row lv5{[] { return std::string("ak47"); },
                          6,
                          {{"animat_lv1_tx", "", {-20, 40}, {-15, 10}, {0.6f, 0.2f}},
                           {"animat_lv5_tx_02", "1", {-75, 150}, {0, 10}, {0.5f, 0.1f}, false, true}}};
     switch (row) {
-        case StrokeEffectRow::LV1: return lv1;
-        case StrokeEffectRow::LV2: return lv2;
-        case StrokeEffectRow::LV3: return lv3;
-        case StrokeEffectRow::LV5: return lv5;
+        case StrokeEffectRow::LV1:
+            return lv1;
+        case StrokeEffectRow::LV2:
+            return lv2;
+        case StrokeEffectRow::LV3:
+            return lv3;
+        case StrokeEffectRow::LV5:
+            return lv5;
     }
     return lv1;
 }
@@ -100,7 +106,8 @@ void addArmature(const EffectArmature& effect, const Role& role, engine::Node* p
     if (!parent) return;
     engine::Armature* armature = role_armature::create(effect.name);
     if (!armature) return;
-    const float x = effect.xFromArmature && role.getArmature() ? role.getArmature()->getPositionX() : effect.x.draw();
+    const float x =
+        effect.xFromArmature && role.getArmature() ? role.getArmature()->getPositionX() : effect.x.draw();
     const float y = effect.y.draw();
     armature->setPosition(x, y);
     if (effect.tilted) armature->setRotation(static_cast<float>(-25 + static_cast<int>(r() * 50.0) % 50));
@@ -120,7 +127,8 @@ void show(StrokeEffectRow which, const Role& role) {
         DigWorld::get().getIsTouchRock() ? numbered("attack_mineral_%d", oneToThree()) : row.groundSound();
     PropSound::get().playEffect(sound);
     engine::Node* particles = RoleControlor::getInstance()->getParticleContainer();
-    if (row.limit >= 0 && (!particles || particles->getChildrenCount() > static_cast<std::size_t>(row.limit))) return;
+    if (row.limit >= 0 && (!particles || particles->getChildrenCount() > static_cast<std::size_t>(row.limit)))
+        return;
     for (const EffectArmature& effect : row.armatures) addArmature(effect, role, particles);
 }
 

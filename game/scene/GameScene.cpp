@@ -124,7 +124,8 @@ bool GameScene::init() {
     if (!engine::Layer::init()) return false;
     installGiftDialogs();
     installGameWorldHooks();
-    scene_nodes::setGameLayerTest([](engine::Node* child) { return dynamic_cast<GameScene*>(child) != nullptr; });
+    scene_nodes::setGameLayerTest(
+        [](engine::Node* child) { return dynamic_cast<GameScene*>(child) != nullptr; });
     addSoundButton();
     addHelpButton();
 
@@ -239,8 +240,9 @@ void GameScene::showLogo() {
     logo->getAnimation()->playWithIndex(scene_nodes::languageAnimationIndex(), -1, 0);
     logo->runAction(
         engine::Sequence::create({engine::DelayTime::create(0.4f),
-                                  SetValueBySetter<std::string>::create(
-                                      "titledown", [](std::string name) { DigWorld::hooks().playSound(name); })}));
+                                  SetValueBySetter<std::string>::create("titledown", [](std::string name) {
+                                      DigWorld::hooks().playSound(name);
+                                  })}));
 }
 
 void GameScene::startLoading() {

@@ -79,7 +79,8 @@ void LoadingScene::startLoading() {
 }
 
 void LoadingScene::loadPng(const std::string& path) {
-    engine::TextureCache::getInstance()->addImageAsync(path, [this](engine::Texture2D* texture) { loadPngCallBack(texture); });
+    engine::TextureCache::getInstance()->addImageAsync(
+        path, [this](engine::Texture2D* texture) { loadPngCallBack(texture); });
 }
 
 void LoadingScene::loadPlist(const std::string& path) {

@@ -2,8 +2,8 @@
 
 #include "engine/core/RefPtr.h"
 #include "engine/event/Touch.h"
-#include "game/base/RapidEventManager.h"
 #include "game/audio/Sound.h"
+#include "game/base/RapidEventManager.h"
 #include "game/ui/UIHelper.h"
 
 void setAllStyleGray(engine::Node* node) {

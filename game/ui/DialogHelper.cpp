@@ -3,10 +3,10 @@
 #include "engine/action/Actions.h"
 #include "engine/core/Log.h"
 #include "engine/ui/CsbLoader.h"
+#include "game/base/WinPos.h"
 #include "game/ui/ButtonBase.h"
 #include "game/ui/Dialog.h"
 #include "game/ui/DialogStack.h"
-#include "game/base/WinPos.h"
 
 engine::Node* DialogHelper::createAndAddViewWithCsb(Dialog* dialog, const std::string& csbPath) {
     if (dialog == nullptr) return nullptr;

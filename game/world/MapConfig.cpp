@@ -15,8 +15,8 @@ const rapidjson::Value* member(const rapidjson::Value& object, const char* key) 
     return found == object.MemberEnd() ? nullptr : &found->value;
 }
 
-const rapidjson::Value* requiredMember(const rapidjson::Value& root, const char* key, bool (rapidjson::Value::*is)() const,
-                                       const char* kind) {
+const rapidjson::Value* requiredMember(const rapidjson::Value& root, const char* key,
+                                       bool (rapidjson::Value::*is)() const, const char* kind) {
     const rapidjson::Value* value = member(root, key);
     if (!value || !(value->*is)()) {
         engine::logWarning("\"%s\" of \"%s\" is missing or not %s", key, kFileName, kind);
@@ -49,7 +49,8 @@ std::vector<std::pair<std::string, int>> readLayers(const rapidjson::Value& root
 
 std::vector<std::pair<std::string, std::vector<std::string>>> readMainTypes(const rapidjson::Value& root) {
     std::vector<std::pair<std::string, std::vector<std::string>>> types;
-    const rapidjson::Value* object = requiredMember(root, "mainType", &rapidjson::Value::IsObject, "an object");
+    const rapidjson::Value* object =
+        requiredMember(root, "mainType", &rapidjson::Value::IsObject, "an object");
     if (!object) return types;
     for (const auto& type : object->GetObject()) {
         std::vector<std::string> names;
@@ -82,7 +83,8 @@ std::string readItemConfig(const std::string& itemName, const char* key) {
     const rapidjson::Value* configs = member(root, "mapItemConfig");
     const rapidjson::Value* config = configs ? member(*configs, itemName.c_str()) : nullptr;
     const rapidjson::Value* value = config ? member(*config, key) : nullptr;
-    return value && value->IsString() ? std::string(value->GetString(), value->GetStringLength()) : std::string();
+    return value && value->IsString() ? std::string(value->GetString(), value->GetStringLength())
+                                      : std::string();
 }
 
 bool isGiftType(const std::string& mainType) {

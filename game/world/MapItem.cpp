@@ -15,7 +15,8 @@ std::vector<std::string> splitFields(std::string_view text) {
     std::size_t start = 0;
     while (true) {
         const std::size_t bar = text.find('|', start);
-        fields.emplace_back(text.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
+        fields.emplace_back(
+            text.substr(start, bar == std::string_view::npos ? std::string_view::npos : bar - start));
         if (bar == std::string_view::npos) break;
         start = bar + 1;
     }
@@ -29,7 +30,8 @@ int readInt(const std::string& field) { return std::atoi(field.c_str()); }
 std::vector<MapItem> MapItemEntry::expand() const {
     const int copies = count > 1 ? count : 1;
     std::vector<MapItem> items(static_cast<std::size_t>(copies), item);
-    for (int j = 0; j < copies; ++j) items[static_cast<std::size_t>(j)].position = item.position + j * item.length;
+    for (int j = 0; j < copies; ++j)
+        items[static_cast<std::size_t>(j)].position = item.position + j * item.length;
     return items;
 }
 

@@ -28,7 +28,9 @@ struct MapItem {
     bool isReached() const { return (flags & kReached) != 0; }
     bool isBombed() const { return (flags & kBombed) != 0; }
     int bottom() const { return position + length; }
-    bool contains(float p) const { return static_cast<float>(position) <= p && p < static_cast<float>(bottom()); }
+    bool contains(float p) const {
+        return static_cast<float>(position) <= p && p < static_cast<float>(bottom());
+    }
 };
 
 // One "minItems" entry: eleven fields separated by "|" (position, length, name, hardness,

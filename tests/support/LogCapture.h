@@ -29,9 +29,9 @@ public:
     // How many lines contain `fragment`.
     std::size_t count(std::string_view fragment) const {
         std::lock_guard lock(_mutex);
-        return static_cast<std::size_t>(std::count_if(_lines.begin(), _lines.end(), [fragment](const std::string& l) {
-            return l.find(fragment) != std::string::npos;
-        }));
+        return static_cast<std::size_t>(std::count_if(
+            _lines.begin(), _lines.end(),
+            [fragment](const std::string& l) { return l.find(fragment) != std::string::npos; }));
     }
     bool contains(std::string_view fragment) const { return count(fragment) > 0; }
     void clear() {

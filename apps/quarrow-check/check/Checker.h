@@ -11,6 +11,8 @@ namespace quarrow_check {
 
 // `code` is what the game's code names; tests pass a small set of their own.
 Report checkContent(const std::filesystem::path& assetsRoot, const References& code);
-inline Report checkContent(const std::filesystem::path& assetsRoot) { return checkContent(assetsRoot, gameReferences()); }
+inline Report checkContent(const std::filesystem::path& assetsRoot) {
+    return checkContent(assetsRoot, gameReferences());
+}
 
 }  // namespace quarrow_check

@@ -39,7 +39,8 @@ void addMapReferences(const rapidjson::Value& root, References& refs) {
     std::set<std::string> seen;
     for (const MapItemCopy& item : model.items) {
         if (!seen.insert(item.name + "|" + item.image + "|" + item.param).second) continue;
-        const std::string by = std::string(kMap) + ": minItems#" + std::to_string(item.entry) + " \"" + item.name + "\"";
+        const std::string by =
+            std::string(kMap) + ": minItems#" + std::to_string(item.entry) + " \"" + item.name + "\"";
         const rapidjson::Value* config = configs ? member(*configs, item.name.c_str()) : nullptr;
         if (item.name == "npc" || item.mainType == "trigger") continue;
         if (item.name == "rock") {
@@ -57,11 +58,14 @@ void addMapReferences(const rapidjson::Value& root, References& refs) {
             if (item.name.find("water") != std::string::npos) {
                 for (const char* key : {"leftImage", "rightImage"}) {
                     const std::string frame = stringOr(*config, key);
-                    if (!frame.empty()) refs.frames.push_back({stem(frame) + "_dry.png", cfgBy + " (dried by a bomb)"});
+                    if (!frame.empty())
+                        refs.frames.push_back({stem(frame) + "_dry.png", cfgBy + " (dried by a bomb)"});
                 }
             }
         } else if (item.mainType == "interSection") {
-            if (config) refs.pictures.push_back({stringOr(*config, "topImage"), std::string(kMap) + ": mapItemConfig \"" + item.name + "\""});
+            if (config)
+                refs.pictures.push_back({stringOr(*config, "topImage"),
+                                         std::string(kMap) + ": mapItemConfig \"" + item.name + "\""});
         } else if (item.mainType == "file") {
             // Drawn as the gift armature; the page is a text key unless it is the words themselves.
             if (looksLikeTextKey(item.param)) refs.textKeys.push_back({item.param, by + " (its page)"});
@@ -92,7 +96,8 @@ void addPropReferences(const rapidjson::Value& root, References& refs) {
             std::vector<std::string> movements{"dig"};
             if (avatar == "lv1" || avatar == "lv2") movements.push_back("idle");
             for (const char* side : {"left", "right"}) {
-                refs.armatures.push_back({"ani_" + avatar + "_" + side, by + " avatar", movements, {}, {}, 1});
+                refs.armatures.push_back(
+                    {"ani_" + avatar + "_" + side, by + " avatar", movements, {}, {}, 1});
             }
         }
     }
@@ -112,8 +117,10 @@ void addPropReferences(const rapidjson::Value& root, References& refs) {
 
 References contentReferences(const Content& content) {
     References refs;
-    if (const rapidjson::Value* map = content.root(kMap); map && map->IsObject()) addMapReferences(*map, refs);
-    if (const rapidjson::Value* prop = content.root(kProp); prop && prop->IsObject()) addPropReferences(*prop, refs);
+    if (const rapidjson::Value* map = content.root(kMap); map && map->IsObject())
+        addMapReferences(*map, refs);
+    if (const rapidjson::Value* prop = content.root(kProp); prop && prop->IsObject())
+        addPropReferences(*prop, refs);
     return refs;
 }
 

@@ -30,8 +30,9 @@ const std::vector<std::string>& requiredTriggers() {
 }
 
 void checkMembers(const rapidjson::Value& root, Report& report) {
-    for (const char* key : {"metterPixelLength", "digLine", "npcIntervalMin", "npcIntervalMax", "npcStartPosition",
-                            "npcFirstAppearPosition", "npcDistanceMax", "nextTipShowPosition"}) {
+    for (const char* key :
+         {"metterPixelLength", "digLine", "npcIntervalMin", "npcIntervalMax", "npcStartPosition",
+          "npcFirstAppearPosition", "npcDistanceMax", "nextTipShowPosition"}) {
         const rapidjson::Value* value = member(root, key);
         if (!value || !value->IsNumber()) report.error(kMap, key, "must be a number");
     }
@@ -43,11 +44,12 @@ void checkMembers(const rapidjson::Value& root, Report& report) {
     if (!items || !items->IsArray()) report.error(kMap, "minItems", "must be an array of strings");
     const rapidjson::Value* ai = member(root, "npcFirstAppearAI");
     if (!ai || !ai->IsString()) report.error(kMap, "npcFirstAppearAI", "must be a string");
-    if (const rapidjson::Value* v = member(root, "metterPixelLength"); v && v->IsNumber() && v->GetDouble() <= 0) {
+    if (const rapidjson::Value* v = member(root, "metterPixelLength");
+        v && v->IsNumber() && v->GetDouble() <= 0) {
         report.error(kMap, "metterPixelLength", "must be greater than 0");
     }
-    if (const rapidjson::Value* v = member(root, "digLine"); v && v->IsNumber() &&
-                                                           (v->GetDouble() <= 0 || v->GetDouble() >= 1)) {
+    if (const rapidjson::Value* v = member(root, "digLine");
+        v && v->IsNumber() && (v->GetDouble() <= 0 || v->GetDouble() >= 1)) {
         report.error(kMap, "digLine", "is a fraction of the window height: between 0 and 1");
     }
 }
@@ -57,10 +59,13 @@ void checkLayers(const rapidjson::Value& root, std::set<std::string>& layers, Re
     if (!value || !value->IsObject()) return;
     for (const auto& layer : value->GetObject()) {
         layers.insert(layer.name.GetString());
-        if (!layer.value.IsInt()) report.error(kMap, std::string("layers \"") + layer.name.GetString() + "\"", "z-order must be an integer");
+        if (!layer.value.IsInt())
+            report.error(kMap, std::string("layers \"") + layer.name.GetString() + "\"",
+                         "z-order must be an integer");
     }
     for (const std::string& name : requiredLayers()) {
-        if (!layers.count(name)) report.error(kMap, "layers", "lacks the layer \"" + name + "\" that the game uses by name");
+        if (!layers.count(name))
+            report.error(kMap, "layers", "lacks the layer \"" + name + "\" that the game uses by name");
     }
 }
 
@@ -81,8 +86,9 @@ void checkMainTypes(const rapidjson::Value& root, Report& report) {
             }
             auto [it, fresh] = owner.emplace(name.GetString(), typeName);
             if (!fresh && it->second != typeName) {
-                report.error(kMap, "mainType \"" + typeName + "\"",
-                             std::string("\"") + name.GetString() + "\" is also listed under \"" + it->second + "\"");
+                report.error(
+                    kMap, "mainType \"" + typeName + "\"",
+                    std::string("\"") + name.GetString() + "\" is also listed under \"" + it->second + "\"");
             }
         }
     }
@@ -100,21 +106,24 @@ void checkEntries(const rapidjson::Value& root, const MapModel& model, const std
             continue;
         }
         if (value.GetStringLength() > 1023) {
-            report.error(kMap, label, "is " + std::to_string(value.GetStringLength()) +
-                                          " bytes long; the game reads at most 1023");
+            report.error(
+                kMap, label,
+                "is " + std::to_string(value.GetStringLength()) + " bytes long; the game reads at most 1023");
         }
         if (entry.fields.size() != 11) {
-            report.error(kMap, label, "has " + std::to_string(entry.fields.size()) +
-                                          " fields separated by \"|\"; an item has exactly 11");
+            report.error(kMap, label,
+                         "has " + std::to_string(entry.fields.size()) +
+                             " fields separated by \"|\"; an item has exactly 11");
             continue;
         }
         static const std::pair<int, const char*> integerFields[] = {
             {0, "position"}, {1, "length"}, {3, "hardness"}, {4, "tipShowPosition"}, {10, "count"}};
         for (const auto& [field, what] : integerFields) {
             if (!isIntegerText(entry.fields[static_cast<std::size_t>(field)])) {
-                report.error(kMap, label, std::string("field ") + std::to_string(field) + " (" + what +
-                                              ") must be an integer, not \"" +
-                                              entry.fields[static_cast<std::size_t>(field)] + "\"");
+                report.error(kMap, label,
+                             std::string("field ") + std::to_string(field) + " (" + what +
+                                 ") must be an integer, not \"" +
+                                 entry.fields[static_cast<std::size_t>(field)] + "\"");
             }
         }
         const std::string& name = entry.fields[2];
@@ -124,7 +133,8 @@ void checkEntries(const rapidjson::Value& root, const MapModel& model, const std
             report.error(kMap, label, "item name \"" + name + "\" has no main type in \"mainType\"");
         }
         if (atoiField(entry.fields[10]) < 1) report.error(kMap, label, "count (field 10) must be at least 1");
-        if (atoiField(entry.fields[0]) < 0) report.error(kMap, label, "position (field 0) must not be negative");
+        if (atoiField(entry.fields[0]) < 0)
+            report.error(kMap, label, "position (field 0) must not be negative");
         const std::string& layer = entry.fields[5];
         if (!layers.count(layer)) report.error(kMap, label, "layer \"" + layer + "\" is not in \"layers\"");
         if (type == model.mainTypes.end()) continue;
@@ -132,7 +142,8 @@ void checkEntries(const rapidjson::Value& root, const MapModel& model, const std
         const int hardness = atoiField(entry.fields[3]);
         const int length = atoiField(entry.fields[1]);
         if (mainType == "mapItem") {
-            if (layer != "background") report.error(kMap, label, "ground belongs in the layer \"background\"");
+            if (layer != "background")
+                report.error(kMap, label, "ground belongs in the layer \"background\"");
             if (hardness <= 0) report.error(kMap, label, "ground hardness must be greater than 0");
             if (length <= 0) report.error(kMap, label, "ground length must be greater than 0");
         }
@@ -140,8 +151,10 @@ void checkEntries(const rapidjson::Value& root, const MapModel& model, const std
             report.error(kMap, label, "inter-section decorations belong in the layer \"effect\"");
         }
         if (name == "rock") {
-            if (layer != "rock") report.error(kMap, label, "rocks belong in the layer \"rock\", where a bomb looks for them");
-            if (hardness <= 0 || length <= 0) report.error(kMap, label, "a rock needs a positive hardness and length");
+            if (layer != "rock")
+                report.error(kMap, label, "rocks belong in the layer \"rock\", where a bomb looks for them");
+            if (hardness <= 0 || length <= 0)
+                report.error(kMap, label, "a rock needs a positive hardness and length");
         }
         if (name == "npc" && layer != "effect") {
             report.error(kMap, label, "the competitor's marker is moved in the layer \"effect\"");
@@ -166,7 +179,8 @@ void checkGround(const MapModel& model, Report& report) {
         if (item.position > expected) {
             report.error(kMap, label, "leaves a gap without ground from " + std::to_string(expected));
         } else if (item.position < expected) {
-            report.error(kMap, label, "overlaps the ground above it, which ends at " + std::to_string(expected));
+            report.error(kMap, label,
+                         "overlaps the ground above it, which ends at " + std::to_string(expected));
         }
         expected = std::max(expected, item.position + item.length);
     }
@@ -196,15 +210,19 @@ void checkItemConfigs(const rapidjson::Value& root, const MapModel& model, Repor
             }
             for (const char* key : {"leftImage", "rightImage", "topImage", "holeImage"}) {
                 const rapidjson::Value* value = member(*config, key);
-                if (!value || !value->IsString()) report.error(kMap, label, std::string("\"") + key + "\" must be a string");
+                if (!value || !value->IsString())
+                    report.error(kMap, label, std::string("\"") + key + "\" must be a string");
             }
             for (const char* key : {"leftImage", "rightImage", "holeImage"}) {
-                if (stringOr(*config, key).empty()) report.error(kMap, label, std::string("\"") + key + "\" must name a frame");
+                if (stringOr(*config, key).empty())
+                    report.error(kMap, label, std::string("\"") + key + "\" must name a frame");
             }
             for (const char* key : {"holeColor", "holeDarkColor", "rockColor"}) {
                 const rapidjson::Value* value = member(*config, key);
                 if (!value || !value->IsString() || !isColorText(value->GetString(), 3)) {
-                    report.error(kMap, label, std::string("\"") + key + "\" must be a colour \"r,g,b\" with parts 0 to 255");
+                    report.error(
+                        kMap, label,
+                        std::string("\"") + key + "\" must be a colour \"r,g,b\" with parts 0 to 255");
                 }
             }
         } else if (item.mainType == "interSection") {
@@ -222,7 +240,8 @@ void checkTriggersAndSingles(const MapModel& model, Report& report) {
     for (const MapItemCopy& item : model.items) {
         if (item.mainType == "trigger") {
             if (triggers.count(item.param)) {
-                report.error(kMap, "minItems#" + std::to_string(item.entry), "trigger \"" + item.param + "\" appears twice");
+                report.error(kMap, "minItems#" + std::to_string(item.entry),
+                             "trigger \"" + item.param + "\" appears twice");
             }
             triggers.emplace(item.param, item.position);
         }
@@ -237,11 +256,14 @@ void checkTriggersAndSingles(const MapModel& model, Report& report) {
         auto it = triggers.find(events::showEarth(n).name);
         if (it == triggers.end()) continue;
         if (it->second <= last) {
-            report.error(kMap, "minItems", "trigger \"" + it->first + "\" must lie deeper than the earth stage before it");
+            report.error(kMap, "minItems",
+                         "trigger \"" + it->first + "\" must lie deeper than the earth stage before it");
         }
         last = it->second;
     }
-    if (npcs != 1) report.error(kMap, "minItems", "needs exactly one competitor item \"npc\", has " + std::to_string(npcs));
+    if (npcs != 1)
+        report.error(kMap, "minItems",
+                     "needs exactly one competitor item \"npc\", has " + std::to_string(npcs));
     if (model.mainTypes.count("npc") && model.mainTypes.at("npc") != "npc") {
         report.error(kMap, "mainType", "the item \"npc\" must have the main type \"npc\"");
     }
@@ -261,9 +283,12 @@ void checkGifts(const Content& content, const MapModel& model, Report& report) {
         const rapidjson::Value* entry = member(*props, item.name.c_str());
         const std::string wanted = item.mainType == "prop" ? "base" : "buff";
         if (!entry) {
-            report.error(kMap, label, "a gift of main type \"" + item.mainType + "\" must name a prop of prop.json");
+            report.error(kMap, label,
+                         "a gift of main type \"" + item.mainType + "\" must name a prop of prop.json");
         } else if (stringOr(*entry, "type") != wanted) {
-            report.error(kMap, label, "a gift of main type \"" + item.mainType + "\" must name a prop of type \"" + wanted + "\"");
+            report.error(
+                kMap, label,
+                "a gift of main type \"" + item.mainType + "\" must name a prop of type \"" + wanted + "\"");
         }
     }
 }

@@ -15,23 +15,30 @@ struct Key {
 
 bool hasKind(const rapidjson::Value& value, Kind kind) {
     switch (kind) {
-        case Kind::Int: return value.IsInt();
-        case Kind::Number: return value.IsNumber();
-        case Kind::String: return value.IsString();
+        case Kind::Int:
+            return value.IsInt();
+        case Kind::Number:
+            return value.IsNumber();
+        case Kind::String:
+            return value.IsString();
     }
     return false;
 }
 
 const char* kindName(Kind kind) {
     switch (kind) {
-        case Kind::Int: return "a JSON integer";
-        case Kind::Number: return "a number";
-        case Kind::String: return "a string";
+        case Kind::Int:
+            return "a JSON integer";
+        case Kind::Number:
+            return "a number";
+        case Kind::String:
+            return "a string";
     }
     return "";
 }
 
-void checkKeys(const rapidjson::Value& entry, const std::vector<Key>& keys, const std::string& label, Report& report) {
+void checkKeys(const rapidjson::Value& entry, const std::vector<Key>& keys, const std::string& label,
+               Report& report) {
     for (const Key& key : keys) {
         const rapidjson::Value* value = member(entry, key.name);
         if (!value) {
@@ -48,18 +55,17 @@ double numberOr(const rapidjson::Value& entry, const char* key) {
 }
 
 const std::vector<Key>& propKeys() {
-    static const std::vector<Key> keys{{"type", Kind::String},          {"avatar", Kind::String},
-                                       {"unitConsume", Kind::Int},      {"timeConsume", Kind::Number},
-                                       {"lifeTop", Kind::Int},          {"attack", Kind::Int},
-                                       {"trigger", Kind::String},       {"outPutInterval", Kind::Number},
-                                       {"outPutType", Kind::String},    {"tip", Kind::String},
-                                       {"tipI18n", Kind::String},       {"image", Kind::String},
-                                       {"swimInterval", Kind::Number},  {"updateProp", Kind::String},
-                                       {"pushProp", Kind::String}};
+    static const std::vector<Key> keys{
+        {"type", Kind::String},         {"avatar", Kind::String},         {"unitConsume", Kind::Int},
+        {"timeConsume", Kind::Number},  {"lifeTop", Kind::Int},           {"attack", Kind::Int},
+        {"trigger", Kind::String},      {"outPutInterval", Kind::Number}, {"outPutType", Kind::String},
+        {"tip", Kind::String},          {"tipI18n", Kind::String},        {"image", Kind::String},
+        {"swimInterval", Kind::Number}, {"updateProp", Kind::String},     {"pushProp", Kind::String}};
     return keys;
 }
 
-void checkProp(const rapidjson::Value& props, const std::string& id, const rapidjson::Value& prop, Report& report) {
+void checkProp(const rapidjson::Value& props, const std::string& id, const rapidjson::Value& prop,
+               Report& report) {
     const std::string label = "props \"" + id + "\"";
     if (!prop.IsObject()) {
         report.error(kProp, label, "must be an object");
@@ -90,15 +96,18 @@ void checkProp(const rapidjson::Value& props, const std::string& id, const rapid
     if (numberOr(prop, "timeConsume") < 0) report.error(kProp, label, "\"timeConsume\" must not be negative");
     const std::string next = stringOr(prop, "updateProp");
     if (!next.empty()) {
-        checkKeys(prop, {{"updateLife", Kind::Int}, {"updateConsume", Kind::Number}, {"resetTimeLimit", Kind::Number}},
-                  label, report);
+        checkKeys(
+            prop,
+            {{"updateLife", Kind::Int}, {"updateConsume", Kind::Number}, {"resetTimeLimit", Kind::Number}},
+            label, report);
         const rapidjson::Value* target = member(props, next.c_str());
         if (!target) {
             report.error(kProp, label, "\"updateProp\" names \"" + next + "\", which is not a prop");
         } else if (stringOr(*target, "type") != "base") {
             report.error(kProp, label, "\"updateProp\" must name a tool (type \"base\")");
         }
-        if (numberOr(prop, "updateLife") <= 0) report.error(kProp, label, "\"updateLife\" must be greater than 0");
+        if (numberOr(prop, "updateLife") <= 0)
+            report.error(kProp, label, "\"updateLife\" must be greater than 0");
     }
     const std::string push = stringOr(prop, "pushProp");
     if (!push.empty() && !member(props, push.c_str())) {
@@ -118,7 +127,8 @@ void checkToolChain(const rapidjson::Value& props, Report& report) {
         if (stringOr(*tool, "updateProp") != next) {
             report.error(kProp, "props \"" + chain[i] + "\"",
                          next.empty() ? "the last tool level has no \"updateProp\""
-                                      : "\"updateProp\" must be \"" + next + "\": the tool chain is lv1, lv2, lv3, lv5");
+                                      : "\"updateProp\" must be \"" + next +
+                                            "\": the tool chain is lv1, lv2, lv3, lv5");
         }
     }
     // The bottom tool stays for the whole game: if it wore out, no tool would be left.
@@ -143,11 +153,17 @@ void checkBombs(const rapidjson::Value& bombs, Report& report) {
             continue;
         }
         checkKeys(bomb.value,
-                  {{"name", Kind::String}, {"depth", Kind::Int}, {"image", Kind::String}, {"updateNum", Kind::Int},
-                   {"updateBomb", Kind::String}, {"coolTime", Kind::Int}},
+                  {{"name", Kind::String},
+                   {"depth", Kind::Int},
+                   {"image", Kind::String},
+                   {"updateNum", Kind::Int},
+                   {"updateBomb", Kind::String},
+                   {"coolTime", Kind::Int}},
                   label, report);
-        if (numberOr(bomb.value, "depth") <= 0) report.error(kProp, label, "\"depth\" must be greater than 0");
-        if (numberOr(bomb.value, "coolTime") < 0) report.error(kProp, label, "\"coolTime\" must not be negative");
+        if (numberOr(bomb.value, "depth") <= 0)
+            report.error(kProp, label, "\"depth\" must be greater than 0");
+        if (numberOr(bomb.value, "coolTime") < 0)
+            report.error(kProp, label, "\"coolTime\" must not be negative");
         const std::string next = stringOr(bomb.value, "updateBomb");
         if (!next.empty() && !member(bombs, next.c_str())) {
             report.error(kProp, label, "\"updateBomb\" names \"" + next + "\", which is not a bomb");
@@ -163,7 +179,8 @@ void checkBombs(const rapidjson::Value& bombs, Report& report) {
         const rapidjson::Value* bomb = member(bombs, current.c_str());
         if (!bomb) break;
         if (!seen.insert(current).second) {
-            report.error(kProp, "bombs \"" + current + "\"", "the upgrade chain from \"lv1\" comes back here and never ends");
+            report.error(kProp, "bombs \"" + current + "\"",
+                         "the upgrade chain from \"lv1\" comes back here and never ends");
             break;
         }
         current = stringOr(*bomb, "updateBomb");
@@ -179,7 +196,8 @@ void checkProps(const Content& content, Report& report) {
     if (!props || !props->IsObject()) {
         report.error(kProp, "props", "must be an object of props by id");
     } else {
-        for (const auto& prop : props->GetObject()) checkProp(*props, prop.name.GetString(), prop.value, report);
+        for (const auto& prop : props->GetObject())
+            checkProp(*props, prop.name.GetString(), prop.value, report);
         checkToolChain(*props, report);
     }
     const rapidjson::Value* bombs = member(*root, "bombs");

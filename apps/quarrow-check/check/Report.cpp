@@ -15,7 +15,8 @@ void Report::print(std::ostream& out) const {
     if (_findings.empty()) {
         out << "quarrow-check: content is consistent\n";
     } else {
-        out << "quarrow-check: " << _findings.size() << " problem" << (_findings.size() == 1 ? "" : "s") << '\n';
+        out << "quarrow-check: " << _findings.size() << " problem" << (_findings.size() == 1 ? "" : "s")
+            << '\n';
     }
 }
 

@@ -9,7 +9,8 @@ namespace {
 
 // Armature files the game adds by path rather than through "armatures.json".
 const std::set<std::string>& directArmatureFiles() {
-    static const std::set<std::string> files{"ani_logo.ExportJson", "ani_loding.ExportJson", "ani_ground.ExportJson"};
+    static const std::set<std::string> files{"ani_logo.ExportJson", "ani_loding.ExportJson",
+                                             "ani_ground.ExportJson"};
     return files;
 }
 
@@ -18,7 +19,8 @@ std::string baseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void checkSoundList(const Content& content, const References& references, const AssetTree& assets, Report& report) {
+void checkSoundList(const Content& content, const References& references, const AssetTree& assets,
+                    Report& report) {
     const rapidjson::Value* root = content.root(kSoundList);
     if (!root) return;
     if (!root->IsArray()) {
@@ -35,20 +37,24 @@ void checkSoundList(const Content& content, const References& references, const 
         }
         const std::string name = value.GetString();
         if (name.find('.') != std::string::npos) {
-            report.error(kSoundList, label, "\"" + name + "\": names go without extension; the game adds \".ogg\"");
+            report.error(kSoundList, label,
+                         "\"" + name + "\": names go without extension; the game adds \".ogg\"");
         }
         if (!listed.insert(name).second) report.error(kSoundList, label, "\"" + name + "\" is listed twice");
-        if (!assets.hasFile(name + ".ogg")) report.error(kSoundList, label, "\"" + name + ".ogg\" is not among the resources");
+        if (!assets.hasFile(name + ".ogg"))
+            report.error(kSoundList, label, "\"" + name + ".ogg\" is not among the resources");
     }
     std::set<std::string> reported;
     for (const Named& effect : references.effects) {
         if (!listed.count(effect.name) && reported.insert(effect.name).second) {
-            report.error(kSoundList, "", "\"" + effect.name + "\" is played by " + effect.by + " but not preloaded");
+            report.error(kSoundList, "",
+                         "\"" + effect.name + "\" is played by " + effect.by + " but not preloaded");
         }
     }
 }
 
-void checkArmatureList(const Content& content, const References& references, const AssetTree& assets, Report& report) {
+void checkArmatureList(const Content& content, const References& references, const AssetTree& assets,
+                       Report& report) {
     const rapidjson::Value* root = content.root(kArmatureList);
     if (!root) return;
     if (!root->IsObject()) {
@@ -64,7 +70,8 @@ void checkArmatureList(const Content& content, const References& references, con
     for (const auto& entry : root->GetObject()) {
         const std::string file = entry.name.GetString();
         const std::string label = "\"" + file + "\"";
-        if (!assets.hasFile(file)) report.error(kArmatureList, label, "the animation file is not among the resources");
+        if (!assets.hasFile(file))
+            report.error(kArmatureList, label, "the animation file is not among the resources");
         loadedFiles.insert(file);
         const rapidjson::Value* sheets = member(entry.value, "plist");
         if (!sheets || !sheets->IsArray() || sheets->Empty()) {
@@ -72,8 +79,9 @@ void checkArmatureList(const Content& content, const References& references, con
         } else {
             for (const auto& sheet : sheets->GetArray()) {
                 if (!sheet.IsString() || !assets.hasFile(sheet.GetString())) {
-                    report.error(kArmatureList, label, std::string("sheet \"") + (sheet.IsString() ? sheet.GetString() : "?") +
-                                                           "\" is not among the resources");
+                    report.error(kArmatureList, label,
+                                 std::string("sheet \"") + (sheet.IsString() ? sheet.GetString() : "?") +
+                                     "\" is not among the resources");
                     continue;
                 }
                 const auto frames = assets.framesOfSheet(sheet.GetString());
@@ -81,20 +89,23 @@ void checkArmatureList(const Content& content, const References& references, con
             }
         }
         const rapidjson::Value* rgba = member(entry.value, "isRGBA4444");
-        if (!rgba || !rgba->IsBool()) report.error(kArmatureList, label, "\"isRGBA4444\" must be true or false");
+        if (!rgba || !rgba->IsBool())
+            report.error(kArmatureList, label, "\"isRGBA4444\" must be true or false");
     }
     std::set<std::string> done;
     for (const ArmatureNeed& need : references.armatures) {
         const ArmatureInfo* info = assets.armature(need.name);
         if (!info || !done.insert(need.name).second) continue;
         if (!loadedFiles.count(baseName(info->file)) && !loadedFiles.count(info->file)) {
-            report.error(kArmatureList, "", "\"" + baseName(info->file) + "\" (armature \"" + need.name +
-                                                "\") is never loaded: list it with its sheets");
+            report.error(kArmatureList, "",
+                         "\"" + baseName(info->file) + "\" (armature \"" + need.name +
+                             "\") is never loaded: list it with its sheets");
             continue;
         }
         for (const std::string& frame : info->displayFrames) {
             if (!loadedFrames.count(frame)) {
-                report.error(info->file, need.name, "display frame \"" + frame + "\" is in no sheet that the game loads");
+                report.error(info->file, need.name,
+                             "display frame \"" + frame + "\" is in no sheet that the game loads");
             }
         }
     }
@@ -102,17 +113,21 @@ void checkArmatureList(const Content& content, const References& references, con
 
 }  // namespace
 
-void checkLoadLists(const Content& content, const References& references, const AssetTree& assets, Report& report) {
+void checkLoadLists(const Content& content, const References& references, const AssetTree& assets,
+                    Report& report) {
     checkSoundList(content, references, assets, report);
     checkArmatureList(content, references, assets, report);
 }
 
 void checkResources(const References& references, const AssetTree& assets, Report& report) {
     std::set<std::string> reported;
-    auto once = [&](const std::string& kind, const std::string& name) { return reported.insert(kind + name).second; };
+    auto once = [&](const std::string& kind, const std::string& name) {
+        return reported.insert(kind + name).second;
+    };
     for (const Named& picture : references.pictures) {
         if (!assets.hasPicture(picture.name) && once("picture", picture.name)) {
-            report.error(picture.by, "", "picture \"" + picture.name + "\" is neither a sheet frame nor a file");
+            report.error(picture.by, "",
+                         "picture \"" + picture.name + "\" is neither a sheet frame nor a file");
         }
     }
     for (const Named& frame : references.frames) {
@@ -138,20 +153,26 @@ void checkResources(const References& references, const AssetTree& assets, Repor
             continue;
         }
         for (const std::string& movement : need.movements) {
-            if (std::find(info->movements.begin(), info->movements.end(), movement) == info->movements.end()) {
-                report.error(info->file, need.name, "lacks the movement \"" + movement + "\" that " + need.by + " plays");
+            if (std::find(info->movements.begin(), info->movements.end(), movement) ==
+                info->movements.end()) {
+                report.error(info->file, need.name,
+                             "lacks the movement \"" + movement + "\" that " + need.by + " plays");
             }
         }
         if (static_cast<int>(info->movements.size()) < need.movementCount) {
-            report.error(info->file, need.name, "has " + std::to_string(info->movements.size()) + " movements; " + need.by +
-                                                    " plays movement index " + std::to_string(need.movementCount - 1));
+            report.error(info->file, need.name,
+                         "has " + std::to_string(info->movements.size()) + " movements; " + need.by +
+                             " plays movement index " + std::to_string(need.movementCount - 1));
         }
         for (const std::string& bone : need.bones) {
-            if (!info->bones.count(bone)) report.error(info->file, need.name, "lacks the bone \"" + bone + "\" that " + need.by + " uses");
+            if (!info->bones.count(bone))
+                report.error(info->file, need.name,
+                             "lacks the bone \"" + bone + "\" that " + need.by + " uses");
         }
         for (const std::string& event : need.events) {
             if (!info->events.count(event)) {
-                report.error(info->file, need.name, "lacks the frame event \"" + event + "\" that " + need.by + " listens to");
+                report.error(info->file, need.name,
+                             "lacks the frame event \"" + event + "\" that " + need.by + " listens to");
             }
         }
     }
@@ -163,7 +184,8 @@ void checkResources(const References& references, const AssetTree& assets, Repor
             continue;
         }
         for (const std::string& node : layout.nodes) {
-            if (!nodes->count(node)) report.error(layout.file, "", "lacks the node \"" + node + "\" that " + layout.by + " uses");
+            if (!nodes->count(node))
+                report.error(layout.file, "", "lacks the node \"" + node + "\" that " + layout.by + " uses");
         }
     }
 }

@@ -7,7 +7,8 @@ namespace quarrow_check {
 
 namespace {
 
-void checkStyle(const rapidjson::Value& style, const std::string& label, const AssetTree& assets, Report& report) {
+void checkStyle(const rapidjson::Value& style, const std::string& label, const AssetTree& assets,
+                Report& report) {
     if (!style.IsObject()) {
         report.error(kFontStyle, label, "must be an object");
         return;
@@ -18,13 +19,15 @@ void checkStyle(const rapidjson::Value& style, const std::string& label, const A
     } else if (!assets.hasFile(font)) {
         report.error(kFontStyle, label, "font \"" + font + "\" is not among the resources");
     }
-    for (const char* key : {"fontSize", "kernings", "maxWidth", "maxHeight", "outline", "shadowOffsetX", "shadowOffsetY",
-                            "shadowBlurRadius"}) {
+    for (const char* key : {"fontSize", "kernings", "maxWidth", "maxHeight", "outline", "shadowOffsetX",
+                            "shadowOffsetY", "shadowBlurRadius"}) {
         const rapidjson::Value* value = member(style, key);
-        if (value && !value->IsInt()) report.error(kFontStyle, label, std::string("\"") + key + "\" must be a whole number");
+        if (value && !value->IsInt())
+            report.error(kFontStyle, label, std::string("\"") + key + "\" must be a whole number");
     }
     const rapidjson::Value* size = member(style, "fontSize");
-    if (!size || !size->IsInt() || size->GetInt() <= 0) report.error(kFontStyle, label, "\"fontSize\" must be greater than 0");
+    if (!size || !size->IsInt() || size->GetInt() <= 0)
+        report.error(kFontStyle, label, "\"fontSize\" must be greater than 0");
     auto colour = [&](const char* key) {
         const rapidjson::Value* value = member(style, key);
         if (!value || !value->IsString() || !isColorText(value->GetString(), 4)) {
@@ -32,11 +35,13 @@ void checkStyle(const rapidjson::Value& style, const std::string& label, const A
         }
     };
     colour("fontColor");
-    for (const auto& [flag, colourKey] : {std::pair{"outlineEnable", "outlineColor"}, {"shadowEnable", "shadowColor"}}) {
+    for (const auto& [flag, colourKey] :
+         {std::pair{"outlineEnable", "outlineColor"}, {"shadowEnable", "shadowColor"}}) {
         const rapidjson::Value* value = member(style, flag);
         if (!value) continue;
         if (!value->IsBool()) {
-            report.error(kFontStyle, label, std::string("\"") + flag + "\" must be the JSON literal true or false");
+            report.error(kFontStyle, label,
+                         std::string("\"") + flag + "\" must be the JSON literal true or false");
         } else if (value->GetBool()) {
             colour(colourKey);
         }
@@ -45,7 +50,8 @@ void checkStyle(const rapidjson::Value& style, const std::string& label, const A
 
 }  // namespace
 
-void checkFontStyles(const Content& content, const References& references, const AssetTree& assets, Report& report) {
+void checkFontStyles(const Content& content, const References& references, const AssetTree& assets,
+                     Report& report) {
     const rapidjson::Value* root = content.root(kFontStyle);
     if (!root) return;
     if (!root->IsObject()) {
@@ -63,13 +69,15 @@ void checkFontStyles(const Content& content, const References& references, const
         for (const auto& language : entry.value.GetObject()) {
             const std::string code = language.name.GetString();
             const std::string label = "\"" + name + "\" " + code;
-            if (!allowed.count(code)) report.error(kFontStyle, label, "is neither a supported language nor \"default\"");
+            if (!allowed.count(code))
+                report.error(kFontStyle, label, "is neither a supported language nor \"default\"");
             checkStyle(language.value, label, assets, report);
         }
         if (!member(entry.value, "default")) {
             for (const std::string& code : supportedLanguages()) {
                 if (!member(entry.value, code.c_str())) {
-                    report.error(kFontStyle, "\"" + name + "\"", "has neither \"default\" nor a style for \"" + code + "\"");
+                    report.error(kFontStyle, "\"" + name + "\"",
+                                 "has neither \"default\" nor a style for \"" + code + "\"");
                 }
             }
         }

@@ -61,7 +61,8 @@ struct FormattedKey {
 // Texts the game formats into its 120-byte buffer, with the widest value it passes.
 std::vector<FormattedKey> formattedKeys(const Content& content) {
     int total = 0;
-    if (const rapidjson::Value* map = content.root(kMap); map && map->IsObject()) total = readMapModel(*map).totalLength;
+    if (const rapidjson::Value* map = content.root(kMap); map && map->IsObject())
+        total = readMapModel(*map).totalLength;
     return {{"nowdis", {"%d"}, std::to_string(total * 10)},
             {"levelup", {"%d"}, "999"},
             {"version", {"%s"}, "10.10.100"}};
@@ -72,7 +73,8 @@ std::size_t formattedLength(const std::string& text, const std::string& value) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 1 < text.size()) {
             std::size_t j = i + 1;
-            while (j < text.size() && std::string("-+ #0123456789.lh").find(text[j]) != std::string::npos) ++j;
+            while (j < text.size() && std::string("-+ #0123456789.lh").find(text[j]) != std::string::npos)
+                ++j;
             result += j < text.size() && text[j] == '%' ? "%" : value;
             i = j;
         } else {
@@ -91,7 +93,8 @@ void checkEntry(const std::string& key, const rapidjson::Value& entry, Report& r
     std::set<std::string> languages(supportedLanguages().begin(), supportedLanguages().end());
     for (const auto& text : entry.GetObject()) {
         if (!languages.count(text.name.GetString())) {
-            report.error(kI18n, label, std::string("\"") + text.name.GetString() + "\" is not a supported language");
+            report.error(kI18n, label,
+                         std::string("\"") + text.name.GetString() + "\" is not a supported language");
         }
     }
     const std::string reference = stringOr(entry, "en");
@@ -107,11 +110,14 @@ void checkEntry(const std::string& key, const rapidjson::Value& entry, Report& r
             continue;
         }
         if (conversions(value) != conversions(reference)) {
-            report.error(kI18n, label, "\"" + language + "\" has the placeholders " + join(conversions(value)) +
-                                           " where \"en\" has " + join(conversions(reference)));
+            report.error(kI18n, label,
+                         "\"" + language + "\" has the placeholders " + join(conversions(value)) +
+                             " where \"en\" has " + join(conversions(reference)));
         }
-        if (countOf(value, '#') != countOf(reference, '#') || countOf(value, '$') != countOf(reference, '$')) {
-            report.error(kI18n, label, "\"" + language + "\" does not have the \"#\" and \"$\" marks of \"en\"");
+        if (countOf(value, '#') != countOf(reference, '#') ||
+            countOf(value, '$') != countOf(reference, '$')) {
+            report.error(kI18n, label,
+                         "\"" + language + "\" does not have the \"#\" and \"$\" marks of \"en\"");
         }
         if (!bracketsBalanced(value)) {
             report.error(kI18n, label, "\"" + language + "\" has unbalanced [brackets] for green words");
@@ -127,7 +133,8 @@ void checkTexts(const Content& content, const References& references, Report& re
         if (!root->IsObject()) {
             report.error(kI18n, "", "the root must be an object of text keys");
         } else {
-            for (const auto& entry : root->GetObject()) checkEntry(entry.name.GetString(), entry.value, report);
+            for (const auto& entry : root->GetObject())
+                checkEntry(entry.name.GetString(), entry.value, report);
             std::set<std::string> reported;
             for (const Named& key : references.textKeys) {
                 if (!member(*root, key.name.c_str()) && reported.insert(key.name).second) {
@@ -142,12 +149,14 @@ void checkTexts(const Content& content, const References& references, Report& re
                     const std::string value = text.value.GetString();
                     const std::string label = "\"" + formatted.key + "\" " + text.name.GetString();
                     if (conversions(value) != formatted.expected) {
-                        report.error(kI18n, label, "the game fills in " + join(formatted.expected) + ", the text has " +
-                                                       join(conversions(value)));
+                        report.error(kI18n, label,
+                                     "the game fills in " + join(formatted.expected) + ", the text has " +
+                                         join(conversions(value)));
                     } else if (formattedLength(value, formatted.widest) > 119) {
-                        report.error(kI18n, label, "formatted with " + formatted.widest + " it is " +
-                                                       std::to_string(formattedLength(value, formatted.widest)) +
-                                                       " bytes; the game's buffer holds 119");
+                        report.error(kI18n, label,
+                                     "formatted with " + formatted.widest + " it is " +
+                                         std::to_string(formattedLength(value, formatted.widest)) +
+                                         " bytes; the game's buffer holds 119");
                     }
                 }
             }
@@ -158,7 +167,9 @@ void checkTexts(const Content& content, const References& references, Report& re
             report.error(kUiTrans, "", "the root must be an object of strings");
         } else {
             for (const auto& value : trans->GetObject()) {
-                if (!value.value.IsString()) report.error(kUiTrans, std::string("\"") + value.name.GetString() + "\"", "must be a string");
+                if (!value.value.IsString())
+                    report.error(kUiTrans, std::string("\"") + value.name.GetString() + "\"",
+                                 "must be a string");
             }
         }
     }

@@ -18,8 +18,8 @@ HeadlessHost::HeadlessHost(const Options& options) : _options(options) {
     Director* director = Director::getInstance();
     director->reset();
     director->setFrameSize(options.frameSize);
-    director->setDesignResolutionSize(options.designWidth,
-                                      options.designWidth * options.frameSize.height / options.frameSize.width);
+    director->setDesignResolutionSize(
+        options.designWidth, options.designWidth * options.frameSize.height / options.frameSize.width);
     director->setAnimationInterval(options.frameTime);
     installRenderer(std::make_shared<NullRenderer>(false));
     _touches = std::make_unique<TouchInput>();

@@ -50,13 +50,15 @@ TEST(ArmatureFileParserBadInputTest, BadPartsAreSkippedWithALogLine) {
         {R"({"armatures": [{"bones": []}]})", true, "armature without a name"},
         {R"({"armatures": [{"name": "a", "bones": [{"name": "b", "parent": "nope"}]}]})", true,
          "parent 'nope' is not listed before it"},
-        {R"({"armatures": [{"name": "a", "bones": [{"name": "b"}, {"name": "b"}]}]})", true, "name used before"},
+        {R"({"armatures": [{"name": "a", "bones": [{"name": "b"}, {"name": "b"}]}]})", true,
+         "name used before"},
         {R"({"armatures": [{"name": "a", "movements": [{"name": "m", "bones": {"ghost": []}}]}]})", true,
          "keys unknown bone 'ghost'"},
         {R"({"armatures": [{"name": "a", "bones": [{"name": "b"}], "movements": [{"name": "m",
             "bones": {"b": [{"frame": 0, "tween": "wobble"}]}}]}]})",
          true, "unknown tween 'wobble'"},
-        {R"({"armatures": [{"name": "a", "bones": [{"name": "b", "x": "far"}]}]})", true, "\"x\" should be a number"},
+        {R"({"armatures": [{"name": "a", "bones": [{"name": "b", "x": "far"}]}]})", true,
+         "\"x\" should be a number"},
         {R"({"armatures": [{"name": "a", "frameRate": 0}]})", true, "frame rate must be positive"},
         {R"({"armatures": [{"name": "a", "movements": [{"name": "m"}, {"name": "m"}]}]})", true,
          "second movement with this name"},
@@ -101,7 +103,8 @@ TEST(SampleTrackTest, KeyframesHoldOutsideAndTweenInside) {
         float frame;
         float x;
         int display;
-    } cases[] = {{0, 0, 0}, {2, 0, 0}, {4, 25, 0}, {5.9f, 95.06f, 0}, {6, 100, 2}, {9.9f, 100, 2}, {10, 0, 0}, {30, 0, 0}};
+    } cases[] = {{0, 0, 0},   {2, 0, 0},      {4, 25, 0}, {5.9f, 95.06f, 0},
+                 {6, 100, 2}, {9.9f, 100, 2}, {10, 0, 0}, {30, 0, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "frame " << c.frame);
         const BonePose pose = sampleTrack(keys, rest, c.frame);

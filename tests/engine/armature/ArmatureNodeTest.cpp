@@ -132,9 +132,10 @@ TEST_F(ArmatureNodeTest, KeyframeOpacityTintsTheDisplayButNotTheChildBones) {
 
 TEST_F(ArmatureNodeTest, AnArmatureMayRemoveItselfWhenItsMovementCompletes) {
     Armature* armature = addWalker();
-    armature->getAnimation()->setMovementEventCallFunc([armature](MovementEventType type, const std::string&) {
-        if (type == MovementEventType::Complete) armature->removeFromParent();
-    });
+    armature->getAnimation()->setMovementEventCallFunc(
+        [armature](MovementEventType type, const std::string&) {
+            if (type == MovementEventType::Complete) armature->removeFromParent();
+        });
     armature->getAnimation()->play("jump");
     host.step(12);
     EXPECT_TRUE(scene->getChildren().empty());

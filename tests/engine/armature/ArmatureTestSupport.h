@@ -24,7 +24,8 @@ class WalkerFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ArmatureDataManager::getInstance()->clear();
-        ASSERT_TRUE(ArmatureDataManager::getInstance()->addArmatureFileInfo(armatureFixture("walker.ExportJson")));
+        ASSERT_TRUE(
+            ArmatureDataManager::getInstance()->addArmatureFileInfo(armatureFixture("walker.ExportJson")));
         walker = ArmatureDataManager::getInstance()->getArmatureData("walker");
         ASSERT_NE(walker, nullptr);
     }

@@ -44,7 +44,8 @@ TEST_P(SchedulerTimer, FiresOnTheExpectedFrames) {
     int target;
     int frame = 0;
     std::vector<int> calls;
-    scheduler.schedule([&](float) { calls.push_back(frame); }, &target, c.interval, c.repeat, c.delay, false, "t");
+    scheduler.schedule([&](float) { calls.push_back(frame); }, &target, c.interval, c.repeat, c.delay, false,
+                       "t");
     for (frame = 1; frame <= c.frames; ++frame) scheduler.update(kFrame);
     EXPECT_EQ(calls, c.callFrames);
 }
@@ -120,9 +121,8 @@ TEST(Scheduler, UpdatesScheduledDuringAFrameStartOnTheNext) {
     Scheduler scheduler;
     int a, b;
     int bCalls = 0;
-    scheduler.scheduleUpdate(&a, 0, false, [&](float) {
-        scheduler.scheduleUpdate(&b, -10, false, [&](float) { ++bCalls; });
-    });
+    scheduler.scheduleUpdate(
+        &a, 0, false, [&](float) { scheduler.scheduleUpdate(&b, -10, false, [&](float) { ++bCalls; }); });
     scheduler.update(kFrame);
     EXPECT_EQ(bCalls, 0);
     scheduler.update(kFrame);

@@ -71,9 +71,8 @@ TEST_F(Screenshot, EveryPageLooksLikeItsReference) {
         float at;
     };
     const std::vector<Case> cases = {
-        {"sprites", 0.0f},  {"sheet", 0.0f},      {"clipping", 0.0f},
-        {"progress", 0.0f}, {"particles", 0.25f}, {"all", 0.25f},
-        {"labels", 0.0f},   {"armature", 0.25f},  {"layout", 0.25f},
+        {"sprites", 0.0f}, {"sheet", 0.0f},  {"clipping", 0.0f},  {"progress", 0.0f}, {"particles", 0.25f},
+        {"all", 0.25f},    {"labels", 0.0f}, {"armature", 0.25f}, {"layout", 0.25f},
     };
     const bool update = std::getenv("QUARROW_UPDATE_REFERENCES") != nullptr;
     for (const Case& c : cases) {

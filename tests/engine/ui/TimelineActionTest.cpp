@@ -53,7 +53,8 @@ TEST_F(TimelineActionTest, GotoFrameAndPauseSetsThatFrameAndStays) {
         int frame;
         std::uint8_t opacity;
         bool iconVisible;
-    } cases[] = {{0, 0, false}, {9, 77, false}, {10, 85, true}, {15, 128, true}, {30, 255, true}, {99, 255, true}};
+    } cases[] = {{0, 0, false},   {9, 77, false},  {10, 85, true},
+                 {15, 128, true}, {30, 255, true}, {99, 255, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "frame " << c.frame);
         timeline->gotoFrameAndPause(c.frame);

@@ -52,8 +52,8 @@ struct Nothing {
 // Runs `call`, unless this is the armed step: then the step fails (EIO, -1) or the process ends
 // there. `beforeFailing` and `beforeCrashing` do what such a step still does to the file system.
 template <typename Call, typename BeforeFailing = Nothing, typename BeforeCrashing = Nothing>
-auto guarded(const char* step, Call call, BeforeFailing beforeFailing = {}, BeforeCrashing beforeCrashing = {})
-    -> decltype(call()) {
+auto guarded(const char* step, Call call, BeforeFailing beforeFailing = {},
+             BeforeCrashing beforeCrashing = {}) -> decltype(call()) {
     switch (judge(step)) {
         case Verdict::Fail:
             beforeFailing();
@@ -130,7 +130,8 @@ int fsync(int fd) {
 int close(int fd) {
     static const auto realClose = file_faults::real<int (*)(int)>("close");
     // The descriptor is gone even when close reports an error.
-    return guarded("close", [&] { return realClose(fd); }, [&] { realClose(fd); });
+    return guarded(
+        "close", [&] { return realClose(fd); }, [&] { realClose(fd); });
 }
 
 int rename(const char* from, const char* to) noexcept {

@@ -106,10 +106,10 @@ TEST_F(ItemDialogsTest, ADiaryPageKeyIsReadInThePlayersLanguageAndPlainTextAsItI
         const char* page;
         const char* shown;
     };
-    for (const Case& c : {Case{"en", "diary_01", "Day 1. I bought a shovel today."},
-                          Case{"zh", "diary_01", "第1天。今天我买了一把铲子。"},
-                          Case{"ru", "Day 3: still digging.", "Day 3: still digging."},
-                          Case{"en", "diary_99", "diary_99"}}) {
+    for (const Case& c :
+         {Case{"en", "diary_01", "Day 1. I bought a shovel today."},
+          Case{"zh", "diary_01", "第1天。今天我买了一把铲子。"},
+          Case{"ru", "Day 3: still digging.", "Day 3: still digging."}, Case{"en", "diary_99", "diary_99"}}) {
         SCOPED_TRACE(std::string(c.language) + " " + c.page);
         I18N::getInstance()->setLanguageType(c.language);
         FileDialog* file = open(FileDialog::create());

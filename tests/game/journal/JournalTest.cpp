@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/journal/Journal.h"
 #include "game/dialogs/JournalDialog.h"
+#include "game/journal/Journal.h"
 #include "tests/game/world/WorldTestSupport.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include "engine/backends/headless/HeadlessHost.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Scene.h"
-#include "game/props/RoleArmature.h"
 #include "game/nodes/CustomActions.h"
+#include "game/props/RoleArmature.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

@@ -56,8 +56,8 @@ TEST_F(CustomActionsTest, TweensByAChangeAndTwoTweensAddUp) {
 
 TEST_F(CustomActionsTest, AReversedSequenceStillTweensToTheEndValue) {
     value = 0.0f;
-    auto* sequence = engine::Sequence::create(engine::DelayTime::create(0.1f),
-                                              TweenFloatBySetter::create(0.5f, 100.0f, getter, setter, false));
+    auto* sequence = engine::Sequence::create(
+        engine::DelayTime::create(0.1f), TweenFloatBySetter::create(0.5f, 100.0f, getter, setter, false));
     carrier->runAction(sequence->reverse());
     seconds(1.0f);
     EXPECT_NEAR(value, 100.0f, 1e-3);
@@ -102,7 +102,8 @@ TEST_F(CustomActionsTest, SetValueStepsRunInSequence) {
     std::vector<std::string> played;
     float position = 0.0f;
     bool flag = false;
-    auto* sound = SetValueBySetter<std::string>::create("bomb_ready", [&](std::string name) { played.push_back(name); });
+    auto* sound = SetValueBySetter<std::string>::create("bomb_ready",
+                                                        [&](std::string name) { played.push_back(name); });
     auto* place = SetValueBySetter<float>::create(12.5f, [&](float p) { position = p; });
     auto* raise = SetValue<bool>::make(true, &flag);
     // Kept for the copies below, after the sequence has let go of them.

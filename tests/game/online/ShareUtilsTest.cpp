@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "engine/base/FileUtils.h"
-#include "game/online/ShareUtils.h"
 #include "game/base/DialogTextFormat.h"
+#include "game/online/ShareUtils.h"
 #include "tests/game/dialogs/DialogTestSupport.h"
 
 namespace {

@@ -17,13 +17,18 @@ public:
         lines.push_back("event " + name + " (" + std::to_string(parameters.size()) + " parameters)");
     }
     void onMissionBegin(const std::string& mission) override { lines.push_back("mission begin " + mission); }
-    void onMissionCompleted(const std::string& mission) override { lines.push_back("mission completed " + mission); }
-    void onChargeRequest(const std::string& orderId, const std::string& item, double amount,
-                         const std::string& currency, double virtualAmount, const std::string& paymentType) override {
-        lines.push_back("charge request " + orderId + " " + item + " " + std::to_string(amount) + " " + currency +
-                        " " + std::to_string(virtualAmount) + " " + paymentType);
+    void onMissionCompleted(const std::string& mission) override {
+        lines.push_back("mission completed " + mission);
     }
-    void onChargeSuccess(const std::string& orderId) override { lines.push_back("charge success " + orderId); }
+    void onChargeRequest(const std::string& orderId, const std::string& item, double amount,
+                         const std::string& currency, double virtualAmount,
+                         const std::string& paymentType) override {
+        lines.push_back("charge request " + orderId + " " + item + " " + std::to_string(amount) + " " +
+                        currency + " " + std::to_string(virtualAmount) + " " + paymentType);
+    }
+    void onChargeSuccess(const std::string& orderId) override {
+        lines.push_back("charge success " + orderId);
+    }
     std::string getDeviceId() override { return "device-7"; }
 };
 

@@ -21,12 +21,12 @@
 #include "game/data/JsonManager.h"
 #include "game/data/UserData.h"
 #include "game/props/BombControlor.h"
-#include "game/world/DigWorld.h"
 #include "game/props/PropControlor.h"
 #include "game/props/PropParticles.h"
 #include "game/props/PropSound.h"
 #include "game/props/RoleControlor.h"
 #include "game/props/StrokeEffects.h"
+#include "game/world/DigWorld.h"
 #include "tests/support/LogCapture.h"
 
 namespace props_test {
@@ -59,7 +59,9 @@ struct RecordingSound final : PropSound {
     std::vector<std::string> effects;
     std::vector<std::string> music;
     void playEffect(const std::string& name) override { effects.push_back(name); }
-    void playMusic(const std::string& name, bool loop) override { music.push_back(name + (loop ? " loop" : " once")); }
+    void playMusic(const std::string& name, bool loop) override {
+        music.push_back(name + (loop ? " loop" : " once"));
+    }
     void stopMusic() override { music.emplace_back("stop"); }
 };
 
@@ -72,7 +74,8 @@ struct Splash {
 
 struct RecordingParticles final : PropParticles {
     std::vector<Splash> added;
-    void addOneShot(engine::Node* parent, const std::string& file, int z, const engine::Vec2& position) override {
+    void addOneShot(engine::Node* parent, const std::string& file, int z,
+                    const engine::Vec2& position) override {
         added.push_back({parent, file, z, position});
     }
 };
@@ -82,7 +85,8 @@ class EventCounter {
 public:
     explicit EventCounter(std::vector<std::string> names) {
         for (const auto& name : names) {
-            auto* listener = RapidEventListener::create(this, [this, name](RapidEvent*) { sent.push_back(name); });
+            auto* listener =
+                RapidEventListener::create(this, [this, name](RapidEvent*) { sent.push_back(name); });
             RapidEventManager::getInstance()->addEventListener(name, listener);
         }
         RapidEventManager::getInstance()->addWaitListeners();
@@ -109,7 +113,8 @@ protected:
         files->setWritablePath(_writable.string() + "/");
         destroySingletons();
         JsonManager::getInstance()->loadJson("prop.json", false);
-        engine::ArmatureDataManager::getInstance()->addArmatureFileInfo((fixtures() / "roles.ExportJson").string());
+        engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(
+            (fixtures() / "roles.ExportJson").string());
 
         scene = engine::RefPtr<engine::Scene>(engine::Scene::create());
         host.runScene(scene.get());

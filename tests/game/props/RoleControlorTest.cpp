@@ -57,7 +57,8 @@ TEST_F(RoleControlorTest, EveryAvatarMakesItsClassOnBothSides) {
             EXPECT_EQ(armatureOf(role.get()), std::string("ani_") + c.avatar + "_" + side);
             const int sideSign = std::string(side) == "left" ? -1 : 1;
             EXPECT_EQ(role->getSide(), sideSign);
-            EXPECT_EQ(role->getShadow()->getPosition(), engine::Vec2(100.0f * static_cast<float>(sideSign), 10.0f));
+            EXPECT_EQ(role->getShadow()->getPosition(),
+                      engine::Vec2(100.0f * static_cast<float>(sideSign), 10.0f));
             EXPECT_EQ(role->getShadow()->isVisible(), c.shadowShown);
             EXPECT_EQ(movementOf(role.get()), c.movement);
             EXPECT_EQ(speedOf(role.get()), c.speed);
@@ -208,8 +209,10 @@ TEST_F(RoleControlorTest, StrokeSoundsFollowTheToolAndTheRock) {
     };
     // r is 0.75 throughout: "%d" is 1 + int(0.75 × 3) = 3, and lv2 picks its third sound.
     const std::vector<Case> cases = {
-        {"lv1", false, "attack_dirt_3", 1, 0}, {"lv1", true, "attack_mineral_3", 1, 0},
-        {"lv2", false, "attack_mineral_1", 2, 0}, {"lv3", false, "detonate", 1, 1},
+        {"lv1", false, "attack_dirt_3", 1, 0},
+        {"lv1", true, "attack_mineral_3", 1, 0},
+        {"lv2", false, "attack_mineral_1", 2, 0},
+        {"lv3", false, "detonate", 1, 1},
         {"lv5", false, "ak47", 2, 0},
     };
     for (const auto& c : cases) {

@@ -13,7 +13,8 @@ class HudTest : public SceneTest {
 protected:
     engine::Node* giftTip() const {
         for (engine::Node* child : game->getChildren()) {
-            if ((child->getName() == "hide" || child->getName() == "show") && child->getPositionX() > 100) return child;
+            if ((child->getName() == "hide" || child->getName() == "show") && child->getPositionX() > 100)
+                return child;
         }
         return nullptr;
     }
@@ -29,7 +30,8 @@ TEST_F(HudTest, AGiftTipShowsOnceWithOneSoundUntilTheGiftIsOnScreen) {
     map().setMapPositionWithDebug(100.0f, true);
     for (int i = 0; i < 3; ++i) sendEventByName("update gift distance");
     const auto [distance, ahead] = map().getNearestGiftDistance();
-    ASSERT_GT(distance, 0.0f) << map().getMapPosition() << " " << ahead << " " << map().getScreenBottomMapPosition();
+    ASSERT_GT(distance, 0.0f) << map().getMapPosition() << " " << ahead << " "
+                              << map().getScreenBottomMapPosition();
     EXPECT_EQ(tip->getName(), "show");
     EXPECT_EQ(soundCount("itemAppear"), 1u);
 
@@ -89,7 +91,8 @@ TEST_F(HudTest, TheBombButtonHidesWhileSwimmingAndShadesItsCooldown) {
     // Half of a 60 s cooldown left.
     Bomb* bomb = BombControlor::getInstance()->getCurrentBomb();
     ASSERT_NE(bomb, nullptr);
-    user().setIntByTag(bomb_clock::kCoolDownKey, bomb_clock::nowSeconds() + static_cast<int>(bomb->getCoolTimeMax() / 2));
+    user().setIntByTag(bomb_clock::kCoolDownKey,
+                       bomb_clock::nowSeconds() + static_cast<int>(bomb->getCoolTimeMax() / 2));
     bomb->updateCoolTime();
     host.step(1);
     EXPECT_TRUE(shade->isVisible());

@@ -28,11 +28,13 @@ protected:
         image.height = 4;
         image.pixels.assign(4 * 4 * 4, 0x5A);
         ASSERT_TRUE(files().writeDataToFile(image.encodePng(), (writable / (base + ".png")).string()));
-        const std::string plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                                  "<key>texture</key><string>" + base + ".png</string><key>frames</key><dict><key>" +
-                                  base + "_frame.png</key><dict><key>rect</key><array><integer>0</integer>"
-                                  "<integer>0</integer><integer>4</integer><integer>4</integer></array></dict>"
-                                  "</dict></dict></plist>\n";
+        const std::string plist =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+            "<key>texture</key><string>" +
+            base + ".png</string><key>frames</key><dict><key>" + base +
+            "_frame.png</key><dict><key>rect</key><array><integer>0</integer>"
+            "<integer>0</integer><integer>4</integer><integer>4</integer></array></dict>"
+            "</dict></dict></plist>\n";
         ASSERT_TRUE(files().writeStringToFile(plist, (writable / (base + ".plist")).string()));
     }
 

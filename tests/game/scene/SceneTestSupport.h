@@ -26,9 +26,9 @@
 #include "game/scene/GameScene.h"
 #include "game/scene/LoaderQueue.h"
 #include "game/ui/DialogStack.h"
+#include "game/world/DigWorld.h"
 #include "game/world/GameControlor.h"
 #include "game/world/MapControlor.h"
-#include "game/world/DigWorld.h"
 #include "tests/support/LogCapture.h"
 
 namespace scene_test {

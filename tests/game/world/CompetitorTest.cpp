@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/world/OverStepAI.h"

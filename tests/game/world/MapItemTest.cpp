@@ -18,7 +18,8 @@ TEST(MapItemEntryTest, FieldsAreReadByPlaceWithAtoiIntegers) {
         const char* param;
     };
     const std::vector<Case> cases = {
-        {"0|20|soil|10|5|background|soil.png|x|y|p|5", 0, 20, 10, 5, 5, "soil", "background", "soil.png", "p"},
+        {"0|20|soil|10|5|background|soil.png|x|y|p|5", 0, 20, 10, 5, 5, "soil", "background", "soil.png",
+         "p"},
         // Fields 7 and 8 are never read, whatever they hold.
         {"3|4|rock|50|0|rock|r.png|1|2|3|1", 3, 4, 50, 0, 1, "rock", "rock", "r.png", "3"},
         // Leading digits count, a leading sign and blanks too; no digits read as 0.

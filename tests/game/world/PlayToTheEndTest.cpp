@@ -42,8 +42,9 @@ TEST_F(PlayToTheEndTest, TouchesAloneReachTheFinalSceneExactlyOnce) {
     EXPECT_FLOAT_EQ(map().getDigPosition(), 200.0f);
     EXPECT_TRUE(game().getPauseUpdate());
     EXPECT_TRUE(PropControlor::getInstance()->getLocked());
-    for (const char* dialog : {"dialog:buff:buff_speed", "dialog:wisdom:buff_wisdom", "dialog:buff:buff_debuff",
-                               "dialog:prop:lv2", "dialog:file:Dear diary, it is dark down here."}) {
+    for (const char* dialog :
+         {"dialog:buff:buff_speed", "dialog:wisdom:buff_wisdom", "dialog:buff:buff_debuff", "dialog:prop:lv2",
+          "dialog:file:Dear diary, it is dark down here."}) {
         EXPECT_EQ(countOf(dialog), 1u) << dialog;
     }
     // Below the first rock the digger lands on soil; below the second, in water, silently.

@@ -22,10 +22,10 @@
 #include "game/props/BombControlor.h"
 #include "game/props/PropControlor.h"
 #include "game/props/RoleControlor.h"
-#include "game/world/GameControlor.h"
-#include "game/world/MapControlor.h"
 #include "game/scene/GameWorldHooks.h"
 #include "game/world/DigWorld.h"
+#include "game/world/GameControlor.h"
+#include "game/world/MapControlor.h"
 #include "tests/support/LogCapture.h"
 
 namespace world_test {
@@ -59,7 +59,9 @@ protected:
             dialogParents.push_back(parent);
         };
         DigWorld::hooks().audio.playSound = [this](const std::string& name) { record("sound:" + name); };
-        DigWorld::hooks().audio.playMusic = [this](const std::string& name, bool) { record("music:" + name); };
+        DigWorld::hooks().audio.playMusic = [this](const std::string& name, bool) {
+            record("music:" + name);
+        };
         DigWorld::hooks().audio.stopMusic = [this](bool) { record("music stop"); };
 
         scene = engine::Scene::create();
