@@ -164,8 +164,8 @@ std::uint32_t feistel(std::uint32_t right, const RoundKey& key) {
 }
 
 // One block in place. Deciphering is the same network with the round keys in reverse order.
-template <typename Rounds>
-void cryptBlock(const Rounds& rounds, std::uint8_t* block, bool decrypt) {
+template <bool decrypt, typename Rounds>
+void cryptBlock(const Rounds& rounds, std::uint8_t* block) {
     std::uint32_t left = loadBigEndian(block);
     std::uint32_t right = loadBigEndian(block + 4);
     initialPermutation(left, right);
@@ -198,25 +198,25 @@ const KeySchedule& scheduleFor(const Key& key) {
 
 Block KeySchedule::encrypt(const Block& plain) const {
     Block block = plain;
-    cryptBlock(_rounds, block.data(), false);
+    cryptBlock<false>(_rounds, block.data());
     return block;
 }
 
 Block KeySchedule::decrypt(const Block& cipher) const {
     Block block = cipher;
-    cryptBlock(_rounds, block.data(), true);
+    cryptBlock<true>(_rounds, block.data());
     return block;
 }
 
 void KeySchedule::encryptBlocks(std::uint8_t* bytes, std::size_t size) const {
     for (std::size_t offset = 0; offset + 8 <= size; offset += 8) {
-        cryptBlock(_rounds, bytes + offset, false);
+        cryptBlock<false>(_rounds, bytes + offset);
     }
 }
 
 void KeySchedule::decryptBlocks(std::uint8_t* bytes, std::size_t size) const {
     for (std::size_t offset = 0; offset + 8 <= size; offset += 8) {
-        cryptBlock(_rounds, bytes + offset, true);
+        cryptBlock<true>(_rounds, bytes + offset);
     }
 }
 
