@@ -53,6 +53,29 @@ void BM_DesDecryptRequest(benchmark::State& state) {
 }
 BENCHMARK(BM_DesDecryptRequest);
 
+// The same with a schedule the caller keeps, as a long-lived service can.
+void BM_DesDecryptRequestKeptSchedule(benchmark::State& state) {
+    const platform::des::KeySchedule schedule(kKey);
+    const engine::Data cipher = platform::des::encryptEcbPkcs5(schedule, typicalRequest());
+    for (auto _ : state) {
+        auto plain = platform::des::decryptEcbPkcs5(schedule, cipher);
+        benchmark::DoNotOptimize(plain);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(cipher.size()));
+}
+BENCHMARK(BM_DesDecryptRequestKeptSchedule);
+
+// What a request costs when the key changes every time.
+void BM_DesKeySchedule(benchmark::State& state) {
+    Key key = kKey;
+    for (auto _ : state) {
+        const platform::des::KeySchedule schedule(key);
+        benchmark::DoNotOptimize(schedule);
+        ++key[0];
+    }
+}
+BENCHMARK(BM_DesKeySchedule);
+
 void BM_DesEncryptRequest(benchmark::State& state) {
     for (auto _ : state) {
         auto cipher = platform::des::encryptEcbPkcs5(kKey, typicalRequest());
