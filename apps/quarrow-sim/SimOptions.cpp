@@ -82,6 +82,16 @@ const std::map<std::string, OptionSpec>& optionTable() {
               return error;
           },
           "seconds per frame (default 1/60)"}},
+        {"--http-latency",
+         {"FRAMES",
+          [](SimOptions& o, const std::string& v) {
+              const auto n = parseInteger(v);
+              if (!n || *n < 1 || *n > 1'000'000)
+                  return "--http-latency must be a whole number of frames from 1, got \"" + v + "\"";
+              o.httpLatencyFrames = *n;
+              return std::string{};
+          },
+          "frames every HTTP answer takes, waited for if the network is slower (default 1)"}},
         {"--answer",
          {"COMMAND=ANSWER",
           [](SimOptions& o, const std::string& v) {

@@ -21,6 +21,10 @@ struct SimOptions {
     // Seconds since 1970 at the first frame; the wall clock then moves with the frames.
     double startTime = 1700000000.0;
     double frameTime = 1.0 / 60.0;
+    // Every HTTP answer (the leaderboard's, a failed connection's) arrives this many frames after
+    // its request, waited for if the network is slower: how fast the machine or the network
+    // is never shows in the output.
+    long httpLatencyFrames = 1;
 
     // Answers of the platform side. `answers` replace the service of a command outright
     // ("uid" has one by default, so that the player's identity does not vary between runs).

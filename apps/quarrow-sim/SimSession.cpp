@@ -9,6 +9,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
+#include "engine/network/HttpClient.h"
 #include "engine/scene/TextureCache.h"
 #include "game/app/AppDelegate.h"
 #include "game/base/RapidEventManager.h"
@@ -71,6 +72,9 @@ SimSession::SimSession(const SimOptions& options, JsonLinesWriter& out)
     hostOptions.frameTime = static_cast<float>(options.frameTime);
     _host = std::make_unique<engine::HeadlessHost>(hostOptions);
     if (options.window) _window = std::make_unique<SimWindow>(hostOptions.frameSize);
+    // Like the pictures decoded in the background, answers from the network thread come at a
+    // frame of the run's own, not whenever the thread is done.
+    engine::HttpClient::getInstance()->setSimulatedLatency(static_cast<unsigned>(options.httpLatencyFrames));
 
     _ui = std::make_shared<platform::HeadlessUi>();
     _ui->videoAvailable = options.videoAvailable;
@@ -103,6 +107,7 @@ SimSession::~SimSession() {
     if (_options.logLines) engine::setLogSink(std::move(_previousLogSink));
     // The director lets go of its textures while the GL context is still there.
     _host.reset();
+    engine::HttpClient::getInstance()->setSimulatedLatency(std::nullopt);
     _window.reset();
     engine::FileUtils::getInstance()->setWritablePath("");
 }

@@ -1,5 +1,6 @@
 #include "engine/network/HttpClient.h"
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -18,11 +19,22 @@ struct HttpClient::Job {
     Handler handler;
     // Shared with a transfer that outlives the job in the browser.
     std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
+
+    // With a simulated latency the answer is kept for the handler's turn. Set before the job is
+    // queued and read-only after.
+    bool waitsForItsFrame = false;
+    // Frame starts still to pass before that turn (main thread only).
+    unsigned framesToWait = 0;
+    // Guarded by the registry's mutex.
+    bool finished = false;
+    HttpResponse response;
 };
 
 struct HttpClient::Registry {
     std::mutex mutex;
     std::unordered_map<RequestId, std::shared_ptr<Job>> pending;
+    // Signalled when a worker finishes a transfer whose answer waits for its frame.
+    std::condition_variable finished;
 };
 
 HttpClient* HttpClient::getInstance() {
@@ -57,6 +69,8 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Handler handler) {
     auto job = std::make_shared<Job>();
     job->request = std::move(request);
     job->handler = std::move(handler);
+    job->waitsForItsFrame = _simulatedLatency.has_value();
+    job->framesToWait = _simulatedLatency.value_or(0);
     {
         std::lock_guard lock(_registry->mutex);
         job->id = ++_lastId;
@@ -69,6 +83,11 @@ HttpClient::RequestId HttpClient::send(HttpRequest request, Handler handler) {
             return job->id;
         }
         _queue.push_back(job);
+        if (job->waitsForItsFrame) {
+            std::weak_ptr<Registry> registry = _registry;
+            Director::getInstance()->getScheduler()->performFunctionInMainThread(
+                [job, registry] { awaitTurn(job, registry); });
+        }
         // Idle workers may not have woken for the jobs queued before this one yet.
         if (_queue.size() > _idleWorkers && _workers.size() < kMaxWorkers) {
             _workers.emplace_back([this] { workerLoop(); });
@@ -104,6 +123,16 @@ void HttpClient::cancelAll() {
     // `dropped` goes here, outside the lock, as in cancel().
 }
 
+void HttpClient::setSimulatedLatency(std::optional<unsigned> frames) {
+    if (frames && !platformHasThreads()) {
+        logWarning("HttpClient: a simulated latency needs threads to wait on; answers arrive when ready");
+        return;
+    }
+    // A handler never runs inside send(): the next frame is the soonest.
+    if (frames) frames = std::max(*frames, 1u);
+    _simulatedLatency = frames;
+}
+
 std::size_t HttpClient::getPendingRequestCount() const {
     std::lock_guard lock(_registry->mutex);
     return _registry->pending.size();
@@ -120,6 +149,27 @@ void HttpClient::deliver(const std::shared_ptr<Job>& job, const std::weak_ptr<Re
     handler(response);
 }
 
+void HttpClient::awaitTurn(const std::shared_ptr<Job>& job, const std::weak_ptr<Registry>& registry) {
+    if (*job->cancelled) return;
+    if (--job->framesToWait > 0) {
+        // Queued again from inside the frame start's run: it comes up at the next frame start,
+        // still behind the requests sent before it.
+        Director::getInstance()->getScheduler()->performFunctionInMainThread(
+            [job, registry] { awaitTurn(job, registry); });
+        return;
+    }
+    HttpResponse response;
+    {
+        const auto shared = registry.lock();
+        if (!shared) return;
+        std::unique_lock lock(shared->mutex);
+        shared->finished.wait(lock, [&job] { return job->finished || *job->cancelled; });
+        if (*job->cancelled) return;
+        response = std::move(job->response);
+    }
+    deliver(job, registry, response);
+}
+
 void HttpClient::workerLoop() {
     std::unique_lock lock(_registry->mutex);
     for (;;) {
@@ -131,7 +181,17 @@ void HttpClient::workerLoop() {
         _queue.pop_front();
         lock.unlock();
 
-        if (!*job->cancelled) {
+        if (job->waitsForItsFrame) {
+            // The answer waits for its frame; a cancelled job is marked finished as well, so that
+            // nothing waits on it.
+            HttpResponse response;
+            if (!*job->cancelled) response = http_transfer::perform(job->request, *job->cancelled);
+            lock.lock();
+            job->response = std::move(response);
+            job->finished = true;
+            _registry->finished.notify_all();
+            lock.unlock();
+        } else if (!*job->cancelled) {
             HttpResponse response = http_transfer::perform(job->request, *job->cancelled);
             if (!*job->cancelled) {
                 std::weak_ptr<Registry> registry = _registry;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -41,6 +42,15 @@ public:
     // Requests whose handler has neither run nor been cancelled.
     std::size_t getPendingRequestCount() const;
 
+    // For hosts that replay a run exactly (the simulator): every request sent from now on takes
+    // `frames` frames, whatever the network does. Its handler runs at the start of the
+    // `frames`-th frame after the send (1: the next frame, the soonest any answer arrives), and
+    // that frame waits for the transfer if it is still under way, as long as the request's own
+    // time-outs allow. Answers thus arrive in the order of the requests. Unset (the default),
+    // answers arrive when they are ready and no frame ever waits on the network. Builds
+    // without threads cannot wait and keep the default.
+    void setSimulatedLatency(std::optional<unsigned> frames);
+
 private:
     struct Job;
     struct Registry;
@@ -52,6 +62,8 @@ private:
     // On the main thread: the handler runs once, unless the request was cancelled meanwhile.
     static void deliver(const std::shared_ptr<Job>& job, const std::weak_ptr<Registry>& registry,
                         const HttpResponse& response);
+    // On the main thread at each frame start of a job with a simulated latency, until its turn.
+    static void awaitTurn(const std::shared_ptr<Job>& job, const std::weak_ptr<Registry>& registry);
 
     static constexpr std::size_t kMaxWorkers = 4;
 
@@ -63,6 +75,7 @@ private:
     std::size_t _idleWorkers = 0;
     bool _stopping = false;
     RequestId _lastId = 0;
+    std::optional<unsigned> _simulatedLatency;  // main thread only
     std::uint64_t _resetHook = 0;
 };
 

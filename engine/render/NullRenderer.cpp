@@ -18,4 +18,9 @@ void NullRenderer::submitBatch(const DrawState& state, std::span<const Vertex> v
     _batches.push_back(std::move(batch));
 }
 
+void NullRenderer::submitCountedBatch(const DrawState& state, std::size_t vertexCount,
+                                      const BatchShape& shape) {
+    _batches.push_back({state, _stencil, _scissor, {}, {}, vertexCount, shape});
+}
+
 }  // namespace engine

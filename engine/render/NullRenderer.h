@@ -21,7 +21,9 @@ public:
         BatchShape shape;
     };
 
-    // Recording keeps a copy of every batch's vertices (off for benchmarks).
+    // Recording keeps a copy of every batch's vertices (off for benchmarks and headless runs);
+    // without it nodes hand over no vertices at all unless fill is counted, and a batch's shape
+    // has no colour.
     explicit NullRenderer(bool recordVertices = true) : _recordVertices(recordVertices) {}
 
     // The batches of the frame in progress, or of the last one once it ended.
@@ -31,6 +33,9 @@ protected:
     void onBeginFrame(const FrameSetup&) override;
     void submitBatch(const DrawState& state, std::span<const Vertex> vertices,
                      std::span<const std::uint16_t> indices, const BatchShape& shape) override;
+    void submitCountedBatch(const DrawState& state, std::size_t vertexCount,
+                            const BatchShape& shape) override;
+    bool wantsVertices() const override { return _recordVertices; }
     void applyScissor(const std::optional<PixelRect>& rect) override { _scissor = rect; }
     void applyStencil(const StencilStage& stage) override { _stencil = stage; }
 

@@ -102,7 +102,7 @@ void Renderer::endFrame() {
     flush();
     if (!_scissors.empty() || !_stencilLayers.empty() || !_opacities.empty()) {
         logWarning("Renderer: a frame ended with %zu scissor, %zu stencil and %zu opacity pushes open",
-            _scissors.size(), _stencilLayers.size(), _opacities.size());
+                   _scissors.size(), _stencilLayers.size(), _opacities.size());
         _scissors.clear();
         _stencilLayers.clear();
         applyScissor(std::nullopt);
@@ -117,29 +117,46 @@ void Renderer::drawQuad(const DrawState& state, const std::array<Vertex, 4>& qua
     drawTriangles(state, quad, std::span<const std::uint16_t>(kQuadCorners));
 }
 
-void Renderer::drawTriangles(const DrawState& state, std::span<const Vertex> vertices,
-                             std::span<const std::uint16_t> indices) {
+bool Renderer::admitDraw(const DrawState& state, std::size_t vertexCount, std::size_t indexCount) {
     if (!_inFrame) {
         logWarning("Renderer: a draw outside beginFrame/endFrame is ignored");
-        return;
+        return false;
     }
-    if (vertices.empty() || indices.empty()) return;
-    if (vertices.size() > kMaxBatchVertices) {
-        logWarning("Renderer: a draw of %zu vertices is more than one batch holds; ignored", vertices.size());
-        return;
+    if (vertexCount == 0 || indexCount == 0) return false;
+    if (vertexCount > kMaxBatchVertices) {
+        logWarning("Renderer: a draw of %zu vertices is more than one batch holds; ignored", vertexCount);
+        return false;
     }
     const bool discarded = _maskPhase && !_stencilLayers.empty() && !_stencilLayers.back().clips;
-    if (discarded) return;
+    if (discarded) return false;
 
     ++_stats.drawCalls;
-    _stats.vertices += static_cast<int>(vertices.size());
-    if (_countsFill && !_maskPhase) countFill(state.blend, vertices, indices);
-    if (!(state == _batchState) || _vertices.size() + vertices.size() > kMaxBatchVertices) {
+    _stats.vertices += static_cast<int>(vertexCount);
+    if (!(state == _batchState) || _vertices.size() + _countedVertices + vertexCount > kMaxBatchVertices) {
         flush();
         _batchState = state;
     }
+    return true;
+}
 
-    const auto base = static_cast<std::uint16_t>(_vertices.size());
+void Renderer::countQuads(const DrawState& state, std::size_t quads) {
+    if (!admitDraw(state, quads * 4, quads * 6)) return;
+    // Counted vertices have no colour, so the batch has no colour in common that is known.
+    _batchShape.color.reset();
+    if (!_batchShape.quads) {
+        const auto base = _vertices.size() + _countedVertices;
+        for (std::uint16_t index : quadListIndices(quads))
+            _indices.push_back(static_cast<std::uint16_t>(base + index));
+    }
+    _countedVertices += quads * 4;
+}
+
+void Renderer::drawTriangles(const DrawState& state, std::span<const Vertex> vertices,
+                             std::span<const std::uint16_t> indices) {
+    if (!admitDraw(state, vertices.size(), indices.size())) return;
+    if (_countsFill && !_maskPhase) countFill(state.blend, vertices, indices);
+
+    const auto base = static_cast<std::uint16_t>(_vertices.size() + _countedVertices);
     appendVertices(state, vertices);
     if (isQuadList(vertices.size(), indices)) {
         if (_batchShape.quads) return;
@@ -150,7 +167,7 @@ void Renderer::drawTriangles(const DrawState& state, std::span<const Vertex> ver
     for (std::uint16_t index : indices) {
         if (index >= vertices.size()) {
             logWarning("Renderer: index %u out of range (%zu vertices); the draw is cut short", index,
-                vertices.size());
+                       vertices.size());
             _indices.resize(_indices.size() - _indices.size() % 3);
             return;
         }
@@ -174,7 +191,7 @@ void Renderer::appendVertices(const DrawState& state, std::span<const Vertex> ve
     } else {
         _vertices.insert(_vertices.end(), vertices.begin(), vertices.end());
     }
-    if (first == 0) _batchShape.color = _vertices.front().color;
+    if (first == 0 && _countedVertices == 0) _batchShape.color = _vertices.front().color;
     if (!_batchShape.color) return;
     const Color4B shared = *_batchShape.color;
     for (std::size_t i = first; i < _vertices.size(); ++i) {
@@ -222,13 +239,21 @@ std::span<const std::uint16_t> quadListIndices(std::size_t quads) {
 }
 
 void Renderer::flush() {
-    const std::span<const std::uint16_t> indices =
-        _batchShape.quads ? quadListIndices(_vertices.size() / 4) : std::span<const std::uint16_t>(_indices);
-    if (!indices.empty()) {
+    const std::size_t vertexCount = _vertices.size() + _countedVertices;
+    const bool hasIndices = _batchShape.quads ? vertexCount >= 4 : !_indices.empty();
+    if (hasIndices) {
         ++_stats.batches;
-        submitBatch(_batchState, _vertices, indices, _batchShape);
+        if (_countedVertices == 0) {
+            const std::span<const std::uint16_t> indices = _batchShape.quads
+                                                               ? quadListIndices(_vertices.size() / 4)
+                                                               : std::span<const std::uint16_t>(_indices);
+            submitBatch(_batchState, _vertices, indices, _batchShape);
+        } else {
+            submitCountedBatch(_batchState, vertexCount, _batchShape);
+        }
     }
     _vertices.clear();
+    _countedVertices = 0;
     _indices.clear();
     _batchShape = {};
 }

@@ -57,6 +57,13 @@ public:
     void drawQuad(const DrawState& state, const std::array<Vertex, 4>& quad);
     void drawTriangles(const DrawState& state, std::span<const Vertex> vertices,
                        std::span<const std::uint16_t> indices);
+    // Whether draws must carry their vertices. A renderer that only counts (the null renderer
+    // without recording, and not measuring fill) needs none: nodes then call countQuads instead
+    // of building corners, which is most of a headless frame's cost otherwise.
+    bool needsVertices() const { return _countsFill || wantsVertices(); }
+    // Stands for drawQuad of `quads` quads in one draw when needsVertices() is false: the counters
+    // and batches come out the same, apart from BatchShape::color, which stays unknown.
+    void countQuads(const DrawState& state, std::size_t quads);
     // Called by a node once per frame when it drew something.
     void noteDrawnNode() { ++_stats.drawnNodes; }
 
@@ -96,6 +103,10 @@ protected:
     // One merged batch; spans are valid only during the call.
     virtual void submitBatch(const DrawState& state, std::span<const Vertex> vertices,
                              std::span<const std::uint16_t> indices, const BatchShape& shape) = 0;
+    // A merged batch of countQuads draws (and possibly draws with vertices before the renderer
+    // stopped needing them): only its size is known. Renderers that need vertices never get one.
+    virtual void submitCountedBatch(const DrawState&, std::size_t /*vertexCount*/, const BatchShape&) {}
+    virtual bool wantsVertices() const { return true; }
     virtual void applyScissor(const std::optional<PixelRect>&) {}
     virtual void applyStencil(const StencilStage&) {}
 
@@ -107,6 +118,9 @@ private:
     };
 
     void flush();
+    // The checks and counters every draw shares, and the flush when it cannot join the batch;
+    // false when the draw is ignored.
+    bool admitDraw(const DrawState& state, std::size_t vertexCount, std::size_t indexCount);
     void appendVertices(const DrawState& state, std::span<const Vertex> vertices);
     // The indices of a batch that held only quads (of `quadVertices` vertices), for a draw that
     // is not one.
@@ -122,6 +136,8 @@ private:
     DrawState _batchState;
     BatchShape _batchShape;
     std::vector<Vertex> _vertices;
+    // Vertices of the batch that were counted but not carried (countQuads).
+    std::size_t _countedVertices = 0;
     // Empty while the batch holds only quads: their indices follow from the vertex count.
     std::vector<std::uint16_t> _indices;
 

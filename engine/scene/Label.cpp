@@ -382,6 +382,7 @@ void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
                                  : ShaderProgram::TextFill,
                       Vec2(), 0.0f});
 
+    const bool carriesVertices = renderer.needsVertices();
     bool drew = false;
     for (const Pass& pass : passes) {
         for (const PlacedGlyph& glyph : _layout.glyphs) {
@@ -391,32 +392,40 @@ void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
                     : _atlas.get();
             if (!texture) continue;
             // A letter sprite moves, tints and hides its letter.
-            AffineTransform toWorld = nodeToWorld;
-            Color4B color = fillColor;
-            float alpha = opacity;
-            Vec2 origin = glyph.quad.origin;
-            if (const Sprite* letter = _letters[glyph.letter].get()) {
-                if (!letter->isVisible()) continue;
-                toWorld = letter->getNodeToParentTransform().then(nodeToWorld);
-                origin = glyph.quad.origin - letterBounds(glyph.letter).origin;
-                color = tinted(color, letter->getColor());
-                alpha *= letter->getOpacity() / 255.0f;
-            }
+            const Sprite* letter = _letters[glyph.letter].get();
+            if (letter && !letter->isVisible()) continue;
             DrawState state;
             state.texture = texture;
             state.program = pass.program;
-            // Opacity travels in the vertex alpha, which the text programs apply to the effect
-            // too; the effect colour stays the same for every letter so that they batch.
-            Color4B vertexColor = premultiplied(color, alpha);
+            // The effect colour stays the same for every letter so that they batch.
             if (pass.program == ShaderProgram::TextShadow) {
                 state.effectColor = Color4F(premultiplied(_shadowColor, 1.0f));
                 const float step = shadowBlurStep() * texelsPerUnit;
                 state.blurStep = Vec2(step / static_cast<float>(texture->getPixelsWide()),
                                       step / static_cast<float>(texture->getPixelsHigh()));
-                vertexColor = Color4B(0, 0, 0, static_cast<std::uint8_t>(255.0f * alpha + 0.5f));
             } else if (pass.program == ShaderProgram::TextOutline) {
                 state.effectColor = Color4F(premultiplied(_outlineColor, 1.0f));
             }
+            drew = true;
+            if (!carriesVertices) {
+                renderer.countQuads(state, 1);
+                continue;
+            }
+            AffineTransform toWorld = nodeToWorld;
+            Color4B color = fillColor;
+            float alpha = opacity;
+            Vec2 origin = glyph.quad.origin;
+            if (letter) {
+                toWorld = letter->getNodeToParentTransform().then(nodeToWorld);
+                origin = glyph.quad.origin - letterBounds(glyph.letter).origin;
+                color = tinted(color, letter->getColor());
+                alpha *= letter->getOpacity() / 255.0f;
+            }
+            // Opacity travels in the vertex alpha, which the text programs apply to the effect too.
+            const Color4B vertexColor =
+                pass.program == ShaderProgram::TextShadow
+                    ? Color4B(0, 0, 0, static_cast<std::uint8_t>(255.0f * alpha + 0.5f))
+                    : premultiplied(color, alpha);
             const float w = static_cast<float>(texture->getPixelsWide());
             const float h = static_cast<float>(texture->getPixelsHigh());
             const float grow = bitmapFont ? 0.0f : pass.grow;
@@ -434,7 +443,6 @@ void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
             renderer.drawQuad(
                 state, {corner(o.x, o.y, u0, v1), corner(o.x + q.width, o.y, u1, v1),
                         corner(o.x, o.y + q.height, u0, v0), corner(o.x + q.width, o.y + q.height, u1, v0)});
-            drew = true;
         }
     }
     if (drew) renderer.noteDrawnNode();

@@ -30,17 +30,21 @@ LayerColor* LayerColor::create(const Color4B& color, float width, float height) 
 void LayerColor::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     const Size size = getContentSize();
     if (size.width <= 0 || size.height <= 0 || getDisplayedOpacity() == 0) return;
-    const Color4B color = vertexColor(getDisplayedColor(), getDisplayedOpacity(), _blend);
-    const std::array<Vec2, 4> corners{Vec2{0, 0}, Vec2{size.width, 0}, Vec2{0, size.height},
-                                      Vec2{size.width, size.height}};
-    std::array<Vertex, 4> quad;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const Vec2 p = nodeToWorld.apply(corners[i]);
-        quad[i] = {p.x, p.y, 0.5f, 0.5f, color};
-    }
     DrawState state;
     state.blend = _blend;
-    renderer.drawQuad(state, quad);
+    if (renderer.needsVertices()) {
+        const Color4B color = vertexColor(getDisplayedColor(), getDisplayedOpacity(), _blend);
+        const std::array<Vec2, 4> corners{Vec2{0, 0}, Vec2{size.width, 0}, Vec2{0, size.height},
+                                          Vec2{size.width, size.height}};
+        std::array<Vertex, 4> quad;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const Vec2 p = nodeToWorld.apply(corners[i]);
+            quad[i] = {p.x, p.y, 0.5f, 0.5f, color};
+        }
+        renderer.drawQuad(state, quad);
+    } else {
+        renderer.countQuads(state, 1);
+    }
     renderer.noteDrawnNode();
 }
 

@@ -273,13 +273,24 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
     if (_positionType == PositionType::Free) emissionToWorld = AffineTransform::identity();
     if (_positionType == PositionType::Relative)
         emissionToWorld = getNodeToParentTransform().inverted().then(nodeToWorld);
+    DrawState state;
+    state.texture = _texture.get();
+    state.blend = blend;
+    // As many as one draw holds; the rest wait until older ones die.
+    const std::size_t drawn = std::min(_particles.size(), std::size_t{65536 / 4});
+    if (!renderer.needsVertices()) {
+        renderer.countQuads(state, drawn);
+        renderer.noteDrawnNode();
+        return;
+    }
     const Color4F tint(Color4B(getDisplayedColor(), getDisplayedOpacity()));
 
     std::vector<Vertex> vertices;
     std::vector<std::uint16_t> indices;
-    vertices.reserve(_particles.size() * 4);
-    indices.reserve(_particles.size() * 6);
-    for (const Particle& p : _particles) {
+    vertices.reserve(drawn * 4);
+    indices.reserve(drawn * 6);
+    for (std::size_t i = 0; i < drawn; ++i) {
+        const Particle& p = _particles[i];
         // Grouped particles follow the emitter's own transform; the others only its position.
         const Vec2 centre = _positionType == PositionType::Grouped
                                 ? nodeToWorld.apply(p.position)
@@ -300,11 +311,7 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
         }
         for (std::uint16_t index : {0, 1, 2, 2, 1, 3})
             indices.push_back(static_cast<std::uint16_t>(base + index));
-        if (vertices.size() + 4 > 65536) break;
     }
-    DrawState state;
-    state.texture = _texture.get();
-    state.blend = blend;
     renderer.drawTriangles(state, vertices, indices);
     renderer.noteDrawnNode();
 }

@@ -183,19 +183,28 @@ void Sprite::updateQuad() {
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0) return;
-    const Color4B color = vertexColor(getDisplayedColor(), getDisplayedOpacity(), _blend);
-    std::array<Vertex, 4> quad;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const Vec2 p = nodeToWorld.apply(_positions[i]);
-        quad[i] = {p.x, p.y, _texCoords[i].x, _texCoords[i].y, color};
-    }
     DrawState state;
     state.texture = _texture.get();
     state.program = _program;
     state.blend = drawnBlend(renderer);
+    if (!renderer.needsVertices()) {
+        if (!_skipsClearCells) {
+            renderer.countQuads(state, 1);
+        } else if (const std::size_t runs = visibleCellRuns().size(); runs > 0) {
+            renderer.countQuads(state, runs);
+        }
+        renderer.noteDrawnNode();
+        return;
+    }
+    const Color4B color = vertexColor(getDisplayedColor(), getDisplayedOpacity(), _blend);
     if (_skipsClearCells) {
         drawVisibleCells(renderer, state, nodeToWorld, color);
     } else {
+        std::array<Vertex, 4> quad;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const Vec2 p = nodeToWorld.apply(_positions[i]);
+            quad[i] = {p.x, p.y, _texCoords[i].x, _texCoords[i].y, color};
+        }
         renderer.drawQuad(state, quad);
     }
     renderer.noteDrawnNode();

@@ -21,6 +21,7 @@ TEST(SimOptions, DefaultsMakeARepeatableScriptRun) {
     EXPECT_EQ(o.language, "en");
     EXPECT_EQ(o.seed, 1);
     EXPECT_DOUBLE_EQ(o.frameTime, 1.0 / 60.0);
+    EXPECT_EQ(o.httpLatencyFrames, 1);
     EXPECT_TRUE(o.writable.empty());
     EXPECT_TRUE(o.script.empty());
     EXPECT_FALSE(o.botRate.has_value());
@@ -40,6 +41,7 @@ TEST(SimOptions, ReadsEveryOption) {
         {{"--seed", "-42"}, [](const SimOptions& o) { EXPECT_EQ(o.seed, -42); }},
         {{"--start-time", "1234.5"}, [](const SimOptions& o) { EXPECT_DOUBLE_EQ(o.startTime, 1234.5); }},
         {{"--frame-time", "0.02"}, [](const SimOptions& o) { EXPECT_DOUBLE_EQ(o.frameTime, 0.02); }},
+        {{"--http-latency", "30"}, [](const SimOptions& o) { EXPECT_EQ(o.httpLatencyFrames, 30); }},
         {{"--answer", "showVideoAD=nope", "--answer=uid=a=b"},
          [](const SimOptions& o) {
              ASSERT_EQ(o.answers.size(), 2u);
@@ -111,6 +113,8 @@ TEST(SimOptions, RefusesWhatItCannotRun) {
         {{"--seed", "x"}, "integer"},
         {{"--frame-time", "0"}, "above 0"},
         {{"--frame-time", "5"}, "above 1 s"},
+        {{"--http-latency", "0"}, "whole number of frames from 1"},
+        {{"--http-latency", "1.5"}, "whole number of frames from 1"},
         {{"--start-time", "-3"}, "seconds since 1970"},
         {{"--answer", "noequals"}, "COMMAND=ANSWER"},
         {{"--answer", "=x"}, "COMMAND=ANSWER"},
