@@ -153,7 +153,8 @@ namespace {
 
 // The expansion gives S-box b the bits 4b .. 4b+5 of the half (numbered from 1, bit 0 being
 // bit 32). Rotated right by 3, the half holds the groups of S1, S3, S5 and S7 in the low six bits
-// of its four bytes; rotated left by 1, those of S2, S4, S6 and S8.
+// of its four bytes; rotated left by 1, those of S2, S4, S6 and S8. (Templates, so that they
+// take the schedule's round keys without the type being public.)
 template <typename RoundKey>
 std::uint32_t feistel(std::uint32_t right, const RoundKey& key) {
     const std::uint32_t odd = std::rotr(right, 3) ^ key.odd;
