@@ -1,26 +1,15 @@
 #include "platform/crypto/Des.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 
 namespace platform::des {
 namespace {
 
-// The tables number bits from 1 at the most significant end, as FIPS 46-3 prints them.
-constexpr std::uint8_t kInitialPermutation[64] = {
-    58, 50, 42, 34, 26, 18, 10, 2,  60, 52, 44, 36, 28, 20, 12, 4,  62, 54, 46, 38, 30, 22,
-    14, 6,  64, 56, 48, 40, 32, 24, 16, 8,  57, 49, 41, 33, 25, 17, 9,  1,  59, 51, 43, 35,
-    27, 19, 11, 3,  61, 53, 45, 37, 29, 21, 13, 5,  63, 55, 47, 39, 31, 23, 15, 7};
-
-constexpr std::uint8_t kFinalPermutation[64] = {40, 8, 48, 16, 56, 24, 64, 32, 39, 7, 47, 15, 55, 23, 63, 31,
-                                                38, 6, 46, 14, 54, 22, 62, 30, 37, 5, 45, 13, 53, 21, 61, 29,
-                                                36, 4, 44, 12, 52, 20, 60, 28, 35, 3, 43, 11, 51, 19, 59, 27,
-                                                34, 2, 42, 10, 50, 18, 58, 26, 33, 1, 41, 9,  49, 17, 57, 25};
-
-constexpr std::uint8_t kExpansion[48] = {32, 1,  2,  3,  4,  5,  4,  5,  6,  7,  8,  9,  8,  9,  10, 11,
-                                         12, 13, 12, 13, 14, 15, 16, 17, 16, 17, 18, 19, 20, 21, 20, 21,
-                                         22, 23, 24, 25, 24, 25, 26, 27, 28, 29, 28, 29, 30, 31, 32, 1};
-
+// The tables number bits from 1 at the most significant end, as FIPS 46-3 prints them. The
+// initial and final permutations and the expansion have no table here: they are done by bit
+// moves below, which give the same bits.
 constexpr std::uint8_t kRoundPermutation[32] = {16, 7, 20, 21, 29, 12, 28, 17, 1,  15, 23,
                                                 26, 5, 18, 31, 10, 2,  8,  24, 14, 32, 27,
                                                 3,  9, 19, 13, 30, 6,  22, 11, 4,  25};
@@ -64,7 +53,7 @@ constexpr std::uint8_t kSBoxes[8][64] = {
 
 // Picks bits of an `inputBits`-wide value (held in the low bits of `input`) in table order.
 template <std::size_t N>
-std::uint64_t permute(std::uint64_t input, int inputBits, const std::uint8_t (&table)[N]) {
+constexpr std::uint64_t permute(std::uint64_t input, int inputBits, const std::uint8_t (&table)[N]) {
     std::uint64_t output = 0;
     for (std::uint8_t position : table) {
         output = (output << 1) | ((input >> (inputBits - position)) & 1U);
@@ -72,13 +61,75 @@ std::uint64_t permute(std::uint64_t input, int inputBits, const std::uint8_t (&t
     return output;
 }
 
+// Each S-box merged with the round permutation that follows it: box b's output for a 6-bit
+// input, already moved to where the permutation puts its four bits. The eight lookups of a round
+// then XOR together into the finished f(R, K).
+using SpTables = std::array<std::array<std::uint32_t, 64>, 8>;
+
+constexpr SpTables makeSpTables() {
+    SpTables tables{};
+    for (std::size_t box = 0; box < 8; ++box) {
+        for (unsigned six = 0; six < 64; ++six) {
+            const unsigned row = ((six >> 4) & 0x2U) | (six & 0x1U);
+            const unsigned column = (six >> 1) & 0xFU;
+            const std::uint64_t nibble = kSBoxes[box][row * 16 + column];
+            tables[box][six] =
+                static_cast<std::uint32_t>(permute(nibble << (28 - 4 * box), 32, kRoundPermutation));
+        }
+    }
+    return tables;
+}
+
+constexpr SpTables kSp = makeSpTables();
+
+// Exchanges the bits of `a >> shift` and `b` under `mask`: five of these are the initial
+// permutation of the two halves (and, run backwards, the final one).
+constexpr void swapMove(std::uint32_t& a, std::uint32_t& b, int shift, std::uint32_t mask) {
+    const std::uint32_t swapped = ((a >> shift) ^ b) & mask;
+    b ^= swapped;
+    a ^= swapped << shift;
+}
+
+constexpr void initialPermutation(std::uint32_t& left, std::uint32_t& right) {
+    swapMove(left, right, 4, 0x0F0F0F0FU);
+    swapMove(left, right, 16, 0x0000FFFFU);
+    swapMove(right, left, 2, 0x33333333U);
+    swapMove(right, left, 8, 0x00FF00FFU);
+    swapMove(left, right, 1, 0x55555555U);
+}
+
+constexpr void finalPermutation(std::uint32_t& left, std::uint32_t& right) {
+    swapMove(left, right, 1, 0x55555555U);
+    swapMove(right, left, 8, 0x00FF00FFU);
+    swapMove(right, left, 2, 0x33333333U);
+    swapMove(left, right, 16, 0x0000FFFFU);
+    swapMove(left, right, 4, 0x0F0F0F0FU);
+}
+
+std::uint32_t loadBigEndian(const std::uint8_t* bytes) {
+    return (static_cast<std::uint32_t>(bytes[0]) << 24) | (static_cast<std::uint32_t>(bytes[1]) << 16) |
+           (static_cast<std::uint32_t>(bytes[2]) << 8) | bytes[3];
+}
+
+void storeBigEndian(std::uint32_t word, std::uint8_t* bytes) {
+    bytes[0] = static_cast<std::uint8_t>(word >> 24);
+    bytes[1] = static_cast<std::uint8_t>(word >> 16);
+    bytes[2] = static_cast<std::uint8_t>(word >> 8);
+    bytes[3] = static_cast<std::uint8_t>(word);
+}
+
 std::uint32_t rotateLeft28(std::uint32_t half, int count) {
     return ((half << count) | (half >> (28 - count))) & 0x0FFFFFFFU;
 }
 
-using Schedule = std::array<std::uint64_t, 16>;
+// The 6-bit group of a 48-bit round key that feeds S-box `box` (0 for S1).
+std::uint32_t keyGroup(std::uint64_t roundKey, int box) {
+    return static_cast<std::uint32_t>((roundKey >> (42 - 6 * box)) & 0x3FU);
+}
 
-Schedule keySchedule(const Key& key) {
+}  // namespace
+
+KeySchedule::KeySchedule(const Key& key) {
     std::uint64_t keyBits = 0;
     for (std::uint8_t byte : key) {
         keyBits = (keyBits << 8) | byte;
@@ -86,83 +137,116 @@ Schedule keySchedule(const Key& key) {
     const std::uint64_t choice = permute(keyBits, 64, kPermutedChoice1);
     auto c = static_cast<std::uint32_t>(choice >> 28);
     auto d = static_cast<std::uint32_t>(choice & 0x0FFFFFFFU);
-    Schedule schedule{};
-    for (int round = 0; round < 16; ++round) {
+    for (std::size_t round = 0; round < 16; ++round) {
         c = rotateLeft28(c, kKeyShifts[round]);
         d = rotateLeft28(d, kKeyShifts[round]);
-        schedule[static_cast<std::size_t>(round)] =
+        const std::uint64_t roundKey =
             permute((static_cast<std::uint64_t>(c) << 28) | d, 56, kPermutedChoice2);
+        _rounds[round].odd = (keyGroup(roundKey, 0) << 24) | (keyGroup(roundKey, 2) << 16) |
+                             (keyGroup(roundKey, 4) << 8) | keyGroup(roundKey, 6);
+        _rounds[round].even = (keyGroup(roundKey, 1) << 24) | (keyGroup(roundKey, 3) << 16) |
+                              (keyGroup(roundKey, 5) << 8) | keyGroup(roundKey, 7);
     }
-    return schedule;
 }
 
-std::uint32_t feistel(std::uint32_t right, std::uint64_t subkey) {
-    const std::uint64_t mixed = permute(right, 32, kExpansion) ^ subkey;
-    std::uint32_t substituted = 0;
-    for (int box = 0; box < 8; ++box) {
-        const auto six = static_cast<unsigned>((mixed >> (42 - 6 * box)) & 0x3FU);
-        const unsigned row = ((six >> 4) & 0x2U) | (six & 0x1U);
-        const unsigned column = (six >> 1) & 0xFU;
-        substituted = (substituted << 4) | kSBoxes[box][row * 16 + column];
-    }
-    return static_cast<std::uint32_t>(permute(substituted, 32, kRoundPermutation));
+namespace {
+
+// The expansion gives S-box b the bits 4b .. 4b+5 of the half (numbered from 1, bit 0 being
+// bit 32). Rotated right by 3, the half holds the groups of S1, S3, S5 and S7 in the low six bits
+// of its four bytes; rotated left by 1, those of S2, S4, S6 and S8. (Templates, so that they
+// take the schedule's round keys without the type being public.)
+template <typename RoundKey>
+std::uint32_t feistel(std::uint32_t right, const RoundKey& key) {
+    const std::uint32_t odd = std::rotr(right, 3) ^ key.odd;
+    const std::uint32_t even = std::rotl(right, 1) ^ key.even;
+    return kSp[0][(odd >> 24) & 0x3FU] ^ kSp[2][(odd >> 16) & 0x3FU] ^ kSp[4][(odd >> 8) & 0x3FU] ^
+           kSp[6][odd & 0x3FU] ^ kSp[1][(even >> 24) & 0x3FU] ^ kSp[3][(even >> 16) & 0x3FU] ^
+           kSp[5][(even >> 8) & 0x3FU] ^ kSp[7][even & 0x3FU];
 }
 
-Block crypt(const Schedule& schedule, const Block& input, bool decrypt) {
-    std::uint64_t bits = 0;
-    for (std::uint8_t byte : input) {
-        bits = (bits << 8) | byte;
-    }
-    bits = permute(bits, 64, kInitialPermutation);
-    auto left = static_cast<std::uint32_t>(bits >> 32);
-    auto right = static_cast<std::uint32_t>(bits & 0xFFFFFFFFU);
-    for (int round = 0; round < 16; ++round) {
-        const std::uint64_t subkey = schedule[static_cast<std::size_t>(decrypt ? 15 - round : round)];
-        const std::uint32_t next = left ^ feistel(right, subkey);
-        left = right;
-        right = next;
+// One block in place. Deciphering is the same network with the round keys in reverse order.
+template <bool decrypt, typename Rounds>
+void cryptBlock(const Rounds& rounds, std::uint8_t* block) {
+    std::uint32_t left = loadBigEndian(block);
+    std::uint32_t right = loadBigEndian(block + 4);
+    initialPermutation(left, right);
+    // Two rounds a step, so that the halves trade places by naming instead of by copying.
+    for (std::size_t round = 0; round < 16; round += 2) {
+        left ^= feistel(right, rounds[decrypt ? 15 - round : round]);
+        right ^= feistel(left, rounds[decrypt ? 14 - round : round + 1]);
     }
     // The halves swap once more before the final permutation.
-    bits = permute((static_cast<std::uint64_t>(right) << 32) | left, 64, kFinalPermutation);
-    Block output{};
-    for (int i = 7; i >= 0; --i) {
-        output[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bits & 0xFFU);
-        bits >>= 8;
-    }
-    return output;
+    finalPermutation(right, left);
+    storeBigEndian(right, block);
+    storeBigEndian(left, block + 4);
 }
 
-// ECB: every 8-byte block on its own; `bytes` is a multiple of 8 long.
-engine::Data cryptBlocks(const Schedule& schedule, const engine::Data& bytes, bool decrypt) {
-    engine::Data output;
-    output.reserve(bytes.size());
-    for (std::size_t offset = 0; offset + 8 <= bytes.size(); offset += 8) {
-        Block block{};
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), 8, block.begin());
-        const Block done = crypt(schedule, block, decrypt);
-        output.insert(output.end(), done.begin(), done.end());
+// The schedule of the last key this thread used: the server deciphers every request under one
+// key, from several threads at once, and none of them should wait for another or redo the work.
+const KeySchedule& scheduleFor(const Key& key) {
+    struct Cached {
+        Key key;
+        KeySchedule schedule;
+    };
+    thread_local std::optional<Cached> last;
+    if (!last || last->key != key) {
+        last.emplace(Cached{key, KeySchedule(key)});
     }
-    return output;
+    return last->schedule;
 }
 
 }  // namespace
 
-Block encryptBlock(const Key& key, const Block& plain) { return crypt(keySchedule(key), plain, false); }
+Block KeySchedule::encrypt(const Block& plain) const {
+    Block block = plain;
+    cryptBlock<false>(_rounds, block.data());
+    return block;
+}
 
-Block decryptBlock(const Key& key, const Block& cipher) { return crypt(keySchedule(key), cipher, true); }
+Block KeySchedule::decrypt(const Block& cipher) const {
+    Block block = cipher;
+    cryptBlock<true>(_rounds, block.data());
+    return block;
+}
+
+void KeySchedule::encryptBlocks(std::uint8_t* bytes, std::size_t size) const {
+    for (std::size_t offset = 0; offset + 8 <= size; offset += 8) {
+        cryptBlock<false>(_rounds, bytes + offset);
+    }
+}
+
+void KeySchedule::decryptBlocks(std::uint8_t* bytes, std::size_t size) const {
+    for (std::size_t offset = 0; offset + 8 <= size; offset += 8) {
+        cryptBlock<true>(_rounds, bytes + offset);
+    }
+}
+
+Block encryptBlock(const Key& key, const Block& plain) { return scheduleFor(key).encrypt(plain); }
+
+Block decryptBlock(const Key& key, const Block& cipher) { return scheduleFor(key).decrypt(cipher); }
 
 engine::Data encryptEcbPkcs5(const Key& key, std::string_view plain) {
+    return encryptEcbPkcs5(scheduleFor(key), plain);
+}
+
+engine::Data encryptEcbPkcs5(const KeySchedule& schedule, std::string_view plain) {
     const std::size_t padding = 8 - plain.size() % 8;
-    engine::Data padded(plain.begin(), plain.end());
-    padded.insert(padded.end(), padding, static_cast<std::uint8_t>(padding));
-    return cryptBlocks(keySchedule(key), padded, false);
+    engine::Data padded(plain.size() + padding, static_cast<std::uint8_t>(padding));
+    std::copy(plain.begin(), plain.end(), padded.begin());
+    schedule.encryptBlocks(padded.data(), padded.size());
+    return padded;
 }
 
 std::optional<engine::Data> decryptEcbPkcs5(const Key& key, const engine::Data& cipher) {
+    return decryptEcbPkcs5(scheduleFor(key), cipher);
+}
+
+std::optional<engine::Data> decryptEcbPkcs5(const KeySchedule& schedule, const engine::Data& cipher) {
     if (cipher.empty() || cipher.size() % 8 != 0) {
         return std::nullopt;
     }
-    engine::Data plain = cryptBlocks(keySchedule(key), cipher, true);
+    engine::Data plain = cipher;
+    schedule.decryptBlocks(plain.data(), plain.size());
     const std::uint8_t padding = plain.back();
     if (padding < 1 || padding > 8) {
         return std::nullopt;
