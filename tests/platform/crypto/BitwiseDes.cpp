@@ -8,7 +8,9 @@ namespace {
 using platform::des::Block;
 using platform::des::Key;
 
-// The tables number bits from 1 at the most significant end, as FIPS 46-3 prints them.
+// The tables number bits from 1 at the most significant end, as FIPS 46-3 prints them. They are
+// typed here again, not shared with the cipher, so that the reference stays independent of the
+// code it checks: a table wrong in the cipher cannot be wrong here the same way.
 constexpr std::uint8_t kInitialPermutation[64] = {
     58, 50, 42, 34, 26, 18, 10, 2,  60, 52, 44, 36, 28, 20, 12, 4,  62, 54, 46, 38, 30, 22,
     14, 6,  64, 56, 48, 40, 32, 24, 16, 8,  57, 49, 41, 33, 25, 17, 9,  1,  59, 51, 43, 35,
