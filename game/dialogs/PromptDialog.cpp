@@ -10,16 +10,12 @@
 #include "game/ui/DialogEffect.h"
 #include "game/ui/DialogHelper.h"
 #include "game/ui/DialogStack.h"
+#include "game/ui/Palette.h"
 #include "game/ui/SceneNodes.h"
 #include "game/ui/UIHelper.h"
 
 namespace {
 
-// The panels' cream with the dark brown outline, the confirming green and the action orange.
-const engine::Color4B kPanel{0xFF, 0xF6, 0xE0, 0xFF};
-const engine::Color4B kOutline{0x6B, 0x42, 0x26, 0xFF};
-const engine::Color4B kConfirm{0x5B, 0xC1, 0x7B, 0xFF};
-const engine::Color4B kCancel{0xFF, 0x8C, 0x42, 0xFF};
 const engine::Color4B kButtonText{0xFF, 0xFF, 0xFF, 0xFF};
 constexpr float kOutlineWidth = 6.0f;
 constexpr float kButtonHeight = 72.0f;
@@ -64,25 +60,26 @@ ButtonBase* PromptDialog::makeButton(const std::string& text, const engine::Colo
 bool PromptDialog::init() {
     if (!Dialog::init()) return false;
     const float textWidth = kPanelWidth - 2.0f * kPadding;
-    engine::Label* title = UIHelper::makeLabel(_request.title, UIHelper::kDefaultFont, kTitleSize, kOutline,
-                                               0, {}, 0.0f, textWidth);
+    engine::Label* title = UIHelper::makeLabel(_request.title, UIHelper::kDefaultFont, kTitleSize,
+                                               palette::kOutline, 0, {}, 0.0f, textWidth);
     engine::Label* message = UIHelper::makeLabel(_request.message, UIHelper::kDefaultFont, kMessageSize,
-                                                 kOutline, 0, {}, 0.0f, textWidth);
+                                                 palette::kOutline, 0, {}, 0.0f, textWidth);
     float confirmWidth = 0.0f, cancelWidth = 0.0f;
     _confirmButton =
-        makeButton(_request.confirm.empty() ? "OK" : _request.confirm, kConfirm, true, confirmWidth);
-    if (!_request.cancel.empty()) _cancelButton = makeButton(_request.cancel, kCancel, false, cancelWidth);
+        makeButton(_request.confirm.empty() ? "OK" : _request.confirm, palette::kConfirm, true, confirmWidth);
+    if (!_request.cancel.empty())
+        _cancelButton = makeButton(_request.cancel, palette::kAction, false, cancelWidth);
 
     const float titleHeight =
         _request.title.empty() ? 0.0f : title->getContentSize().height + kPadding / 2.0f;
     const float height =
         kPadding + titleHeight + message->getContentSize().height + kPadding + kButtonHeight + kPadding;
-    auto* panel = engine::LayerColor::create(kOutline, kPanelWidth + 2.0f * kOutlineWidth,
+    auto* panel = engine::LayerColor::create(palette::kOutline, kPanelWidth + 2.0f * kOutlineWidth,
                                              height + 2.0f * kOutlineWidth);
     panel->setIgnoreAnchorPointForPosition(false);
     panel->setAnchorPoint({0.5f, 0.5f});
     panel->setPosition(WinPos::center());
-    auto* face = engine::LayerColor::create(kPanel, kPanelWidth, height);
+    auto* face = engine::LayerColor::create(palette::kPanel, kPanelWidth, height);
     face->setPosition({kOutlineWidth, kOutlineWidth});
     panel->addChild(face);
 

@@ -11,12 +11,10 @@
 #include "game/data/FontStyle.h"
 #include "game/data/I18N.h"
 #include "game/data/UserData.h"
+#include "game/ui/Palette.h"
 
 namespace {
 
-// The panels of the interface: cream with a dark brown outline.
-const engine::Color4B kPanelColor{255, 246, 224, 255};
-const engine::Color4B kOutlineColor{107, 66, 38, 255};
 constexpr float kOutline = 3.0f;
 constexpr float kPadding = 14.0f;
 constexpr float kTextWidth = 520.0f;
@@ -62,9 +60,10 @@ void SaveFailedNotice::show() {
     const engine::Size text = _label->getContentSize();
     const float width = text.width + 2 * kPadding;
     const float height = text.height + 2 * kPadding;
-    auto* outline = engine::LayerColor::create(kOutlineColor, width + 2 * kOutline, height + 2 * kOutline);
+    auto* outline =
+        engine::LayerColor::create(palette::kOutline, width + 2 * kOutline, height + 2 * kOutline);
     outline->setPosition(-width / 2 - kOutline, -height / 2 - kOutline);
-    auto* panel = engine::LayerColor::create(kPanelColor, width, height);
+    auto* panel = engine::LayerColor::create(palette::kPanel, width, height);
     panel->setPosition(-width / 2, -height / 2);
     addChild(outline);
     addChild(panel);
