@@ -11,6 +11,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/core/Log.h"
+#include "engine/text/TextLayout.h"
 
 namespace engine {
 
@@ -124,6 +125,24 @@ std::string findSystemFontFile(std::string_view name) {
         if (normalized(file) == wanted || stem == wanted || stem == wanted + "regular") return path;
     }
     return {};
+}
+
+std::vector<std::string> fontChainFor(const FontRequest& request, std::string& missingFont,
+                                      const std::string& systemFont) {
+    std::vector<std::string> paths;
+    if (request.kind == FontRequest::Kind::File) {
+        std::string path = FileUtils::getInstance()->fullPathForFilename(request.name);
+        if (path.empty()) {
+            missingFont = request.name;
+        } else {
+            paths.push_back(std::move(path));
+        }
+    }
+    if (!systemFont.empty()) paths.push_back(systemFont);
+    for (std::string& path : fontFallbackChain()) {
+        if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(std::move(path));
+    }
+    return paths;
 }
 
 }  // namespace engine

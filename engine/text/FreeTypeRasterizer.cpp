@@ -246,23 +246,9 @@ struct FreeTypeRasterizer::Impl {
     }
 
     // The requested font first (when it can be had), then the fallback chain.
-    std::vector<std::string> chainPaths(const FontRequest& request, std::string& missingFont) {
-        std::vector<std::string> paths;
-        if (request.kind == FontRequest::Kind::File) {
-            const std::string path = FileUtils::getInstance()->fullPathForFilename(request.name);
-            if (path.empty()) {
-                missingFont = request.name;
-            } else {
-                paths.push_back(path);
-            }
-        } else if (!request.name.empty()) {
-            const std::string path = findSystemFontFile(request.name);
-            if (!path.empty()) paths.push_back(path);
-        }
-        for (std::string& path : fontFallbackChain()) {
-            if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(std::move(path));
-        }
-        return paths;
+    static std::vector<std::string> chainPaths(const FontRequest& request, std::string& missingFont) {
+        const bool namesSystemFont = request.kind == FontRequest::Kind::System && !request.name.empty();
+        return fontChainFor(request, missingFont, namesSystemFont ? findSystemFontFile(request.name) : "");
     }
 
     const GlyphImage& image(LoadedFace* loaded, std::uint32_t glyphId, float outline) {

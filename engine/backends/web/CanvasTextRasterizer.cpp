@@ -49,17 +49,7 @@ const std::string& CanvasTextRasterizer::familyOf(const std::string& path) {
 
 std::string CanvasTextRasterizer::fontList(const FontRequest& request, std::string& missingFont,
                                            std::vector<std::string>& paths) {
-    if (request.kind == FontRequest::Kind::File) {
-        const std::string path = FileUtils::getInstance()->fullPathForFilename(request.name);
-        if (path.empty()) {
-            missingFont = request.name;
-        } else {
-            paths.push_back(path);
-        }
-    }
-    for (std::string& path : fontFallbackChain()) {
-        if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(std::move(path));
-    }
+    paths = fontChainFor(request, missingFont);
     std::string list;
     for (const std::string& path : paths) {
         const std::string& family = familyOf(path);
