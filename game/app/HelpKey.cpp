@@ -8,13 +8,6 @@
 #include "game/ui/DialogStack.h"
 #include "game/ui/SceneNodes.h"
 
-namespace {
-
-// Asked for at each use and never kept: a reset of the game makes each of them anew.
-DialogStack& dialogStack() { return *DialogStack::getInstance(); }
-
-}  // namespace
-
 namespace help_key {
 
 bool openHelp() {

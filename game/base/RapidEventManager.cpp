@@ -10,9 +10,6 @@
 
 namespace {
 
-// Asked for at each use and never kept: a reset of the game makes each of them anew.
-RapidEventManager& eventBus() { return *RapidEventManager::getInstance(); }
-
 using ListPtr = std::unique_ptr<RapidEventListenersVector>;
 
 // Lists are taken out of their table before they die: releasing a listener can run destructors

@@ -94,3 +94,7 @@ RapidEventListener* addListenerOnNode(const std::string& name, engine::Node* nod
         name, node,
         RapidEventListener::Callback([callable = std::move(callable)](RapidEvent*) mutable { callable(); }));
 }
+
+// The game's one RapidEventManager, asked for at each use and never kept: a reset of the game makes it
+// anew (see GameObjects).
+inline RapidEventManager& eventBus() { return *RapidEventManager::getInstance(); }

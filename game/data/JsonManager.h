@@ -106,3 +106,7 @@ private:
     // Last: it finishes the waiting saves before anything else of the store goes.
     SaveWriter _saveWriter;
 };
+
+// The game's one JsonManager, asked for at each use and never kept: a reset of the game makes it
+// anew (see GameObjects).
+inline JsonManager& jsonStore() { return *JsonManager::getInstance(); }

@@ -134,3 +134,7 @@ private:
     std::optional<std::uint64_t> _settledSeen;
     bool _saveFailing = false;
 };
+
+// The game's one UserData, asked for at each use and never kept: a reset of the game makes it
+// anew (see GameObjects).
+inline UserData& userData() { return *UserData::getInstance(); }

@@ -10,13 +10,6 @@
 #include "game/data/UserData.h"
 #include "game/world/MapControlor.h"
 
-namespace {
-
-// Asked for at each use and never kept: a reset of the game makes each of them anew.
-UserData& userData() { return *UserData::getInstance(); }
-
-}  // namespace
-
 namespace journal {
 namespace {
 

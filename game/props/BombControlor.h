@@ -49,3 +49,7 @@ private:
     bool _isUsingBomb = false;
     std::map<std::string, std::unique_ptr<Bomb>> _bombs;
 };
+
+// The game's one BombControlor, asked for at each use and never kept: a reset of the game makes it
+// anew (see GameObjects).
+inline BombControlor& bombControlor() { return *BombControlor::getInstance(); }

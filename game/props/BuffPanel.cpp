@@ -18,9 +18,6 @@
 
 namespace {
 
-// Asked for at each use and never kept: a reset of the game makes each of them anew.
-PropControlor& propControlor() { return *PropControlor::getInstance(); }
-
 constexpr float kTipWidth = 580.0f;
 constexpr int kTipFontSize = 28;
 constexpr float kQueueSpacing = 50.0f;

@@ -16,13 +16,6 @@
 #include "game/props/RoleControlor.h"
 #include "game/world/DigWorld.h"
 
-namespace {
-
-// Asked for at each use and never kept: a reset of the game makes each of them anew.
-PropControlor& propControlor() { return *PropControlor::getInstance(); }
-
-}  // namespace
-
 Prop* Prop::create(const std::string& id) {
     auto* prop = new Prop(id);
     if (!prop->load()) {

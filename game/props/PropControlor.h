@@ -57,3 +57,7 @@ private:
     bool _touching = false;
     bool _locked = false;
 };
+
+// The game's one PropControlor, asked for at each use and never kept: a reset of the game makes it
+// anew (see GameObjects).
+inline PropControlor& propControlor() { return *PropControlor::getInstance(); }

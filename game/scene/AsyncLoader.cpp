@@ -10,9 +10,6 @@
 
 namespace {
 
-// Asked for at each use and never kept: a reset of the game makes each of them anew.
-LoaderQueue& loaderQueue() { return *LoaderQueue::getInstance(); }
-
 // "dm1.plist" -> "dm1.png": the last five characters give way to "png".
 std::string texturePathOf(const std::string& plistPath) {
     const std::size_t keep = plistPath.size() >= 5 ? plistPath.size() - 5 : 0;

@@ -55,12 +55,6 @@ namespace {
 
 // Asked for at each use and never kept: a reset of the game makes each of them anew.
 engine::Director& director() { return *engine::Director::getInstance(); }
-RapidEventManager& eventBus() { return *RapidEventManager::getInstance(); }
-PropControlor& propControlor() { return *PropControlor::getInstance(); }
-UserData& userData() { return *UserData::getInstance(); }
-JsonManager& jsonStore() { return *JsonManager::getInstance(); }
-GameControlor& gameControlor() { return *GameControlor::getInstance(); }
-MapControlor& mapModel() { return *MapControlor::getInstance(); }
 
 constexpr int kMapZ = 10;
 constexpr int kMaskZ = 11;

@@ -36,11 +36,6 @@ using scene_nodes::fadeAndRemove;
 
 namespace {
 
-// Asked for at each use and never kept: a reset of the game makes each of them anew.
-BombControlor& bombControlor() { return *BombControlor::getInstance(); }
-UserData& userData() { return *UserData::getInstance(); }
-MapControlor& mapModel() { return *MapControlor::getInstance(); }
-
 constexpr int kPanelZ = 20;
 constexpr int kButtonZ = 30;
 constexpr int kTipZ = 32;

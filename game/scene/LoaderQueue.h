@@ -37,3 +37,7 @@ private:
     std::function<void()> _onFinished;
     bool _running = false;
 };
+
+// The game's one LoaderQueue, asked for at each use and never kept: a reset of the game makes it
+// anew (see GameObjects).
+inline LoaderQueue& loaderQueue() { return *LoaderQueue::getInstance(); }

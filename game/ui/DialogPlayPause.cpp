@@ -3,13 +3,6 @@
 #include "game/props/PropControlor.h"
 #include "game/world/GameControlor.h"
 
-namespace {
-
-// Asked for at each use and never kept: a reset of the game makes each of them anew.
-GameControlor& gameControlor() { return *GameControlor::getInstance(); }
-
-}  // namespace
-
 namespace dialog_play {
 
 bool pause() {

@@ -35,3 +35,7 @@ public:
 private:
     Observer _observer;
 };
+
+// The game's one DialogStack, asked for at each use and never kept: a reset of the game makes it
+// anew (see GameObjects).
+inline DialogStack& dialogStack() { return *DialogStack::getInstance(); }

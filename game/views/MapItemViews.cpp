@@ -23,9 +23,6 @@ using view_pictures::random01;
 
 namespace {
 
-// Asked for at each use and never kept: a reset of the game makes each of them anew.
-MapControlor& mapModel() { return *MapControlor::getInstance(); }
-
 constexpr int kEffectZ = 32;
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }

@@ -23,9 +23,6 @@
 
 namespace {
 
-// Asked for at each use and never kept: a reset of the game makes each of them anew.
-MapControlor& mapModel() { return *MapControlor::getInstance(); }
-
 constexpr const char* kHoleLightName = "hole light";
 constexpr const char* kCoverClipName = "cover clip";
 constexpr const char* kHoleBottomName = "hole bottom";

@@ -10,10 +10,6 @@
 
 namespace {
 
-// Asked for at each use and never kept: a reset of the game makes each of them anew.
-GameControlor& gameControlor() { return *GameControlor::getInstance(); }
-MapControlor& mapModel() { return *MapControlor::getInstance(); }
-
 class GameWorld final : public DigWorld {
 public:
     bool isInWater() override { return mapModel().isInWater(); }

@@ -22,9 +22,6 @@
 
 namespace {
 
-// Asked for at each use and never kept: a reset of the game makes each of them anew.
-MapControlor& mapModel() { return *MapControlor::getInstance(); }
-
 GameControlor* s_instance = nullptr;
 
 // Speed is sampled about twelve times a second.

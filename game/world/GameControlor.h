@@ -59,3 +59,7 @@ private:
     float _rockZoom = 0.0f;
     bool _competitorRacing = false;
 };
+
+// The game's one GameControlor, asked for at each use and never kept: a reset of the game makes it
+// anew (see GameObjects).
+inline GameControlor& gameControlor() { return *GameControlor::getInstance(); }

@@ -11,9 +11,6 @@
 
 namespace {
 
-// Asked for at each use and never kept: a reset of the game makes each of them anew.
-OverStepAI& competitorAI() { return *OverStepAI::getInstance(); }
-
 constexpr const char* kFirstCompetitorKey = "firstNPC";
 // A new competitor (after the first) starts this many metres below the player, plus up to
 // kNewCompetitorSpread more.

@@ -17,10 +17,6 @@
 
 namespace {
 
-// Asked for at each use and never kept: a reset of the game makes each of them anew.
-UserData& userData() { return *UserData::getInstance(); }
-JsonManager& jsonStore() { return *JsonManager::getInstance(); }
-
 MapControlor* s_instance = nullptr;
 
 }  // namespace

@@ -152,3 +152,7 @@ private:
     float _npcWaitTime = 0.0f;
     float _nextTipShowPosition = 0.0f;
 };
+
+// The game's one MapControlor, asked for at each use and never kept: a reset of the game makes it
+// anew (see GameObjects).
+inline MapControlor& mapModel() { return *MapControlor::getInstance(); }

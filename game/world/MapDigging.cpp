@@ -20,9 +20,6 @@
 
 namespace {
 
-// Asked for at each use and never kept: a reset of the game makes each of them anew.
-RapidEventManager& eventBus() { return *RapidEventManager::getInstance(); }
-
 // How fast the digger falls through a broken rock, metres a second: water slows it less.
 constexpr double kRockFallSpeedInWater = 200.0;
 constexpr double kRockFallSpeed = 80.0;

@@ -12,9 +12,6 @@
 
 namespace {
 
-// Asked for at each use and never kept: a reset of the game makes each of them anew.
-JsonManager& jsonStore() { return *JsonManager::getInstance(); }
-
 constexpr const char* kPersonalitiesFile = "overStepAI.json";
 constexpr const char* kNamesFile = "playerNames.json";
 

@@ -48,3 +48,7 @@ private:
     float _stepTime = 0.0f;
     std::string _npcId;
 };
+
+// The game's one OverStepAI, asked for at each use and never kept: a reset of the game makes it
+// anew (see GameObjects).
+inline OverStepAI& competitorAI() { return *OverStepAI::getInstance(); }
