@@ -1,5 +1,6 @@
 #include "engine/render/GLRenderer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <limits>
@@ -46,18 +47,10 @@ GLRenderer::GLRenderer(const GLFunctions::ProcLoader& loader) : _contextId(g_nex
     const std::string versionText = version ? version : "";
     _es = versionText.starts_with("OpenGL ES") || versionText.starts_with("WebGL");
 
-    bool built = true;
-    for (std::size_t i = 0; i < kProgramCount; ++i) {
-        const char* fragment = shaders::fragment(static_cast<ShaderProgram>(i));
-        built = buildProgram(_programs[i], fragment, shaders::ColorSource::PerVertex, "program") && built;
-        built = buildProgram(_uniformColorPrograms[i], fragment, shaders::ColorSource::Uniform,
-                             "uniform-colour program") &&
-                built;
-    }
-    built = buildProgram(_alphaTest, shaders::kAlphaTestFragment, shaders::ColorSource::PerVertex,
-                         "alpha test") &&
-            built;
-    if (!built) return;
+    // Only the default program (the form most batches draw with) is built here, to learn whether
+    // this context takes our shaders at all; the others are built at their first draw. A title screen draws
+    // with few of them, and every program linked costs the driver memory that it keeps.
+    if (!programFor(ProgramSlot{false, true, ShaderProgram::Default})) return;
 
     _gl.GenBuffers(1, &_vertexBuffer);
     _gl.GenBuffers(1, &_indexBuffer);
@@ -120,7 +113,11 @@ bool GLRenderer::buildProgram(Program& program, const char* fragmentSource, shad
                               const char* label) {
     const GLuint vertex = compile(GL_VERTEX_SHADER, shaders::kVertex, colors, label);
     const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentSource, colors, label);
-    if (vertex == 0 || fragment == 0) return false;
+    if (vertex == 0 || fragment == 0) {
+        if (vertex != 0) _gl.DeleteShader(vertex);
+        if (fragment != 0) _gl.DeleteShader(fragment);
+        return false;
+    }
     program = {};  // A new program holds none of the uniforms an old one had.
     program.id = _gl.CreateProgram();
     _gl.AttachShader(program.id, vertex);
@@ -137,6 +134,8 @@ bool GLRenderer::buildProgram(Program& program, const char* fragmentSource, shad
         char info[1024] = {};
         _gl.GetProgramInfoLog(program.id, sizeof info, nullptr, info);
         logError("GLRenderer: the %s does not link: %s", label, info);
+        _gl.DeleteProgram(program.id);
+        program.id = 0;
         return false;
     }
     program.projection = _gl.GetUniformLocation(program.id, "u_projection");
@@ -146,6 +145,26 @@ bool GLRenderer::buildProgram(Program& program, const char* fragmentSource, shad
     program.alphaThreshold = _gl.GetUniformLocation(program.id, "u_alphaThreshold");
     program.color = _gl.GetUniformLocation(program.id, "u_color");
     return true;
+}
+
+GLRenderer::Program* GLRenderer::programFor(const ProgramSlot& slot) {
+    const auto index = static_cast<std::size_t>(slot.program);
+    Program& program = slot.alphaTested    ? _alphaTest
+                       : slot.uniformColor ? _uniformColorPrograms[index]
+                                           : _programs[index];
+    if (!program.tried) {
+        // An alpha-tested mask has one form, with the colour per vertex.
+        const char* fragment =
+            slot.alphaTested ? shaders::kAlphaTestFragment : shaders::fragment(slot.program);
+        const auto colors =
+            slot.uniformColor ? shaders::ColorSource::Uniform : shaders::ColorSource::PerVertex;
+        const char* label = slot.alphaTested    ? "alpha test"
+                            : slot.uniformColor ? "uniform-colour program"
+                                                : "program";
+        buildProgram(program, fragment, colors, label);
+        program.tried = true;
+    }
+    return program.id != 0 ? &program : nullptr;
 }
 
 void GLRenderer::deleteDeadTextures() {
@@ -183,6 +202,7 @@ void GLRenderer::onBeginFrame(const FrameSetup& setup) {
     _gl.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     _gl.Disable(GL_SCISSOR_TEST);
     _stencil = {};
+    _writtenStencilBits = 0;
 
     // World to clip: pixel = world * scale + offset, clip = pixel / size * 2 - 1.
     const float w = static_cast<float>(std::max(1, setup.pixelWidth));
@@ -292,10 +312,9 @@ void GLRenderer::submitBatch(const DrawState& state, std::span<const Vertex> ver
     if (!_ready) return;
     const bool alphaTested = _stencil.phase == StencilStage::Phase::Mask && _stencil.alphaThreshold < 1.0f;
     const bool uniformColor = shape.color.has_value() && !alphaTested;
-    const auto index = static_cast<std::size_t>(state.program);
-    Program& program = alphaTested    ? _alphaTest
-                       : uniformColor ? _uniformColorPrograms[index]
-                                      : _programs[index];
+    Program* built = programFor(ProgramSlot{alphaTested, uniformColor, state.program});
+    if (!built) return;  // its failure is logged once, when it was built
+    Program& program = *built;
     useProgram(program);
     if (alphaTested && program.setAlphaThreshold != _stencil.alphaThreshold) {
         _gl.Uniform1f(program.alphaThreshold, _stencil.alphaThreshold);
@@ -378,8 +397,13 @@ void GLRenderer::applyStencil(const StencilStage& stage) {
         case StencilStage::Phase::Mask:
             _gl.Enable(GL_STENCIL_TEST);
             _gl.StencilMask(stage.writeBit);
-            _gl.ClearStencil(0);
-            _gl.Clear(GL_STENCIL_BUFFER_BIT);
+            // A bit no mask has written since the frame's clear is still clear. Clearing one bit
+            // alone is no plain clear to drivers that draw it as a quad with shaders of their own.
+            if (_writtenStencilBits & stage.writeBit) {
+                _gl.ClearStencil(0);
+                _gl.Clear(GL_STENCIL_BUFFER_BIT);
+            }
+            _writtenStencilBits |= stage.writeBit;
             _gl.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
             _gl.StencilFunc(GL_ALWAYS, stage.writeBit, stage.writeBit);
             _gl.StencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
@@ -397,12 +421,15 @@ void GLRenderer::applyStencil(const StencilStage& stage) {
 Image GLRenderer::readPixels() const {
     if (!_ready || _windowWidth <= 0 || _windowHeight <= 0) return {};
     Image image(_windowWidth, _windowHeight);
-    std::vector<std::uint8_t> bottomUp(image.pixels.size());
     _gl.Finish();
-    _gl.ReadPixels(0, 0, _windowWidth, _windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    _gl.ReadPixels(0, 0, _windowWidth, _windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    // GL's rows run bottom-up; turned in place, as a second copy of the window would cost as much
+    // memory as the picture itself.
     const std::size_t row = static_cast<std::size_t>(_windowWidth) * 4;
-    for (int y = 0; y < _windowHeight; ++y) {
-        std::memcpy(&image.pixels[y * row], &bottomUp[(_windowHeight - 1 - y) * row], row);
+    for (int top = 0, bottom = _windowHeight - 1; top < bottom; ++top, --bottom) {
+        std::swap_ranges(image.pixels.begin() + static_cast<std::ptrdiff_t>(top * row),
+                         image.pixels.begin() + static_cast<std::ptrdiff_t>((top + 1) * row),
+                         image.pixels.begin() + static_cast<std::ptrdiff_t>(bottom * row));
     }
     for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
     return image;

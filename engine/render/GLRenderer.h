@@ -16,11 +16,13 @@ namespace engine {
 
 class GLRenderer : public Renderer {
 public:
-    // Loads the entry points and builds the programs; check isReady() afterwards.
+    // Loads the entry points and builds the default program (the others at their first draw);
+    // check isReady() afterwards.
     explicit GLRenderer(const GLFunctions::ProcLoader& loader);
     ~GLRenderer() override;
 
-    // False when entry points were missing or a program did not build (the log says which).
+    // False when entry points were missing or the default program did not build (the log says
+    // which). A program that fails at its first draw is logged then, and its batches are skipped.
     bool isReady() const { return _ready; }
     bool isEs() const { return _es; }
     std::uint64_t contextId() const { return _contextId; }
@@ -60,6 +62,13 @@ private:
         std::optional<Vec2> setBlurStep;
         float setAlphaThreshold = -1.0f;
         std::optional<Color4B> setColor;
+        bool tried = false;  // built, or failed to build, at its first use
+    };
+    // Which of the programs a batch draws with.
+    struct ProgramSlot {
+        bool alphaTested = false;
+        bool uniformColor = false;
+        ShaderProgram program = ShaderProgram::Default;
     };
     // The context's state as this renderer last left it, forgotten at every frame's start:
     // another user of the context may have changed it in between.
@@ -74,6 +83,8 @@ private:
 
     bool buildProgram(Program& program, const char* fragmentSource, shaders::ColorSource colors,
                       const char* label);
+    // The program of `slot`, built at its first use; null when it does not build.
+    Program* programFor(const ProgramSlot& slot);
     GLuint compile(GLenum type, const char* source, shaders::ColorSource colors, const char* label);
     // The vertices and indices of a batch into the buffers the draw reads.
     void uploadBatch(std::span<const Vertex> vertices, std::span<const std::uint16_t> indices, bool quads);
@@ -97,6 +108,8 @@ private:
     GLuint _whiteTexture = 0;
     std::vector<GLuint> _deadTextures;
     StencilStage _stencil;
+    // The stencil bits that masks wrote since the frame's clear.
+    std::uint8_t _writtenStencilBits = 0;
     int _frameWidth = 0;
     int _frameHeight = 0;
     // The frame's place in the window, and the window's size (the frame's own when it fills it).

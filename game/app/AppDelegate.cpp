@@ -8,6 +8,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
+#include "engine/core/AutoreleasePool.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextureCache.h"
@@ -82,6 +83,10 @@ void AppDelegate::prepareResources() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    // What the launch makes and nothing keeps (a canvas's pixels, loaders, parsed configuration)
+    // goes when the launch ends, not after the first frame, whose driver work is the start-up's
+    // peak of memory.
+    const engine::AutoreleasePool launchPool;
     SDK_Call("authGameCenter", "");
     SDK_Call("UnityAdsInit", "");
     if (!std::exchange(resourcesPrepared(), false)) useSearchPaths();
