@@ -9,6 +9,14 @@ from . import plist
 PAD = 2  # texels between frames, filled by extruding each frame's edge
 
 
+def _rows_for(used):
+    """A sheet is as tall as its shelves, rounded up to whole blocks of four rows (the unit of the
+    GPU's compressed formats), not to a power of two: every texture of ours is clamped and has no
+    mipmaps, which is all that OpenGL ES 2 asks of other sizes, and a quarter of a sheet's memory
+    could be rows that hold nothing."""
+    return (used + 3) // 4 * 4
+
+
 def _next_pow2(v):
     p = 64
     while p < v:
@@ -63,7 +71,7 @@ def pack(images, max_size=2048, trimmed=()):
     while width <= max_size:
         where, used = _shelf(sizes, width)
         if where is not None:
-            height = _next_pow2(used)
+            height = _rows_for(used)
             if height <= max_size:
                 key = (width * height, abs(width - height))
                 if best is None or key < best[0]:
