@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 namespace {
@@ -520,9 +521,18 @@ void Node::unscheduleAllCallbacks() { _scheduler->unscheduleAllForTarget(this); 
 
 // ---- Drawing ----------------------------------------------------------------------------------
 
+AffineTransform Node::nodeToWorldForDrawing(const Renderer& renderer,
+                                            const AffineTransform& parentToWorld) const {
+    // Only vertices need world positions. Nodes that need a world rectangle while counting (a
+    // scissor) ask getNodeToWorldTransform, so transforms of moved nodes stay uncomputed until
+    // somebody asks.
+    return renderer.needsVertices() ? getNodeToParentTransform().then(parentToWorld)
+                                    : AffineTransform::identity();
+}
+
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!_visible) return;
-    const AffineTransform nodeToWorld = getNodeToParentTransform().then(parentToWorld);
+    const AffineTransform nodeToWorld = nodeToWorldForDrawing(renderer, parentToWorld);
     sortAllChildren();
     std::size_t i = 0;
     for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i) {

@@ -193,13 +193,19 @@ public:
 
     // ---- Drawing ----------------------------------------------------------------------------
     // Visits the subtree in drawing order: children with negative z-order, this node, then the
-    // rest. Invisible nodes are skipped with their subtree.
+    // rest. Invisible nodes are skipped with their subtree. With a renderer that needs no
+    // vertices the transforms passed down are the identity (see nodeToWorldForDrawing).
     virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld);
     // Emits this node's own drawing commands; plain nodes draw nothing.
     virtual void draw(Renderer& renderer, const AffineTransform& nodeToWorld);
 
 protected:
     Node();
+
+    // The transform a visit hands to draw and to the children: node to world when the renderer
+    // needs vertices, else the identity, as counting needs no positions.
+    AffineTransform nodeToWorldForDrawing(const Renderer& renderer,
+                                          const AffineTransform& parentToWorld) const;
 
     // Hooks for subclasses that derive data from the transform or content.
     virtual void onTransformChanged() {}
@@ -216,6 +222,10 @@ private:
     Node* _parent = nullptr;
     std::vector<Node*> _children;
     bool _childrenSorted = true;
+    // Beside the children and the z-order, on the first cache line: a visit reads only those of
+    // every child it passes over, and a draw the displayed opacity.
+    bool _visible = true;
+    std::uint8_t _displayedOpacity = 255;
     int _localZOrder = 0;
     std::uint64_t _orderOfArrival = 0;
 
@@ -231,7 +241,6 @@ private:
     float _rotation = 0.0f;
     float _skewX = 0.0f;
     float _skewY = 0.0f;
-    bool _visible = true;
     bool _ignoreAnchorPointForPosition = false;
     mutable bool _transformDirty = true;
     mutable AffineTransform _nodeToParent;
@@ -239,7 +248,6 @@ private:
     Color3B _realColor;
     Color3B _displayedColor;
     std::uint8_t _realOpacity = 255;
-    std::uint8_t _displayedOpacity = 255;
     bool _cascadeColor = false;
     bool _cascadeOpacity = false;
 

@@ -124,9 +124,21 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
     const auto& uv = _sprite->getQuadTexCoords();
     const Size size = getContentSize();
     if (size.width <= 0 || size.height <= 0) return;
+    const BlendMode blend = _sprite->getBlendMode();
+    DrawState state;
+    state.texture = _sprite->getTexture();
+    state.program = _sprite->getProgram();
+    state.blend = blend;
+    // The shape is a list of separate triangles.
+    std::vector<std::uint16_t> indices(_shape.size());
+    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint16_t>(i);
+    if (!renderer.needsVertices()) {
+        renderer.countTriangles(state, _shape.size(), indices);
+        renderer.noteDrawnNode();
+        return;
+    }
     const Color3B color = multiply(getDisplayedColor(), _sprite->getColor());
     const auto opacity = static_cast<std::uint8_t>(getDisplayedOpacity() * _sprite->getOpacity() / 255);
-    const BlendMode blend = _sprite->getBlendMode();
     const Color4B vertex = vertexColor(color, opacity, blend);
 
     // The sprite's quad may be trimmed inside its content: map content fractions onto the quad
@@ -134,7 +146,6 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
     const float qx0 = pos[0].x / size.width, qx1 = pos[3].x / size.width;
     const float qy0 = pos[0].y / size.height, qy1 = pos[3].y / size.height;
     std::vector<Vertex> vertices;
-    std::vector<std::uint16_t> indices;
     vertices.reserve(_shape.size());
     for (const Vec2& p : _shape) {
         const float s = qx1 > qx0 ? std::clamp((p.x - qx0) / (qx1 - qx0), 0.0f, 1.0f) : 0.0f;
@@ -142,13 +153,8 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
         const Vec2 local = pos[0].lerp(pos[1], s).lerp(pos[2].lerp(pos[3], s), t);
         const Vec2 texel = uv[0].lerp(uv[1], s).lerp(uv[2].lerp(uv[3], s), t);
         const Vec2 world = nodeToWorld.apply(local);
-        indices.push_back(static_cast<std::uint16_t>(vertices.size()));
         vertices.push_back({world.x, world.y, texel.x, texel.y, vertex});
     }
-    DrawState state;
-    state.texture = _sprite->getTexture();
-    state.program = _sprite->getProgram();
-    state.blend = blend;
     renderer.drawTriangles(state, vertices, indices);
     renderer.noteDrawnNode();
 }
