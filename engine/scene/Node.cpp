@@ -1,6 +1,7 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -26,9 +27,28 @@ float radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.
 
 // The children as a walk found them. Each is held until the walk is over, so that a hook which
 // removes a sibling the walk has not reached yet leaves it checkable (and it is freed only then).
-std::vector<RefPtr<Node>> holdChildren(const std::vector<Node*>& children) {
-    return {children.begin(), children.end()};
-}
+// Every node that enters or leaves the scene walks its children so: the few that most nodes
+// have are held without an allocation.
+class HeldChildren {
+public:
+    explicit HeldChildren(const std::vector<Node*>& children) : _count(children.size()) {
+        if (_count > kInline) {
+            _spilled.assign(children.begin(), children.end());
+            return;
+        }
+        for (std::size_t i = 0; i < _count; ++i) _inline[i] = RefPtr<Node>(children[i]);
+    }
+    const RefPtr<Node>* begin() const { return _count > kInline ? _spilled.data() : _inline.data(); }
+    const RefPtr<Node>* end() const { return begin() + _count; }
+
+private:
+    static constexpr std::size_t kInline = 4;
+    std::size_t _count;
+    std::array<RefPtr<Node>, kInline> _inline;
+    std::vector<RefPtr<Node>> _spilled;
+};
+
+HeldChildren holdChildren(const std::vector<Node*>& children) { return HeldChildren(children); }
 
 }  // namespace
 
