@@ -109,6 +109,8 @@ private:
         if (!_sheet) return false;
         SDL_UpdateTexture(_sheet, nullptr, pixels.data(), kSheetWidth * 4);
         SDL_SetTextureBlendMode(_sheet, SDL_BLENDMODE_BLEND);
+        // The engine filters its textures linearly; SDL samples the nearest texel unless told.
+        SDL_SetTextureScaleMode(_sheet, SDL_ScaleModeLinear);
         std::mt19937 random(42);
         std::uniform_real_distribution<float> unit(0.0f, 1.0f);
         for (int i = 0; i < count; ++i) {

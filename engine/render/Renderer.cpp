@@ -129,6 +129,14 @@ bool Renderer::admitDraw(const DrawState& state, std::size_t vertexCount, std::s
     }
     const bool discarded = _maskPhase && !_stencilLayers.empty() && !_stencilLayers.back().clips;
     if (discarded) return false;
+    // A mask without an alpha test keeps every fragment of its triangles, whatever its texture
+    // holds: it draws untextured, so that its texture (a canvas of the window's size) need not
+    // reach the GPU, and masks of different textures share a batch.
+    if (_maskPhase && !_maskTestsAlpha && state.texture != nullptr) {
+        DrawState untextured = state;
+        untextured.texture = nullptr;
+        return admitDraw(untextured, vertexCount, indexCount);
+    }
 
     ++_stats.drawCalls;
     _stats.vertices += static_cast<int>(vertexCount);
@@ -313,6 +321,7 @@ void Renderer::beginStencilMask(float alphaThreshold) {
     }
     _stencilLayers.push_back(layer);
     _maskPhase = true;
+    _maskTestsAlpha = alphaThreshold < 1.0f;
     if (!layer.clips) return;
     ++_stats.stencilLayers;
     StencilStage stage;

@@ -151,6 +151,9 @@ private:
     std::vector<PixelRect> _scissors;
     std::vector<StencilLayer> _stencilLayers;
     bool _maskPhase = false;
+    // Whether the mask being drawn keeps only fragments above an alpha threshold; without that
+    // its textures cannot change what it keeps.
+    bool _maskTestsAlpha = false;
     std::vector<float> _opacities;
     float _opacity = 1.0f;
     bool _countsFill = false;

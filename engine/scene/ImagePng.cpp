@@ -2,6 +2,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <memory>
 
 #include "engine/scene/Image.h"
 
@@ -49,13 +50,13 @@ Data Image::encodePng(PngCompression compression) const {
     png.format = PNG_FORMAT_RGBA;
     if (compression == PngCompression::Fast) png.flags |= PNG_IMAGE_FLAG_FAST;
     // Compressing is most of the cost: once into a buffer of the largest size the file can have,
-    // rather than once to learn the size and again to fill it.
+    // rather than once to learn the size and again to fill it. The buffer is left uninitialised,
+    // so that only the pages the file fills are ever touched (a screenshot compresses to about a
+    // sixth of that size), and the file is copied out of it.
     png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
-    Data out(size);
-    if (!png_image_write_to_memory(&png, out.data(), &size, 0, pixels.data(), 0, nullptr)) return {};
-    out.resize(size);
-    out.shrink_to_fit();
-    return out;
+    const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    if (!png_image_write_to_memory(&png, buffer.get(), &size, 0, pixels.data(), 0, nullptr)) return {};
+    return Data(buffer.get(), buffer.get() + size);
 }
 
 }  // namespace engine

@@ -36,6 +36,18 @@ std::vector<std::uint8_t> packRgba4444(const std::vector<std::uint8_t>& rgba) {
     return out;
 }
 
+// The texel that every texel of RGBA8888 `data` is; none when two differ (most textures differ
+// within their first rows, so the scan is short for them).
+std::optional<std::array<std::uint8_t, 4>> commonTexel(std::span<const std::uint8_t> data) {
+    if (data.size() < 4) return std::nullopt;
+    std::array<std::uint8_t, 4> first{};
+    std::memcpy(first.data(), data.data(), first.size());
+    for (std::size_t at = 4; at < data.size(); at += 4) {
+        if (std::memcmp(&data[at], first.data(), first.size()) != 0) return std::nullopt;
+    }
+    return first;
+}
+
 }  // namespace
 
 void Texture2D::setDefaultPixelFormat(PixelFormat format) { g_defaultFormat = format; }
@@ -98,7 +110,10 @@ Texture2D* Texture2D::createWithPixels(int width, int height, std::span<const st
     texture->_height = height;
     texture->_premultiplied = premultiplied;
     texture->_format = PixelFormat::RGBA8888;
-    texture->_data.assign(rgba.begin(), rgba.end());
+    // A large canvas of one colour is kept as that colour until something needs its pixels (its
+    // upload, for one): the copy is made only for as long as that takes.
+    if (rgba.size() >= kFillReleaseBytes) texture->_fill = commonTexel(rgba);
+    if (!texture->_fill) texture->_data.assign(rgba.begin(), rgba.end());
     texture->autorelease();
     return texture;
 }
@@ -106,12 +121,20 @@ Texture2D* Texture2D::createWithPixels(int width, int height, std::span<const st
 Texture2D::~Texture2D() { releaseGpuTexture(_gpu); }
 
 const std::vector<std::uint8_t>& Texture2D::getData() const {
-    if (_data.empty() && _source) restorePixels();
+    if (_data.empty() && (_fill || _source)) restorePixels();
     return _data;
 }
 
 void Texture2D::releasePixelsAfterUpload() const {
-    if (!_source || _data.empty()) return;
+    if (_data.empty()) return;
+    if (!_source) {
+        // Nothing to read generated pixels back from, unless they are one texel repeated. Small
+        // textures (labels) are not worth the scan.
+        if (_format != PixelFormat::RGBA8888 || _data.size() < kFillReleaseBytes) return;
+        _fill = commonTexel(_data);
+        if (_fill) std::vector<std::uint8_t>().swap(_data);
+        return;
+    }
     const std::size_t texels = static_cast<std::size_t>(_width) * _height;
     _coverage.opaque.assign(texels, false);
     _coverage.visible.assign(texels, false);
@@ -128,6 +151,13 @@ void Texture2D::releasePixelsAfterUpload() const {
 }
 
 void Texture2D::restorePixels() const {
+    if (_fill) {
+        _data.resize(static_cast<std::size_t>(_width) * _height * _fill->size());
+        for (std::size_t at = 0; at < _data.size(); at += _fill->size())
+            std::memcpy(&_data[at], _fill->data(), _fill->size());
+        _fill.reset();
+        return;
+    }
     std::optional<Image> image = _source();
     if (image && image->width == _width && image->height == _height && holdsPixels(*image)) {
         PixelFormat format = _format;
@@ -143,6 +173,7 @@ void Texture2D::restorePixels() const {
 
 std::uint8_t Texture2D::alphaAt(int x, int y) const {
     const std::size_t texel = static_cast<std::size_t>(y) * _width + x;
+    if (isFilled()) return (*_fill)[3];
     if (_data.empty()) {
         if (texel >= _coverage.visible.size()) return 0;
         return _coverage.opaque[texel] ? 255 : (_coverage.visible[texel] ? 1 : 0);
@@ -157,6 +188,7 @@ std::uint8_t Texture2D::alphaAt(int x, int y) const {
 
 Color4B Texture2D::getPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return {0, 0, 0, 0};
+    if (isFilled()) return {(*_fill)[0], (*_fill)[1], (*_fill)[2], (*_fill)[3]};
     const std::vector<std::uint8_t>& data = getData();
     const std::size_t texel = static_cast<std::size_t>(y) * _width + x;
     if (_format == PixelFormat::RGBA4444) {
@@ -184,7 +216,7 @@ bool Texture2D::isOpaqueRegion(int x, int y, int width, int height) const {
     }
     std::array<int, 4> area{};
     bool opaque = width > 0 && height > 0 && filteredRegion(x, y, width, height, area) &&
-                  (!_data.empty() || !_coverage.opaque.empty());
+                  (!_data.empty() || isFilled() || !_coverage.opaque.empty());
     for (int row = area[1]; opaque && row < area[3]; ++row) {
         for (int column = area[0]; column < area[2]; ++column) {
             if (alphaAt(column, row) != 255) {

@@ -1,7 +1,9 @@
 // Textures: pixels in one of the supported formats, premultiplied alpha, and the GPU copy a
 // renderer makes of them. One texel is one design unit. A texture that can read its pixels
 // again (a picture file) lets them go once the GPU holds them, keeping only which texels are
-// opaque and which show at all; anything that needs the pixels later gets them back.
+// opaque and which show at all; so does a large one whose texels are all the same (a canvas
+// filled with one colour), keeping that texel. Anything that needs the pixels later gets them
+// back.
 #pragma once
 
 #include <array>
@@ -77,7 +79,9 @@ public:
     using PixelSource = std::function<std::optional<Image>()>;
     void setPixelSource(PixelSource source) { _source = std::move(source); }
     // For renderers, once the GPU holds the current version: lets the CPU copy go when there is
-    // a source to read it back from. The pixels' version does not change.
+    // a source to read it back from, or when it is kFillReleaseBytes or more of one texel
+    // repeated. The pixels' version does not change.
+    static constexpr std::size_t kFillReleaseBytes = 256 * 1024;
     void releasePixelsAfterUpload() const;
     bool hasPixelsInMemory() const { return !_data.empty(); }
 
@@ -105,6 +109,8 @@ private:
     // Reads the pixels back from the source after a release; transparent texels (with a log
     // line) when the source fails, so that drawing goes on.
     void restorePixels() const;
+    // True when the pixels were let go and are all `_fill`.
+    bool isFilled() const { return _data.empty() && _fill.has_value(); }
 
     int _width = 0;
     int _height = 0;
@@ -113,6 +119,8 @@ private:
     TextureFilter _filter = TextureFilter::Linear;
     mutable std::vector<std::uint8_t> _data;
     mutable Coverage _coverage;
+    // The one texel every texel is, while pixels let go for that reason are out of memory.
+    mutable std::optional<std::array<std::uint8_t, 4>> _fill;
     PixelSource _source;
     std::uint64_t _version = 1;
     mutable GpuTexture _gpu;

@@ -34,7 +34,9 @@ constexpr float kFromFixed = 1.0f / 64.0f;
 int toFixed(float value) { return static_cast<int>(std::lround(value * 64.0f)); }
 
 struct LoadedFace {
-    Data bytes;  // FreeType reads the font from here for the face's whole life.
+    // A face opened from memory reads the font from here for its whole life; one opened by path
+    // has FreeType read (map) the file itself and leaves this empty.
+    Data bytes;
     FT_Face face = nullptr;
     hb_font_t* font = nullptr;
     int size26_6 = 0;
@@ -230,11 +232,7 @@ struct FreeTypeRasterizer::Impl {
         auto found = faces.find(path);
         if (found != faces.end()) return found->second.get();
         auto loaded = std::make_unique<LoadedFace>();
-        loaded->bytes = FileUtils::getInstance()->getDataFromFile(path);
-        const bool ok = library && !loaded->bytes.empty() &&
-                        FT_New_Memory_Face(library, loaded->bytes.data(),
-                                           static_cast<FT_Long>(loaded->bytes.size()), 0, &loaded->face) == 0;
-        if (!ok) {
+        if (!library || !open(*loaded, path)) {
             loaded->face = nullptr;
             logWarning("text: cannot read font %s", path.c_str());
             return faces.emplace(path, nullptr).first->second.get();
@@ -243,6 +241,22 @@ struct FreeTypeRasterizer::Impl {
         loaded->font = hb_ft_font_create_referenced(loaded->face);
         hb_ft_font_set_load_flags(loaded->font, FT_LOAD_DEFAULT | FT_LOAD_NO_HINTING);
         return faces.emplace(path, std::move(loaded)).first->second.get();
+    }
+
+    // By path first: FreeType then maps the file and touches only the tables and glyphs a text
+    // needs (CJK fallbacks are megabytes, of which a title uses a few glyphs). A file that is
+    // not a font as it lies on disk (one the app stores in another form) is read whole through
+    // FileUtils, which restores it.
+    bool open(LoadedFace& loaded, const std::string& path) const {
+        if (FT_New_Face(library, path.c_str(), 0, &loaded.face) == 0) return true;
+        loaded.face = nullptr;
+        loaded.bytes = FileUtils::getInstance()->getDataFromFile(path);
+        if (loaded.bytes.empty()) return false;
+        if (FT_New_Memory_Face(library, loaded.bytes.data(), static_cast<FT_Long>(loaded.bytes.size()), 0,
+                               &loaded.face) == 0)
+            return true;
+        loaded.face = nullptr;
+        return false;
     }
 
     // The requested font first (when it can be had), then the fallback chain.

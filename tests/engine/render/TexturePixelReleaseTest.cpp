@@ -3,7 +3,10 @@
 // back (updated ones, generated ones) are never let go.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/RefPtr.h"
@@ -103,6 +106,64 @@ TEST(TexturePixelReleaseTest, PixelsWithoutASourceOrChangedSinceStayInMemory) {
     EXPECT_EQ(updated->getPixel(7, 7), (Color4B{1, 2, 3, 255}));
     EXPECT_EQ(updated->getPixel(0, 0), (Color4B{200, 100, 50, 255}));
     EXPECT_EQ(reads, 1);
+}
+
+// A large generated canvas of one colour keeps only that texel once uploaded; one texel
+// different, or a small texture, keeps its pixels. Whatever it keeps, every answer stays.
+TEST(TexturePixelReleaseTest, LargeTexturesOfOneTexelKeepOnlyThatTexel) {
+    constexpr int kSide = 256;  // 256 KiB of RGBA8888: the smallest that is let go
+    struct Case {
+        const char* what;
+        int side;
+        std::array<std::uint8_t, 4> texel;
+        std::optional<std::pair<int, int>> differentAt;
+        bool letGo;
+    };
+    const std::vector<Case> cases = {
+        {"nearly clear canvas", kSide, {0, 0, 0, 1}, std::nullopt, true},
+        {"opaque colour", kSide, {10, 20, 30, 255}, std::nullopt, true},
+        {"clear", kSide, {0, 0, 0, 0}, std::nullopt, true},
+        {"last texel differs", kSide, {0, 0, 0, 1}, std::pair{kSide - 1, kSide - 1}, false},
+        {"first texel differs", kSide, {0, 0, 0, 1}, std::pair{0, 0}, false},
+        {"too small to matter", kSide / 2, {0, 0, 0, 1}, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> rgba;
+        for (int i = 0; i < c.side * c.side; ++i) rgba.insert(rgba.end(), c.texel.begin(), c.texel.end());
+        if (c.differentAt)
+            rgba[(static_cast<std::size_t>(c.differentAt->second) * c.side + c.differentAt->first) * 4] = 99;
+        const RefPtr<Texture2D> kept(Texture2D::createWithPixels(c.side, c.side, rgba, true));
+        const RefPtr<Texture2D> texture(Texture2D::createWithPixels(c.side, c.side, rgba, true));
+        const std::uint64_t version = texture->getVersion();
+        // Made of one texel, it is kept as that texel from the start.
+        EXPECT_EQ(texture->hasPixelsInMemory(), !c.letGo) << c.what;
+        ASSERT_EQ(texture->getData(), rgba) << c.what;
+        texture->releasePixelsAfterUpload();
+        EXPECT_EQ(texture->hasPixelsInMemory(), !c.letGo) << c.what;
+        for (const auto& [x, y, w, h] :
+             std::vector<std::array<int, 4>>{{0, 0, 4, 4}, {c.side - 2, c.side - 2, 2, 2}, {9, 9, 0, 0}}) {
+            EXPECT_EQ(texture->isOpaqueRegion(x, y, w, h), kept->isOpaqueRegion(x, y, w, h)) << c.what;
+            EXPECT_EQ(texture->isClearRegion(x, y, w, h), kept->isClearRegion(x, y, w, h)) << c.what;
+        }
+        EXPECT_EQ(texture->getPixel(c.side - 1, c.side - 1), kept->getPixel(c.side - 1, c.side - 1))
+            << c.what;
+        EXPECT_EQ(texture->hasPixelsInMemory(), !c.letGo) << c.what << ": a pixel read needs no copy";
+        EXPECT_EQ(texture->getData(), rgba) << c.what;
+        EXPECT_EQ(texture->getVersion(), version) << c.what;
+    }
+
+    // Updated after the release: the update lands on the restored canvas, which the next upload
+    // may not let go, as it is no longer one texel.
+    std::vector<std::uint8_t> canvas;
+    for (int i = 0; i < kSide * kSide; ++i) canvas.insert(canvas.end(), {0, 0, 0, 1});
+    const RefPtr<Texture2D> texture(Texture2D::createWithPixels(kSide, kSide, canvas, true));
+    texture->releasePixelsAfterUpload();
+    ASSERT_FALSE(texture->hasPixelsInMemory());
+    ASSERT_TRUE(texture->updatePixels(3, 4, 1, 1, std::vector<std::uint8_t>{7, 8, 9, 255}));
+    texture->releasePixelsAfterUpload();
+    EXPECT_TRUE(texture->hasPixelsInMemory());
+    EXPECT_EQ(texture->getPixel(3, 4), (Color4B{7, 8, 9, 255}));
+    EXPECT_EQ(texture->getPixel(4, 4), (Color4B{0, 0, 0, 1}));
 }
 
 TEST(TexturePixelReleaseTest, ASourceThatFailsLeavesATransparentTextureOfTheSameSize) {

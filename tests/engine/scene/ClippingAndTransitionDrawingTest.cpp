@@ -5,6 +5,7 @@
 #include "engine/base/Director.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionScene.h"
 
 namespace {
@@ -31,6 +32,44 @@ TEST_F(ClippingDrawingTest, TheStencilShapesTheMaskAndTheChildrenDrawInsideIt) {
     EXPECT_EQ(batches[1].stencil.phase, StencilStage::Phase::Content);
     EXPECT_EQ(batches[1].stencil.ref, 0);  // inverted: outside the mask
     EXPECT_EQ(batches[2].stencil.phase, StencilStage::Phase::Off);
+}
+
+// Without an alpha test a mask keeps every fragment of its triangles, so its pictures are not
+// drawn (nor uploaded): masks of two pictures share one untextured batch. With the test, the
+// pictures decide, and each is drawn with its own.
+TEST_F(ClippingDrawingTest, OnlyAnAlphaTestedMaskIsDrawnWithItsPictures) {
+    writePicture("left.png", 8, 8, {255, 255, 255, 1});
+    writePicture("right.png", 8, 8, {255, 255, 255, 200});
+    struct Case {
+        float alphaThreshold;
+        std::size_t maskBatches;
+        bool textured;
+    };
+    for (const Case& c :
+         {Case{1.0f, 1, false}, Case{2.0f, 1, false}, Case{0.5f, 2, true}, Case{0.0f, 2, true}}) {
+        Node* stencil = Node::create();
+        Sprite* left = Sprite::create("left.png");
+        Sprite* right = Sprite::create("right.png");
+        right->setPosition(20, 0);
+        stencil->addChild(left);
+        stencil->addChild(right);
+        ClippingNode* clip = ClippingNode::create(stencil);
+        clip->setAlphaThreshold(c.alphaThreshold);
+        clip->addChild(Sprite::create("right.png"));
+        scene->addChild(clip);
+        const auto& batches = drawFrame();
+        ASSERT_EQ(batches.size(), c.maskBatches + 1) << c.alphaThreshold;
+        for (std::size_t i = 0; i < c.maskBatches; ++i) {
+            EXPECT_EQ(batches[i].stencil.phase, StencilStage::Phase::Mask) << c.alphaThreshold;
+            EXPECT_EQ(batches[i].state.texture != nullptr, c.textured) << c.alphaThreshold;
+        }
+        EXPECT_EQ(batches[0].vertexCount + (c.maskBatches > 1 ? batches[1].vertexCount : 0), 8u)
+            << c.alphaThreshold;
+        // The clipped content keeps its picture.
+        EXPECT_EQ(batches.back().stencil.phase, StencilStage::Phase::Content) << c.alphaThreshold;
+        EXPECT_EQ(batches.back().state.texture, right->getTexture()) << c.alphaThreshold;
+        clip->removeFromParent();
+    }
 }
 
 TEST_F(ClippingDrawingTest, TheStencilFollowsTheLifecycleAndNoStencilMeansNoClipping) {

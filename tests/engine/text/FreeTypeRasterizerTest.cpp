@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/base/FileUtils.h"
+#include "engine/core/Data.h"
 #include "engine/text/FontFallback.h"
 #include "engine/text/FreeTypeRasterizer.h"
 #include "engine/text/ThaiWordBreaks.h"
@@ -122,6 +127,53 @@ TEST_F(FreeTypeText, ConfiguredChainReplacesTheSystemOne) {
     EXPECT_EQ(result.glyphs.at(3).font, 1);  // The Thai letters from the Thai font.
     // Back to the system chain: the ideograph is found again.
     EXPECT_TRUE(layout("挖", systemStyle()).missingCodePoints.empty());
+}
+
+// Fonts are opened by path; one the app keeps on disk in another form (restored by FileUtils'
+// read hook) must still draw, and a file that is no font in either form is reported.
+TEST_F(FreeTypeText, FontsStoredInAnotherFormAreRestoredThroughFileUtils) {
+    const std::string dejaVu = findSystemFontFile("DejaVu Sans");
+    ASSERT_FALSE(dejaVu.empty());
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("quarrow-font-forms-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    constexpr std::uint8_t kMask = 0x5a;
+    Data font = FileUtils::getInstance()->getDataFromFile(dejaVu);
+    ASSERT_FALSE(font.empty());
+    for (std::uint8_t& byte : font) byte ^= kMask;
+    const std::string stored = (folder / "stored.ttf").string();
+    const std::string broken = (folder / "broken.ttf").string();
+    ASSERT_TRUE(FileUtils::getInstance()->writeDataToFile(font, stored));
+    ASSERT_TRUE(FileUtils::getInstance()->writeDataToFile(toData("no font at all"), broken));
+    FileUtils::getInstance()->setReadHook([stored](const std::string&, const std::string& path, Data bytes) {
+        if (path == stored) {
+            for (std::uint8_t& byte : bytes) byte ^= kMask;
+        }
+        return bytes;
+    });
+
+    TextStyle plain = systemStyle();
+    plain.font = {FontRequest::Kind::File, dejaVu};
+    TextStyle restored = plain;
+    restored.font.name = stored;
+    const TextLayout expected = layout("Dig 42", plain);
+    const TextLayout fromStored = layout("Dig 42", restored);
+    LogCapture log;
+    TextStyle unreadable = plain;
+    unreadable.font.name = broken;
+    const TextLayout fromBroken = layout("Dig", unreadable);
+    FileUtils::getInstance()->setReadHook({});
+    std::filesystem::remove_all(folder);
+
+    ASSERT_EQ(fromStored.glyphs.size(), expected.glyphs.size());
+    for (std::size_t i = 0; i < expected.glyphs.size(); ++i) {
+        EXPECT_EQ(fromStored.glyphs[i].glyphId, expected.glyphs[i].glyphId) << i;
+        EXPECT_EQ(fromStored.glyphs[i].font, 0) << i;
+    }
+    EXPECT_TRUE(log.contains("cannot read font " + broken));
+    // The chain still draws what the broken file could not.
+    EXPECT_EQ(fromBroken.glyphs.size(), 3u);
+    EXPECT_TRUE(fromBroken.missingCodePoints.empty());
 }
 
 // Thai vowels and tone marks stack on their consonant: no advance of their own, drawn above it.
