@@ -65,8 +65,10 @@ void Bone::applyPose(const BonePose& pose) {
     setSkewX(pose.skewX);
     setSkewY(pose.skewY);
     setScale(pose.scaleX, pose.scaleY);
-    _slot->setOpacity(pose.opacity);
-    _slot->setColor(pose.color);
+    // Only this bone sets the slot's own tint, and the slot never changes parent, so its shown
+    // tint already follows from an unchanged one (the bone cascades its own changes down).
+    if (_slot->getOpacity() != pose.opacity) _slot->setOpacity(pose.opacity);
+    if (!(_slot->getColor() == pose.color)) _slot->setColor(pose.color);
     // Only a change of the keyed display switches it, so that a display chosen in code stays
     // until the animation keys another one.
     if (pose.displayIndex != _posedDisplayIndex) {

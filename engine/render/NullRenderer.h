@@ -24,7 +24,8 @@ public:
     // Recording keeps a copy of every batch's vertices (off for benchmarks and headless runs);
     // without it nodes hand over no vertices at all unless fill is counted, and a batch's shape
     // has no colour.
-    explicit NullRenderer(bool recordVertices = true) : _recordVertices(recordVertices) {}
+    explicit NullRenderer(bool recordVertices = true)
+        : Renderer(recordVertices), _recordVertices(recordVertices) {}
 
     // The batches of the frame in progress, or of the last one once it ended.
     const std::vector<Batch>& batches() const { return _batches; }
@@ -35,7 +36,6 @@ protected:
                      std::span<const std::uint16_t> indices, const BatchShape& shape) override;
     void submitCountedBatch(const DrawState& state, std::size_t vertexCount,
                             const BatchShape& shape) override;
-    bool wantsVertices() const override { return _recordVertices; }
     void applyScissor(const std::optional<PixelRect>& rect) override { _scissor = rect; }
     void applyStencil(const StencilStage& stage) override { _stencil = stage; }
 

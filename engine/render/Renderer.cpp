@@ -164,18 +164,31 @@ void Renderer::drawTriangles(const DrawState& state, std::span<const Vertex> ver
     if (!admitDraw(state, vertices.size(), indices.size())) return;
     if (_countsFill && !_maskPhase) countFill(state.blend, vertices, indices);
 
-    const auto base = static_cast<std::uint16_t>(_vertices.size() + _countedVertices);
+    const std::size_t base = _vertices.size() + _countedVertices;
     appendVertices(state, vertices);
-    if (isQuadList(vertices.size(), indices)) {
+    appendIndices(base, vertices.size(), indices);
+}
+
+void Renderer::countTriangles(const DrawState& state, std::size_t vertexCount,
+                              std::span<const std::uint16_t> indices) {
+    if (!admitDraw(state, vertexCount, indices.size())) return;
+    _batchShape.color.reset();
+    appendIndices(_vertices.size() + _countedVertices, vertexCount, indices);
+    _countedVertices += vertexCount;
+}
+
+void Renderer::appendIndices(std::size_t base, std::size_t vertexCount,
+                             std::span<const std::uint16_t> indices) {
+    if (isQuadList(vertexCount, indices)) {
         if (_batchShape.quads) return;
         for (std::uint16_t index : indices) _indices.push_back(static_cast<std::uint16_t>(base + index));
         return;
     }
     spellOutQuadIndices(base);
     for (std::uint16_t index : indices) {
-        if (index >= vertices.size()) {
+        if (index >= vertexCount) {
             logWarning("Renderer: index %u out of range (%zu vertices); the draw is cut short", index,
-                       vertices.size());
+                       vertexCount);
             _indices.resize(_indices.size() - _indices.size() % 3);
             return;
         }

@@ -43,6 +43,8 @@ public:
     static constexpr int kMaxStencilDepth = 8;
 
     Renderer() = default;
+    // `wantsVertices` false: a renderer that can do without vertices (see needsVertices).
+    explicit Renderer(bool wantsVertices) : _wantsVertices(wantsVertices) {}
     virtual ~Renderer() = default;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -60,10 +62,14 @@ public:
     // Whether draws must carry their vertices. A renderer that only counts (the null renderer
     // without recording, and not measuring fill) needs none: nodes then call countQuads instead
     // of building corners, which is most of a headless frame's cost otherwise.
-    bool needsVertices() const { return _countsFill || wantsVertices(); }
+    // Asked by every node drawn, so a plain flag rather than a virtual call.
+    bool needsVertices() const { return _countsFill || _wantsVertices; }
     // Stands for drawQuad of `quads` quads in one draw when needsVertices() is false: the counters
     // and batches come out the same, apart from BatchShape::color, which stays unknown.
     void countQuads(const DrawState& state, std::size_t quads);
+    // The same for drawTriangles of `vertexCount` vertices and these indices.
+    void countTriangles(const DrawState& state, std::size_t vertexCount,
+                        std::span<const std::uint16_t> indices);
     // Called by a node once per frame when it drew something.
     void noteDrawnNode() { ++_stats.drawnNodes; }
 
@@ -106,7 +112,6 @@ protected:
     // A merged batch of countQuads draws (and possibly draws with vertices before the renderer
     // stopped needing them): only its size is known. Renderers that need vertices never get one.
     virtual void submitCountedBatch(const DrawState&, std::size_t /*vertexCount*/, const BatchShape&) {}
-    virtual bool wantsVertices() const { return true; }
     virtual void applyScissor(const std::optional<PixelRect>&) {}
     virtual void applyStencil(const StencilStage&) {}
 
@@ -122,6 +127,8 @@ private:
     // false when the draw is ignored.
     bool admitDraw(const DrawState& state, std::size_t vertexCount, std::size_t indexCount);
     void appendVertices(const DrawState& state, std::span<const Vertex> vertices);
+    // The indices of a draw of `vertexCount` vertices whose first one is the batch's `base`.
+    void appendIndices(std::size_t base, std::size_t vertexCount, std::span<const std::uint16_t> indices);
     // The indices of a batch that held only quads (of `quadVertices` vertices), for a draw that
     // is not one.
     void spellOutQuadIndices(std::size_t quadVertices);
@@ -150,6 +157,7 @@ private:
     std::vector<float> _opacities;
     float _opacity = 1.0f;
     bool _countsFill = false;
+    bool _wantsVertices = true;
 };
 
 }  // namespace engine

@@ -30,7 +30,7 @@ void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentToWorl
         Node::visit(renderer, parentToWorld);
         return;
     }
-    const AffineTransform nodeToWorld = getNodeToParentTransform().then(parentToWorld);
+    const AffineTransform nodeToWorld = nodeToWorldForDrawing(renderer, parentToWorld);
     renderer.beginStencilMask(_alphaThreshold);
     _stencil->visit(renderer, nodeToWorld);
     renderer.beginStencilContent(_inverted);

@@ -1,8 +1,10 @@
 #include "engine/scene/Label.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <span>
 
 #include "engine/base/Director.h"
 #include "engine/core/Log.h"
@@ -368,19 +370,22 @@ void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     const float texelsPerUnit = bitmapFont ? 1.0f : _style.pixelScale;
 
     struct Pass {
-        ShaderProgram program;
+        ShaderProgram program = ShaderProgram::Default;
         Vec2 offset;
-        float grow;  // Atlas pixels added around each glyph (the blur's reach).
+        float grow = 0.0f;  // Atlas pixels added around each glyph (the blur's reach).
     };
-    std::vector<Pass> passes;
+    // The shadow first, under the letters; a fixed pair, as labels draw every frame.
+    std::array<Pass, 2> passStore;
+    std::size_t passCount = 0;
     if (_shadowEnabled) {
-        passes.push_back({ShaderProgram::TextShadow, Vec2(_shadowOffset.width, _shadowOffset.height),
-                          static_cast<float>(_style.glyphPadding)});
+        passStore[passCount++] = {ShaderProgram::TextShadow, Vec2(_shadowOffset.width, _shadowOffset.height),
+                                  static_cast<float>(_style.glyphPadding)};
     }
-    passes.push_back({bitmapFont ? ShaderProgram::Default
-                      : outlined ? ShaderProgram::TextOutline
-                                 : ShaderProgram::TextFill,
-                      Vec2(), 0.0f});
+    passStore[passCount++] = {bitmapFont ? ShaderProgram::Default
+                              : outlined ? ShaderProgram::TextOutline
+                                         : ShaderProgram::TextFill,
+                              Vec2(), 0.0f};
+    const std::span<const Pass> passes(passStore.data(), passCount);
 
     const bool carriesVertices = renderer.needsVertices();
     bool drew = false;

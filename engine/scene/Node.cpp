@@ -1,6 +1,7 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -11,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/RefPtr.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 namespace {
@@ -25,9 +27,28 @@ float radians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.
 
 // The children as a walk found them. Each is held until the walk is over, so that a hook which
 // removes a sibling the walk has not reached yet leaves it checkable (and it is freed only then).
-std::vector<RefPtr<Node>> holdChildren(const std::vector<Node*>& children) {
-    return {children.begin(), children.end()};
-}
+// Every node that enters or leaves the scene walks its children so: the few that most nodes
+// have are held without an allocation.
+class HeldChildren {
+public:
+    explicit HeldChildren(const std::vector<Node*>& children) : _count(children.size()) {
+        if (_count > kInline) {
+            _spilled.assign(children.begin(), children.end());
+            return;
+        }
+        for (std::size_t i = 0; i < _count; ++i) _inline[i] = RefPtr<Node>(children[i]);
+    }
+    const RefPtr<Node>* begin() const { return _count > kInline ? _spilled.data() : _inline.data(); }
+    const RefPtr<Node>* end() const { return begin() + _count; }
+
+private:
+    static constexpr std::size_t kInline = 4;
+    std::size_t _count;
+    std::array<RefPtr<Node>, kInline> _inline;
+    std::vector<RefPtr<Node>> _spilled;
+};
+
+HeldChildren holdChildren(const std::vector<Node*>& children) { return HeldChildren(children); }
 
 }  // namespace
 
@@ -520,9 +541,18 @@ void Node::unscheduleAllCallbacks() { _scheduler->unscheduleAllForTarget(this); 
 
 // ---- Drawing ----------------------------------------------------------------------------------
 
+AffineTransform Node::nodeToWorldForDrawing(const Renderer& renderer,
+                                            const AffineTransform& parentToWorld) const {
+    // Only vertices need world positions. Nodes that need a world rectangle while counting (a
+    // scissor) ask getNodeToWorldTransform, so transforms of moved nodes stay uncomputed until
+    // somebody asks.
+    return renderer.needsVertices() ? getNodeToParentTransform().then(parentToWorld)
+                                    : AffineTransform::identity();
+}
+
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!_visible) return;
-    const AffineTransform nodeToWorld = getNodeToParentTransform().then(parentToWorld);
+    const AffineTransform nodeToWorld = nodeToWorldForDrawing(renderer, parentToWorld);
     sortAllChildren();
     std::size_t i = 0;
     for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i) {

@@ -193,13 +193,19 @@ public:
 
     // ---- Drawing ----------------------------------------------------------------------------
     // Visits the subtree in drawing order: children with negative z-order, this node, then the
-    // rest. Invisible nodes are skipped with their subtree.
+    // rest. Invisible nodes are skipped with their subtree. With a renderer that needs no
+    // vertices the transforms passed down are the identity (see nodeToWorldForDrawing).
     virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld);
     // Emits this node's own drawing commands; plain nodes draw nothing.
     virtual void draw(Renderer& renderer, const AffineTransform& nodeToWorld);
 
 protected:
     Node();
+
+    // The transform a visit hands to draw and to the children: node to world when the renderer
+    // needs vertices, else the identity, as counting needs no positions.
+    AffineTransform nodeToWorldForDrawing(const Renderer& renderer,
+                                          const AffineTransform& parentToWorld) const;
 
     // Hooks for subclasses that derive data from the transform or content.
     virtual void onTransformChanged() {}
@@ -213,39 +219,42 @@ private:
     void transformChanged();
     AffineTransform computeNodeToParentTransform() const;
 
+    // The order is the cache's. The first line holds what every frame reads of most nodes: the
+    // tree and the z-order for the visit, colour, opacity and visibility for the draw and for the
+    // tint an animation cascades down its bones (the first fields fill the base's padding).
+    bool _visible = true;
+    std::uint8_t _displayedOpacity = 255;
+    std::uint8_t _realOpacity = 255;
+    bool _cascadeOpacity = false;
     Node* _parent = nullptr;
     std::vector<Node*> _children;
     bool _childrenSorted = true;
+    bool _cascadeColor = false;
+    Color3B _realColor;
+    Color3B _displayedColor;
     int _localZOrder = 0;
-    std::uint64_t _orderOfArrival = 0;
+    mutable bool _transformDirty = true;
+    bool _ignoreAnchorPointForPosition = false;
+    bool _running = false;
+    // Set by pause(), cleared by resume(): actions and timers added meanwhile start paused too.
+    bool _paused = false;
 
-    int _tag = kInvalidTag;
-    std::string _name;
-    void* _userData = nullptr;
-
+    // The second line: what an animation sets on a bone every frame, and the transform made of it.
     Vec2 _position;
-    Vec2 _anchorPoint;
-    Size _contentSize;
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;
     float _rotation = 0.0f;
     float _skewX = 0.0f;
     float _skewY = 0.0f;
-    bool _visible = true;
-    bool _ignoreAnchorPointForPosition = false;
-    mutable bool _transformDirty = true;
     mutable AffineTransform _nodeToParent;
+    Vec2 _anchorPoint;
+    Size _contentSize;
 
-    Color3B _realColor;
-    Color3B _displayedColor;
-    std::uint8_t _realOpacity = 255;
-    std::uint8_t _displayedOpacity = 255;
-    bool _cascadeColor = false;
-    bool _cascadeOpacity = false;
+    std::uint64_t _orderOfArrival = 0;
+    int _tag = kInvalidTag;
+    std::string _name;
+    void* _userData = nullptr;
 
-    bool _running = false;
-    // Set by pause(), cleared by resume(): actions and timers added meanwhile start paused too.
-    bool _paused = false;
     std::function<void()> _onEnterCallback;
     std::function<void()> _onExitCallback;
 

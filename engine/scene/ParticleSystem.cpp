@@ -266,13 +266,6 @@ void ParticleSystem::update(float dt) {
 void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!_texture || _particles.empty()) return;
     const BlendMode blend = _config.additive ? BlendMode::Additive : BlendMode::Premultiplied;
-    const float worldScale =
-        std::sqrt(std::abs(nodeToWorld.a * nodeToWorld.d - nodeToWorld.b * nodeToWorld.c));
-    // Where emission points live, as seen from the world.
-    AffineTransform emissionToWorld = nodeToWorld;
-    if (_positionType == PositionType::Free) emissionToWorld = AffineTransform::identity();
-    if (_positionType == PositionType::Relative)
-        emissionToWorld = getNodeToParentTransform().inverted().then(nodeToWorld);
     DrawState state;
     state.texture = _texture.get();
     state.blend = blend;
@@ -283,6 +276,13 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& nodeToWorld
         renderer.noteDrawnNode();
         return;
     }
+    const float worldScale =
+        std::sqrt(std::abs(nodeToWorld.a * nodeToWorld.d - nodeToWorld.b * nodeToWorld.c));
+    // Where emission points live, as seen from the world.
+    AffineTransform emissionToWorld = nodeToWorld;
+    if (_positionType == PositionType::Free) emissionToWorld = AffineTransform::identity();
+    if (_positionType == PositionType::Relative)
+        emissionToWorld = getNodeToParentTransform().inverted().then(nodeToWorld);
     const Color4F tint(Color4B(getDisplayedColor(), getDisplayedOpacity()));
 
     std::vector<Vertex> vertices;

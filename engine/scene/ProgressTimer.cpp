@@ -1,9 +1,11 @@
 #include "engine/scene/ProgressTimer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <span>
 
 #include "engine/render/Renderer.h"
 
@@ -27,6 +29,16 @@ Vec2 exitPoint(const Vec2& origin, const Vec2& d) {
     if (d.y > 1e-6f) t = std::min(t, (1.0f - origin.y) / d.y);
     if (d.y < -1e-6f) t = std::min(t, -origin.y / d.y);
     return origin + d * t;
+}
+
+// 0, 1, 2 ... for `count` vertices, as many as a shape has (a radial one five triangles at most).
+std::span<const std::uint16_t> sequentialIndices(std::size_t count) {
+    static constexpr auto kIndices = [] {
+        std::array<std::uint16_t, 15> list{};
+        for (std::size_t i = 0; i < list.size(); ++i) list[i] = static_cast<std::uint16_t>(i);
+        return list;
+    }();
+    return std::span<const std::uint16_t>(kIndices).first(std::min(count, kIndices.size()));
 }
 
 }  // namespace
@@ -101,17 +113,25 @@ void ProgressTimer::updateRadial() {
     // Reversed, angles run counter-clockwise: the same measure with x mirrored.
     const float sign = _reverse ? -1.0f : 1.0f;
     const Vec2 centre = _midpoint;
-    std::vector<Vec2> rim{{centre.x, 1.0f}};
-    std::vector<std::pair<float, Vec2>> corners;
+    // The rim runs from the top through the corners passed to where the sweep ends: six points
+    // at most (a cooldown's shade changes every frame, so no allocation for them).
+    std::array<std::pair<float, Vec2>, 4> corners;
+    std::size_t passed = 0;
     for (const Vec2 corner : {Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}, Vec2{0, 1}}) {
         const Vec2 d = corner - centre;
         const float angle = clockwiseAngle({sign * d.x, d.y});
-        if (angle > 0.0f && angle < sweep) corners.emplace_back(angle, corner);
+        if (!(angle > 0.0f && angle < sweep)) continue;
+        // In the order the sweep passes them (no two share an angle: the centre is inside).
+        std::size_t at = passed++;
+        for (; at > 0 && corners[at - 1].first > angle; --at) corners[at] = corners[at - 1];
+        corners[at] = {angle, corner};
     }
-    std::sort(corners.begin(), corners.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& corner : corners) rim.push_back(corner.second);
-    rim.push_back(exitPoint(centre, {sign * std::sin(sweep), std::cos(sweep)}));
-    for (std::size_t i = 0; i + 1 < rim.size(); ++i) {
+    std::array<Vec2, 6> rim;
+    std::size_t points = 0;
+    rim[points++] = {centre.x, 1.0f};
+    for (std::size_t i = 0; i < passed; ++i) rim[points++] = corners[i].second;
+    rim[points++] = exitPoint(centre, {sign * std::sin(sweep), std::cos(sweep)});
+    for (std::size_t i = 0; i + 1 < points; ++i) {
         _shape.push_back(centre);
         _shape.push_back(rim[i]);
         _shape.push_back(rim[i + 1]);
@@ -124,9 +144,20 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
     const auto& uv = _sprite->getQuadTexCoords();
     const Size size = getContentSize();
     if (size.width <= 0 || size.height <= 0) return;
+    const BlendMode blend = _sprite->getBlendMode();
+    DrawState state;
+    state.texture = _sprite->getTexture();
+    state.program = _sprite->getProgram();
+    state.blend = blend;
+    // The shape is a list of separate triangles: the indices count up.
+    const std::span<const std::uint16_t> indices = sequentialIndices(_shape.size());
+    if (!renderer.needsVertices()) {
+        renderer.countTriangles(state, _shape.size(), indices);
+        renderer.noteDrawnNode();
+        return;
+    }
     const Color3B color = multiply(getDisplayedColor(), _sprite->getColor());
     const auto opacity = static_cast<std::uint8_t>(getDisplayedOpacity() * _sprite->getOpacity() / 255);
-    const BlendMode blend = _sprite->getBlendMode();
     const Color4B vertex = vertexColor(color, opacity, blend);
 
     // The sprite's quad may be trimmed inside its content: map content fractions onto the quad
@@ -134,7 +165,6 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
     const float qx0 = pos[0].x / size.width, qx1 = pos[3].x / size.width;
     const float qy0 = pos[0].y / size.height, qy1 = pos[3].y / size.height;
     std::vector<Vertex> vertices;
-    std::vector<std::uint16_t> indices;
     vertices.reserve(_shape.size());
     for (const Vec2& p : _shape) {
         const float s = qx1 > qx0 ? std::clamp((p.x - qx0) / (qx1 - qx0), 0.0f, 1.0f) : 0.0f;
@@ -142,13 +172,8 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
         const Vec2 local = pos[0].lerp(pos[1], s).lerp(pos[2].lerp(pos[3], s), t);
         const Vec2 texel = uv[0].lerp(uv[1], s).lerp(uv[2].lerp(uv[3], s), t);
         const Vec2 world = nodeToWorld.apply(local);
-        indices.push_back(static_cast<std::uint16_t>(vertices.size()));
         vertices.push_back({world.x, world.y, texel.x, texel.y, vertex});
     }
-    DrawState state;
-    state.texture = _sprite->getTexture();
-    state.program = _sprite->getProgram();
-    state.blend = blend;
     renderer.drawTriangles(state, vertices, indices);
     renderer.noteDrawnNode();
 }

@@ -91,23 +91,25 @@ private:
     };
     const std::vector<CellRun>& visibleCellRuns();
 
+    // What a draw that only counts reads comes first, so that it finds it on one or two cache
+    // lines (a headless frame is mostly such draws).
     RefPtr<Texture2D> _texture;
-    RefPtr<SpriteFrame> _frame;
-    Rect _rect;
-    bool _rotated = false;
-    Vec2 _offset;
-    bool _flippedX = false;
-    bool _flippedY = false;
-    bool _blendSet = false;
-    BlendMode _blend = BlendMode::Premultiplied;
-    ShaderProgram _program = ShaderProgram::Default;
-    std::array<Vec2, 4> _positions{};
-    std::array<Vec2, 4> _texCoords{};
     // Whether the picture's region is opaque, for the texture version it was found for (0: not
     // known yet).
     mutable std::uint64_t _opaqueVersion = 0;
+    Rect _rect;
+    bool _blendSet = false;
+    BlendMode _blend = BlendMode::Premultiplied;
+    ShaderProgram _program = ShaderProgram::Default;
     mutable bool _opaque = false;
     bool _skipsClearCells = false;
+    bool _rotated = false;
+    bool _flippedX = false;
+    bool _flippedY = false;
+    RefPtr<SpriteFrame> _frame;
+    Vec2 _offset;
+    std::array<Vec2, 4> _positions{};
+    std::array<Vec2, 4> _texCoords{};
     // For the texture version and texture coordinates they were found for.
     std::vector<CellRun> _cellRuns;
     std::uint64_t _cellRunsVersion = 0;

@@ -130,6 +130,31 @@ TEST_F(ArmatureNodeTest, KeyframeOpacityTintsTheDisplayButNotTheChildBones) {
     EXPECT_EQ(bodyDisplay->getDisplayedOpacity(), 0);
 }
 
+TEST_F(ArmatureNodeTest, TheArmaturesOwnTintReachesDisplaysWhoseKeyedTintStaysTheSame) {
+    Armature* armature = addWalker();
+    armature->getAnimation()->play("walk");
+    host.step(3);
+    Node* armDisplay = armature->getBone("arm")->getDisplayRenderNode();
+    ASSERT_NE(armDisplay, nullptr);
+    armature->setOpacity(128);
+    armature->setColor({255, 0, 100});
+    host.step(4);
+    armDisplay = armature->getBone("arm")->getDisplayRenderNode();
+    ASSERT_NE(armDisplay, nullptr);
+    EXPECT_EQ(armDisplay->getDisplayedOpacity(), 128);
+    EXPECT_EQ(armDisplay->getDisplayedColor(), (Color3B{255, 0, 100}));
+    // A keyed change on top of the armature's own: the body fades out as it jumps.
+    armature->getAnimation()->play("jump");
+    host.step(10);
+    Node* bodyDisplay = armature->getBone("body")->getDisplayRenderNode();
+    ASSERT_NE(bodyDisplay, nullptr);
+    EXPECT_EQ(bodyDisplay->getDisplayedOpacity(), 0);
+    armature->setOpacity(255);
+    host.step(1);
+    EXPECT_EQ(armature->getBone("arm")->getDisplayRenderNode()->getDisplayedOpacity(), 255);
+    EXPECT_EQ(bodyDisplay->getDisplayedOpacity(), 0);
+}
+
 TEST_F(ArmatureNodeTest, AnArmatureMayRemoveItselfWhenItsMovementCompletes) {
     Armature* armature = addWalker();
     armature->getAnimation()->setMovementEventCallFunc(

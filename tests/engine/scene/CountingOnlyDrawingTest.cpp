@@ -12,7 +12,9 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/Widget.h"
 
 namespace {
 
@@ -145,6 +147,41 @@ TEST_F(CountingOnlyDrawingTest, EveryCountAndBatchMatchesARendererGivenTheVertic
              outer->addChild(inner);
              outer->addChild(LayerColor::create({0, 255, 0, 255}, 50, 50));
              root->addChild(outer);
+             root->addChild(Sprite::create("a.png"));
+             return root;
+         }},
+        {"progress timers, bar and radial, between sprites",
+         [] {
+             Node* root = Node::create();
+             root->addChild(Sprite::create("a.png"));
+             for (const auto& [type, percentage] :
+                  {std::pair{ProgressTimer::Type::Bar, 40.0f}, std::pair{ProgressTimer::Type::Radial, 70.0f},
+                   std::pair{ProgressTimer::Type::Radial, 0.0f}}) {
+                 ProgressTimer* timer = ProgressTimer::create(Sprite::create("a.png"));
+                 timer->setType(type);
+                 timer->setPercentage(percentage);
+                 root->addChild(timer);
+             }
+             root->addChild(Sprite::create("a.png"));
+             return root;
+         }},
+        {"a clipping widget inside moved and scaled parents",
+         [] {
+             // The scissor is the widget's world rectangle, which the counting visit does not
+             // hand down.
+             Node* root = Node::create();
+             root->setPosition(30, 40);
+             root->setScale(1.5f);
+             Node* parent = Node::create();
+             parent->setPosition(-10, 5);
+             parent->setScale(0.5f, 2.0f);
+             Widget* clip = Widget::create();
+             clip->setContentSize(Size(60, 30));
+             clip->setPosition(7, 9);
+             clip->setClippingEnabled(true);
+             clip->addChild(Sprite::create("a.png"));
+             parent->addChild(clip);
+             root->addChild(parent);
              root->addChild(Sprite::create("a.png"));
              return root;
          }},
