@@ -26,6 +26,9 @@ struct Scheduler::Timer {
 
 struct Scheduler::TargetTimers {
     std::vector<std::shared_ptr<Timer>> timers;
+    // A target first scheduled while the timers run waits for the next frame (one scheduled
+    // by a per-frame update still runs its timers in this one).
+    bool addedDuringUpdate = false;
 };
 
 namespace {
@@ -46,10 +49,20 @@ void Scheduler::scheduleUpdate(const void* target, int priority, bool paused, Ca
         _updateByTarget.erase(found);
     }
     auto entry = std::make_shared<UpdateEntry>(UpdateEntry{target, priority, std::move(update), false});
+    _updateByTarget[target] = entry;
+    if (_updating) {
+        // The walk runs over the list itself: an entry added now joins it after the walk.
+        _addedUpdates.push_back(std::move(entry));
+        return;
+    }
+    insertUpdate(std::move(entry));
+}
+
+void Scheduler::insertUpdate(std::shared_ptr<UpdateEntry> entry) {
+    const int priority = entry->priority;
     const auto position = std::find_if(_updates.begin(), _updates.end(),
                                        [priority](const auto& e) { return e->priority > priority; });
-    _updates.insert(position, entry);
-    _updateByTarget[target] = std::move(entry);
+    _updates.insert(position, std::move(entry));
 }
 
 void Scheduler::unscheduleUpdate(const void* target) {
@@ -64,7 +77,10 @@ void Scheduler::schedule(Callback callback, const void* target, float interval, 
                          float delay, bool paused, const std::string& key) {
     if (paused) _pausedTargets.insert(target);
     auto& slot = _timersByTarget[target];
-    if (!slot) slot = std::make_shared<TargetTimers>();
+    if (!slot) {
+        slot = std::make_shared<TargetTimers>();
+        slot->addedDuringUpdate = _walkingTimers;
+    }
     for (auto& timer : slot->timers) {
         if (timer->key == key && !timer->removed) {
             timer->interval = interval;
@@ -118,6 +134,7 @@ void Scheduler::unscheduleAll() {
     for (auto& [target, slot] : _timersByTarget) {
         for (auto& timer : slot->timers) timer->removed = true;
     }
+    for (auto& entry : _addedUpdates) entry->removed = true;
     if (!_updating) {
         _updates.clear();
         _timersByTarget.clear();
@@ -152,19 +169,21 @@ void Scheduler::update(float rawDt) {
     const float dt = rawDt * _timeScale;
     _updating = true;
 
-    // Per-frame updates: walk a snapshot so that scheduling during the walk waits a frame.
-    const std::vector<std::shared_ptr<UpdateEntry>> updates(_updates.begin(), _updates.end());
-    for (const auto& entry : updates) {
+    // Per-frame updates. Entries scheduled during the walk wait in _addedUpdates and removed
+    // ones are only marked, so the list does not change under the walk and needs no copy.
+    for (const auto& entry : _updates) {
         if (!entry->removed && !_pausedTargets.contains(entry->target)) entry->callback(dt);
     }
 
-    // Timers, target by target.
-    std::vector<std::pair<const void*, std::shared_ptr<TargetTimers>>> targets(_timersByTarget.begin(),
-                                                                               _timersByTarget.end());
-    for (auto& [target, slot] : targets) {
-        if (_pausedTargets.contains(target)) continue;
-        const std::vector<std::shared_ptr<Timer>> timers = slot->timers;
-        for (const auto& timer : timers) {
+    // Timers, target by target. Nothing is erased while _updating is set, so the map's nodes
+    // and each target's timers stay put; timers appended during the walk lie past `count`.
+    _walkingTimers = true;
+    for (auto& [target, slot] : _timersByTarget) {
+        if (slot->addedDuringUpdate || _pausedTargets.contains(target)) continue;
+        const std::size_t count = slot->timers.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            // A raw pointer: the callback may append to the vector and move its shared_ptrs.
+            Timer* const timer = slot->timers[i].get();
             if (timer->removed) continue;
             timer->elapsed += dt;
             if (!timer->delayDone) {
@@ -185,9 +204,16 @@ void Scheduler::update(float rawDt) {
         }
     }
 
+    _walkingTimers = false;
     _updating = false;
     collectRemovedUpdates();
+    std::vector<std::shared_ptr<UpdateEntry>> added;
+    added.swap(_addedUpdates);
+    for (auto& entry : added) {
+        if (!entry->removed) insertUpdate(std::move(entry));
+    }
     for (auto it = _timersByTarget.begin(); it != _timersByTarget.end();) {
+        it->second->addedDuringUpdate = false;
         std::erase_if(it->second->timers, [](const auto& t) { return t->removed; });
         it = it->second->timers.empty() ? _timersByTarget.erase(it) : std::next(it);
     }

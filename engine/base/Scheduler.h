@@ -65,13 +65,16 @@ private:
     struct TargetTimers;
 
     void collectRemovedUpdates();
+    void insertUpdate(std::shared_ptr<UpdateEntry> entry);
 
     float _timeScale = 1.0f;
-    std::list<std::shared_ptr<UpdateEntry>> _updates;  // kept sorted by priority
+    std::list<std::shared_ptr<UpdateEntry>> _updates;         // kept sorted by priority
+    std::vector<std::shared_ptr<UpdateEntry>> _addedUpdates;  // scheduled during the walk
     std::unordered_map<const void*, std::shared_ptr<UpdateEntry>> _updateByTarget;
     std::map<const void*, std::shared_ptr<TargetTimers>> _timersByTarget;
     std::unordered_set<const void*> _pausedTargets;
     bool _updating = false;
+    bool _walkingTimers = false;
 
     std::mutex _mainThreadMutex;
     std::vector<std::function<void()>> _mainThreadFunctions;

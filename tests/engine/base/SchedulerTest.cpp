@@ -129,6 +129,89 @@ TEST(Scheduler, UpdatesScheduledDuringAFrameStartOnTheNext) {
     EXPECT_EQ(bCalls, 1);
 }
 
+// What a callback changes while the frame walks the entries: each case logs the callbacks of
+// two frames.
+TEST(Scheduler, ChangesDuringTheWalkKeepTheirFrame) {
+    struct Case {
+        const char* name;
+        void (*setUp)(Scheduler&, std::vector<std::string>&);
+        std::vector<std::string> expected;
+    };
+    static int a, b, c;
+    const Case cases[] = {
+        {"a timer scheduled by an update runs in the same frame",
+         [](Scheduler& s, std::vector<std::string>& log) {
+             s.scheduleUpdate(&a, 0, false, [&s, &log](float) {
+                 log.push_back("u");
+                 if (!s.isScheduled("t", &b))
+                     s.schedule([&log](float) { log.push_back("t"); }, &b, 0.0f, kRepeatForever, 0.0f, false,
+                                "t");
+             });
+         },
+         {"u", "t", "u", "t"}},
+        {"a target first scheduled by a timer waits a frame",
+         [](Scheduler& s, std::vector<std::string>& log) {
+             s.schedule(
+                 [&s, &log](float) {
+                     log.push_back("a");
+                     s.schedule([&log](float) { log.push_back("new"); }, &b, 0.0f, kRepeatForever, 0.0f,
+                                false, "n");
+                 },
+                 &a, 0.0f, 0, 0.0f, false, "a");
+         },
+         {"a", "new"}},
+        {"a timer added to its own target by a timer waits a frame",
+         [](Scheduler& s, std::vector<std::string>& log) {
+             s.schedule(
+                 [&s, &log](float) {
+                     log.push_back("a");
+                     s.schedule([&log](float) { log.push_back("more"); }, &a, 0.0f, kRepeatForever, 0.0f,
+                                false, "more");
+                 },
+                 &a, 0.0f, 0, 0.0f, false, "a");
+         },
+         {"a", "more"}},
+        {"an update moved to a lower priority mid-frame runs once that frame",
+         [](Scheduler& s, std::vector<std::string>& log) {
+             s.scheduleUpdate(&b, 5, false, [&log](float) { log.push_back("b"); });
+             s.scheduleUpdate(&a, 0, false, [&s, &log](float) {
+                 log.push_back("a");
+                 s.scheduleUpdate(&b, -5, false, [&log](float) { log.push_back("b2"); });
+             });
+         },
+         {"a", "b2", "a"}},
+        {"an update unscheduled and scheduled again mid-frame waits a frame",
+         [](Scheduler& s, std::vector<std::string>& log) {
+             s.scheduleUpdate(&a, 0, false, [&s, &log](float) {
+                 log.push_back("a");
+                 if (log.size() > 1) return;
+                 s.unscheduleUpdate(&b);
+                 s.scheduleUpdate(&b, 0, false, [&log](float) { log.push_back("b"); });
+             });
+             s.scheduleUpdate(&b, 0, false, [&log](float) { log.push_back("old b"); });
+         },
+         {"a", "a", "b"}},
+        {"unscheduling everything mid-frame stops what is still to come",
+         [](Scheduler& s, std::vector<std::string>& log) {
+             s.scheduleUpdate(&a, 0, false, [&s, &log](float) {
+                 log.push_back("a");
+                 s.scheduleUpdate(&c, 9, false, [&log](float) { log.push_back("c"); });
+                 s.unscheduleAll();
+             });
+             s.scheduleUpdate(&b, 1, false, [&log](float) { log.push_back("b"); });
+             s.schedule([&log](float) { log.push_back("t"); }, &b, 0.0f, kRepeatForever, 0.0f, false, "t");
+         },
+         {"a"}},
+    };
+    for (const Case& testCase : cases) {
+        Scheduler scheduler;
+        std::vector<std::string> log;
+        testCase.setUp(scheduler, log);
+        runFrames(scheduler, 2);
+        EXPECT_EQ(log, testCase.expected) << testCase.name;
+    }
+}
+
 TEST(Scheduler, FunctionsFromOtherThreadsRunOnTheNextUpdate) {
     Scheduler scheduler;
     std::vector<int> received;
