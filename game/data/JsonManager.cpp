@@ -87,7 +87,7 @@ void JsonManager::unloadJson(const std::string& name) { _documents.erase(name); 
 
 bool JsonManager::isLoaded(const std::string& name) const { return _documents.contains(name); }
 
-rapidjson::Document* JsonManager::findDocument(const std::string& name) {
+rapidjson::Document* JsonManager::findDocument(std::string_view name) {
     const auto it = _documents.find(name);
     return it == _documents.end() ? nullptr : it->second.get();
 }
@@ -98,13 +98,13 @@ rapidjson::Document& JsonManager::nullDocument() {
     return _nullDocument;
 }
 
-rapidjson::Document& JsonManager::getRootNode(const std::string& name) {
+rapidjson::Document& JsonManager::getRootNode(std::string_view name) {
     if (rapidjson::Document* document = findDocument(name)) return *document;
-    engine::logWarning("%s Not Exist", name.c_str());
+    engine::logWarning("%.*s Not Exist", static_cast<int>(name.size()), name.data());
     return nullDocument();
 }
 
-rapidjson::Document::AllocatorType& JsonManager::getAllocator(const std::string& name) {
+rapidjson::Document::AllocatorType& JsonManager::getAllocator(std::string_view name) {
     return getRootNode(name).GetAllocator();
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Data.h"
 #include "engine/core/Ref.h"
@@ -42,9 +43,9 @@ public:
 
     // The document of a loaded name. For any other name a shared null document, after a log
     // line; it must not be written through.
-    rapidjson::Document& getRootNode(const std::string& name);
+    rapidjson::Document& getRootNode(std::string_view name);
     // For building values that go into the document of name.
-    rapidjson::Document::AllocatorType& getAllocator(const std::string& name);
+    rapidjson::Document::AllocatorType& getAllocator(std::string_view name);
 
     // Writes the document in the stored form to name (an absolute path) or to the writable
     // folder followed by name. The old file is replaced only by a complete new one. In the
@@ -92,7 +93,7 @@ private:
     JsonManager();
     ~JsonManager() override = default;
 
-    rapidjson::Document* findDocument(const std::string& name);
+    rapidjson::Document* findDocument(std::string_view name);
     rapidjson::Document& nullDocument();
     // Where a save of name goes.
     static std::string savePath(const std::string& name);
@@ -100,7 +101,8 @@ private:
     SaveWriter::Job writeJob(std::string fullPath, std::string text,
                              std::function<engine::Data(const std::string&)> encode) const;
 
-    std::map<std::string, std::unique_ptr<rapidjson::Document>> _documents;
+    // Found by any text of the name, so that a lookup by a literal makes no string.
+    std::map<std::string, std::unique_ptr<rapidjson::Document>, std::less<>> _documents;
     rapidjson::Document _nullDocument;
     FileWriter _fileWriter;
     // Last: it finishes the waiting saves before anything else of the store goes.

@@ -35,12 +35,6 @@ rapidjson::Value* findMember(rapidjson::Value& object, const std::string& key) {
     return member == object.MemberEnd() ? nullptr : &member->value;
 }
 
-// The store looks documents up by string: one made once, not at every read of a value.
-const std::string& fileNameString() {
-    static const std::string name(UserData::kFileName);
-    return name;
-}
-
 }  // namespace
 
 UserData* UserData::getInstance() {
@@ -126,9 +120,9 @@ void UserData::mergeTemplate() {
     }
 }
 
-rapidjson::Value& UserData::getJsonData() { return store()->getRootNode(fileNameString()); }
+rapidjson::Value& UserData::getJsonData() { return store()->getRootNode(kFileName); }
 
-rapidjson::Document::AllocatorType& UserData::allocator() { return store()->getAllocator(fileNameString()); }
+rapidjson::Document::AllocatorType& UserData::allocator() { return store()->getAllocator(kFileName); }
 
 rapidjson::Value* UserData::getObject(const std::string& name) {
     rapidjson::Value& root = getJsonData();
