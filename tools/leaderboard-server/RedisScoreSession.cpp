@@ -28,6 +28,16 @@ void take(StoreAnswer& answer, const RedisReply& reply, const std::string& error
     }
 }
 
+// A reply handler that answers `done` with what `read(answer, reply)` takes from the reply.
+template <typename Read>
+auto answering(ScoreSession::Done done, Read read) {
+    return [done = std::move(done), read](RedisReply reply, const std::string& error) {
+        StoreAnswer answer;
+        take(answer, reply, error, [&](const redisReply& got) { read(answer, got); });
+        done(std::move(answer));
+    };
+}
+
 }  // namespace
 
 class RedisScoreStore::Session : public ScoreSession {
@@ -44,26 +54,19 @@ public:
         _topsThisTurn.erase(at.tag());
         _client.send(
             at.slot(), at.uploadCommand(_store._upload, row),
-            [done = std::move(done)](RedisReply reply, const std::string& error) {
-                StoreAnswer answer;
-                take(answer, reply, error,
-                     [&](const redisReply& got) { answer.standing = redisStandingOf(got); });
-                done(std::move(answer));
-            },
+            answering(std::move(done), [](StoreAnswer& answer,
+                                          const redisReply& got) { answer.standing = redisStandingOf(got); }),
             _store._upload.body);
     }
 
     void standing(const BoardKey& board, const std::string& uid, Done done) override {
         const RedisBoard at(board);
-        _client.send(
-            at.slot(), at.standingCommand(_store._standing, uid),
-            [done = std::move(done)](RedisReply reply, const std::string& error) {
-                StoreAnswer answer;
-                take(answer, reply, error,
-                     [&](const redisReply& got) { answer.standing = redisMaybeStandingOf(got); });
-                done(std::move(answer));
-            },
-            _store._standing.body);
+        _client.send(at.slot(), at.standingCommand(_store._standing, uid),
+                     answering(std::move(done),
+                               [](StoreAnswer& answer, const redisReply& got) {
+                                   answer.standing = redisMaybeStandingOf(got);
+                               }),
+                     _store._standing.body);
     }
 
     void topAndStanding(const BoardKey& board, int count, const std::string& uid, Done done) override {
