@@ -22,24 +22,21 @@ const std::string& typicalRequest() {
     return request;
 }
 
-void BM_DesEncryptBlock(benchmark::State& state) {
+// One block through `cipher` again and again, each output the next input.
+template <auto cipher>
+void runBlocks(benchmark::State& state) {
     Block block{0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef};
     for (auto _ : state) {
-        block = platform::des::encryptBlock(kKey, block);
+        block = cipher(kKey, block);
         benchmark::DoNotOptimize(block);
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void BM_DesEncryptBlock(benchmark::State& state) { runBlocks<platform::des::encryptBlock>(state); }
 BENCHMARK(BM_DesEncryptBlock);
 
-void BM_DesDecryptBlock(benchmark::State& state) {
-    Block block{0x01, 0x23, 0x45, 0x67, 0x89, 0xab, 0xcd, 0xef};
-    for (auto _ : state) {
-        block = platform::des::decryptBlock(kKey, block);
-        benchmark::DoNotOptimize(block);
-    }
-    state.SetItemsProcessed(state.iterations());
-}
+void BM_DesDecryptBlock(benchmark::State& state) { runBlocks<platform::des::decryptBlock>(state); }
 BENCHMARK(BM_DesDecryptBlock);
 
 void BM_DesDecryptRequest(benchmark::State& state) {
