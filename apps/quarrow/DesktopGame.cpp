@@ -50,7 +50,7 @@ int runScreenshot(engine::SdlHost& host, StartupTimeline& timeline) {
         if (i == 0) timeline.mark("first frame");
         if (i + 1 < frames) host.present();
     }
-    const engine::Data png = host.capture().encodePng(engine::Image::PngCompression::Fast);
+    const engine::Data png = host.capturePng(engine::Image::PngCompression::Fast);
     if (png.empty() || !engine::FileUtils::getInstance()->writeDataToFile(png, options.screenshotFile)) {
         engine::logWarning("quarrow: cannot write the screenshot '%s'", options.screenshotFile.c_str());
         return 1;

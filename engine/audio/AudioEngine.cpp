@@ -31,6 +31,11 @@ std::optional<PcmSound> loadSound(const std::string& file, const std::string& pa
 
 std::string resolve(const std::string& file) { return FileUtils::getInstance()->fullPathForFilename(file); }
 
+void dropSamples(PcmSound& sound) {
+    sound.samples.clear();
+    sound.samples.shrink_to_fit();
+}
+
 }  // namespace
 
 AudioEngine* AudioEngine::getInstance() {
@@ -43,7 +48,9 @@ AudioEngine* AudioEngine::getInstance() {
 
 AudioBackend& AudioEngine::backend() {
     if (!_backend) {
-        std::unique_ptr<AudioBackend> device = OpenALAudioBackend::openDefaultDevice();
+        std::unique_ptr<AudioBackend> device =
+            _openDevice ? _openDevice()
+                        : std::unique_ptr<AudioBackend>(OpenALAudioBackend::openDefaultDevice());
         if (!device) {
             logWarning("AudioEngine: no sound device; sounds are silent");
             device = std::make_unique<SilentAudioBackend>();
@@ -61,11 +68,20 @@ void AudioEngine::useBackend(std::unique_ptr<AudioBackend> backend) {
 
 void AudioEngine::useSilentBackend() { useBackend(std::make_unique<SilentAudioBackend>()); }
 
+void AudioEngine::chooseBackend() { backend(); }
+
+void AudioEngine::setDeviceOpener(DeviceOpener opener) { _openDevice = std::move(opener); }
+
 const char* AudioEngine::getBackendName() { return backend().name(); }
 
 void AudioEngine::install(std::unique_ptr<AudioBackend> backend) {
     std::lock_guard lock(_cacheMutex);
     _decodeDepth = backend->needsSamples() ? DecodeDepth::Samples : DecodeDepth::LengthOnly;
+    // Effects preloaded before a backend was chosen were decoded whole, in case it would play
+    // them; one that plays nothing needs only their lengths.
+    if (_decodeDepth == DecodeDepth::LengthOnly) {
+        for (auto& [path, cached] : _effectCache) dropSamples(cached.sound);
+    }
     _backend = std::move(backend);
 }
 
@@ -204,10 +220,7 @@ AudioBackend::BufferId AudioEngine::effectBuffer(const std::string& file, const 
     CachedEffect& cached = found->second;
     if (!cached.buffer) {
         cached.buffer = _backend->createBuffer(cached.sound);
-        if (cached.buffer) {
-            cached.sound.samples.clear();
-            cached.sound.samples.shrink_to_fit();
-        }
+        if (cached.buffer) dropSamples(cached.sound);
     }
     return cached.buffer;
 }
@@ -225,7 +238,10 @@ void AudioEngine::preloadEffect(const std::string& file) {
     std::optional<PcmSound> sound = loadSound(file, path, depth, "preload effect");
     if (!sound) return;
     std::lock_guard lock(_cacheMutex);
-    if (generation == _cacheGeneration) _effectCache.try_emplace(path, CachedEffect{std::move(*sound), 0});
+    if (generation != _cacheGeneration) return;
+    // A backend that plays nothing may have been chosen while this decoded.
+    if (_decodeDepth == DecodeDepth::LengthOnly) dropSamples(*sound);
+    _effectCache.try_emplace(path, CachedEffect{std::move(*sound), 0});
 }
 
 void AudioEngine::unloadEffect(const std::string& file) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,6 +38,14 @@ public:
     // before the first sound.
     void useBackend(std::unique_ptr<AudioBackend> backend);
     void useSilentBackend();
+    // Chooses the backend now if none is chosen yet. A host calls it before preloading, so that
+    // without a device only the sounds' lengths are decoded (preloads made before the choice
+    // decode the samples too, in case the device plays them).
+    void chooseBackend();
+    // How that choice opens a device: OpenAL's default output unless set; null when none opens
+    // (the silent backend is used then). Takes effect at the next choice.
+    using DeviceOpener = std::function<std::unique_ptr<AudioBackend>()>;
+    void setDeviceOpener(DeviceOpener opener);
     // Chooses the backend if none is chosen yet.
     const char* getBackendName();
     // Stops and frees everything, closes the device and sets both volumes back to 1; the next
@@ -110,6 +119,7 @@ private:
     void stopEffects(const std::string& path);
 
     std::unique_ptr<AudioBackend> _backend;
+    DeviceOpener _openDevice;
     float _musicVolume = 1.0f;
     float _effectsVolume = 1.0f;
     Music _music;

@@ -421,18 +421,35 @@ void GLRenderer::applyStencil(const StencilStage& stage) {
 Image GLRenderer::readPixels() const {
     if (!_ready || _windowWidth <= 0 || _windowHeight <= 0) return {};
     Image image(_windowWidth, _windowHeight);
-    _gl.Finish();
-    _gl.ReadPixels(0, 0, _windowWidth, _windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
-    // GL's rows run bottom-up; turned in place, as a second copy of the window would cost as much
-    // memory as the picture itself.
-    const std::size_t row = static_cast<std::size_t>(_windowWidth) * 4;
-    for (int top = 0, bottom = _windowHeight - 1; top < bottom; ++top, --bottom) {
-        std::swap_ranges(image.pixels.begin() + static_cast<std::ptrdiff_t>(top * row),
-                         image.pixels.begin() + static_cast<std::ptrdiff_t>((top + 1) * row),
-                         image.pixels.begin() + static_cast<std::ptrdiff_t>(bottom * row));
-    }
-    for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+    auto next = image.pixels.begin();
+    readPixelRows([&next](std::span<const std::uint8_t> row) {
+        next = std::copy(row.begin(), row.end(), next);
+        return true;
+    });
     return image;
+}
+
+bool GLRenderer::readPixelRows(const std::function<bool(std::span<const std::uint8_t> row)>& takeRow) const {
+    if (!_ready || _windowWidth <= 0 || _windowHeight <= 0) return false;
+    // A strip of rows at a time: a screenshot streamed into a file never holds the whole window,
+    // and a read of many rows costs the driver no more than one of a single row.
+    constexpr int kStripRows = 32;
+    const std::size_t rowBytes = static_cast<std::size_t>(_windowWidth) * 4;
+    std::vector<std::uint8_t> strip(rowBytes * static_cast<std::size_t>(std::min(kStripRows, _windowHeight)));
+    _gl.Finish();
+    // GL's rows run bottom-up: the strip at the window's top comes first, its rows last to first.
+    for (int top = 0; top < _windowHeight; top += kStripRows) {
+        const int rows = std::min(kStripRows, _windowHeight - top);
+        _gl.ReadPixels(0, _windowHeight - top - rows, _windowWidth, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                       strip.data());
+        for (int row = rows - 1; row >= 0; --row) {
+            const std::span<std::uint8_t> pixels(strip.data() + static_cast<std::size_t>(row) * rowBytes,
+                                                 rowBytes);
+            for (std::size_t i = 3; i < rowBytes; i += 4) pixels[i] = 255;
+            if (!takeRow(pixels)) return false;
+        }
+    }
+    return true;
 }
 
 namespace {

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/render/GLFunctions.h"
@@ -29,6 +31,10 @@ public:
 
     // The whole window's pixels, margins included (top row first, opaque), read after endFrame.
     Image readPixels() const;
+    // The same pixels a row at a time (width × 4 bytes, top row first), read in strips so that
+    // the window is never held whole; stops early, returning false, when `takeRow` answers
+    // false. False also when there is nothing to read.
+    bool readPixelRows(const std::function<bool(std::span<const std::uint8_t> row)>& takeRow) const;
 
     // Into a framebuffer object of its own, with a stencil buffer for clipping; the window's
     // framebuffer is bound again afterwards.

@@ -15,6 +15,7 @@
 #include "engine/event/TouchInput.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/SceneRendering.h"
+#include "engine/scene/PngRowEncoder.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TextInput.h"
@@ -422,6 +423,15 @@ void SdlHost::present() {
 
 Image SdlHost::capture() const { return _renderer ? _renderer->readPixels() : Image(); }
 
+Data SdlHost::capturePng(Image::PngCompression compression) const {
+    if (!_renderer || _drawableWidth <= 0 || _drawableHeight <= 0) return {};
+    PngRowEncoder encoder(_drawableWidth, _drawableHeight, compression);
+    if (!_renderer->readPixelRows(
+            [&encoder](std::span<const std::uint8_t> row) { return encoder.addRow(row); }))
+        return {};
+    return encoder.finish();
+}
+
 int SdlHost::run(Scene* scene) {
     if (!isOpen()) {
         logError("SdlHost: no window to run in");
@@ -453,15 +463,15 @@ int SdlHost::runScreenshot() {
         if (!frame(i == 0 ? 0.0f : dt)) break;
         if (i + 1 < frames) present();
     }
-    const Image image = capture();
-    const Data png = image.encodePng();
+    const Data png = capturePng();
     if (png.empty() || !FileUtils::getInstance()->writeDataToFile(png, _options.screenshotFile)) {
         logWarning("SdlHost: cannot write the screenshot '%s'", _options.screenshotFile.c_str());
         return 1;
     }
     const RenderStats& stats = _renderer->lastFrameStats();
-    logInfo("SdlHost: wrote %dx%d screenshot '%s' at %.3f s (%d draw calls in %d batches)", image.width,
-            image.height, _options.screenshotFile.c_str(), (frames - 1) * dt, stats.drawCalls, stats.batches);
+    logInfo("SdlHost: wrote %dx%d screenshot '%s' at %.3f s (%d draw calls in %d batches)", _drawableWidth,
+            _drawableHeight, _options.screenshotFile.c_str(), (frames - 1) * dt, stats.drawCalls,
+            stats.batches);
     return 0;
 }
 

@@ -87,6 +87,9 @@ public:
     void present();
     // The pixels of the frame just drawn (before its swap), margins included.
     Image capture() const;
+    // The same pixels as a PNG file, read and compressed a strip of rows at a time, so that the
+    // window is never copied whole; empty on failure.
+    Data capturePng(Image::PngCompression compression = Image::PngCompression::Small) const;
 
     // Where the frame sits in the window's drawable pixels, and the inverse of the touch mapping:
     // a design point to a window point (screen points, top-left origin), where a click lands on it.

@@ -2,11 +2,13 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
 
 #include "engine/scene/Image.h"
+#include "engine/scene/PngRowEncoder.h"
 
 namespace engine {
 
@@ -75,6 +77,44 @@ Data Image::encodePng(PngCompression) const {
     };
     if (!stbi_write_png_to_func(append, &out, width, height, 4, pixels.data(), width * 4)) return {};
     return out;
+}
+
+// stb writes a file from the whole picture only: the rows are gathered into one.
+struct PngRowEncoder::State {
+    Image picture;
+    std::size_t filled = 0;
+    bool failed = false;
+};
+
+PngRowEncoder::PngRowEncoder(int width, int height, Image::PngCompression)
+    : _state(std::make_unique<State>()) {
+    if (width <= 0 || height <= 0) {
+        _state->failed = true;
+        return;
+    }
+    _state->picture = Image(width, height);
+}
+
+PngRowEncoder::~PngRowEncoder() = default;
+
+bool PngRowEncoder::addRow(std::span<const std::uint8_t> row) {
+    State& state = *_state;
+    if (state.failed) return false;
+    std::vector<std::uint8_t>& pixels = state.picture.pixels;
+    if (row.size() != static_cast<std::size_t>(state.picture.width) * 4 || state.filled == pixels.size()) {
+        state.failed = true;
+        return false;
+    }
+    std::copy(row.begin(), row.end(), pixels.begin() + static_cast<std::ptrdiff_t>(state.filled));
+    state.filled += row.size();
+    return true;
+}
+
+Data PngRowEncoder::finish() {
+    State& state = *_state;
+    if (state.failed || state.filled != state.picture.pixels.size()) return {};
+    state.failed = true;
+    return state.picture.encodePng();
 }
 
 }  // namespace engine

@@ -281,6 +281,73 @@ TEST_F(AudioEngineTest, EffectsPreloadedOnWorkerThreadsPlayWithoutReadingAgain) 
     EXPECT_EQ(counter.reads(kMono), monoReads + 1);
 }
 
+// A device that keeps only what it was handed: how many samples each buffer came with.
+class RecordingDevice final : public AudioBackend {
+public:
+    struct Buffer {
+        std::size_t frames = 0;
+        std::size_t samples = 0;
+    };
+    RecordingDevice(bool playsSound, std::shared_ptr<std::vector<Buffer>> buffers)
+        : _playsSound(playsSound), _buffers(std::move(buffers)) {}
+
+    const char* name() const override { return "recording"; }
+    bool needsSamples() const override { return _playsSound; }
+    BufferId createBuffer(const PcmSound& sound) override {
+        _buffers->push_back({sound.frames, sound.samples.size()});
+        return static_cast<BufferId>(_buffers->size());
+    }
+    void destroyBuffer(BufferId) override {}
+    VoiceId startVoice(BufferId, const VoiceSettings&) override { return ++_lastVoice; }
+    void stopVoice(VoiceId) override {}
+    void pauseVoice(VoiceId) override {}
+    void resumeVoice(VoiceId) override {}
+    void restartVoice(VoiceId) override {}
+    void setVoiceGain(VoiceId, float) override {}
+    bool isVoiceFinished(VoiceId) const override { return false; }
+
+private:
+    bool _playsSound;
+    std::shared_ptr<std::vector<Buffer>> _buffers;
+    VoiceId _lastVoice = 0;
+};
+
+class AudioDeviceChoiceTest : public testing::AudioFixture {
+protected:
+    ~AudioDeviceChoiceTest() override { audio()->setDeviceOpener(nullptr); }
+};
+
+// Preloading starts before the first sound chooses the device. Whatever was preloaded before the
+// choice, a device that plays sound gets every sample without the file being read again, and
+// the samples of a device that plays nothing are not kept.
+TEST_F(AudioDeviceChoiceTest, PreloadsKeepSamplesOnlyForADeviceThatPlaysThem) {
+    struct Case {
+        const char* name;
+        bool playsSound;
+        bool chosenBeforePreloading;
+    };
+    for (const Case& c :
+         {Case{"sound, chosen after", true, false}, Case{"sound, chosen before", true, true},
+          Case{"no sound, chosen after", false, false}, Case{"no sound, chosen before", false, true}}) {
+        SCOPED_TRACE(c.name);
+        audio()->end();
+        auto buffers = std::make_shared<std::vector<RecordingDevice::Buffer>>();
+        audio()->setDeviceOpener(
+            [c, buffers] { return std::make_unique<RecordingDevice>(c.playsSound, buffers); });
+        if (c.chosenBeforePreloading) audio()->chooseBackend();
+        std::thread([] { AudioEngine::getInstance()->preloadEffect(kMono); }).join();
+        ReadCounter counter;
+        audio()->chooseBackend();
+        EXPECT_STREQ(audio()->getBackendName(), "recording");
+        audio()->playEffect(kMono);
+
+        EXPECT_EQ(counter.reads(kMono), 0);
+        ASSERT_EQ(buffers->size(), 1u);
+        EXPECT_EQ(buffers->front().frames, 11025u);
+        EXPECT_EQ(buffers->front().samples, c.playsSound ? 11025u : 0u);
+    }
+}
+
 TEST_F(AudioEngineTest, ChangingTheBackendStopsEverything) {
     const auto effect = audio()->playEffect(kMono, true);
     audio()->playBackgroundMusic(kStereo, true);
