@@ -12,6 +12,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "game/app/AppDelegate.h"
+#include "game/base/GameObjects.h"
 #include "game/scene/GameScene.h"
 #include "game/world/MapControlor.h"
 
@@ -60,6 +61,17 @@ private:
         return nullptr;
     }
 
+    // Goes last, after the host has let the scene go: the next game in this process starts
+    // from fresh game objects, as a new process (and each simulator session) does, instead of
+    // inheriting this game's map, listeners and dialogs.
+    struct FreshGameObjectsAfter {
+        FreshGameObjectsAfter() = default;
+        FreshGameObjectsAfter(const FreshGameObjectsAfter&) = delete;
+        FreshGameObjectsAfter& operator=(const FreshGameObjectsAfter&) = delete;
+        ~FreshGameObjectsAfter() { GameObjects::resetAll(); }
+    };
+
+    FreshGameObjectsAfter _freshAfter;
     std::filesystem::path _writable;
     engine::HeadlessHost _host;
     AppDelegate _delegate;
