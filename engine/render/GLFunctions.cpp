@@ -14,6 +14,8 @@ bool GLFunctions::load(const ProcLoader& loader) {
     }
     ENGINE_GL_FUNCTION_LIST(ENGINE_GL_LOAD)
 #undef ENGINE_GL_LOAD
+    ReleaseShaderCompiler = reinterpret_cast<decltype(ReleaseShaderCompiler)>(
+        loader ? loader("glReleaseShaderCompiler") : nullptr);
     return complete;
 }
 

@@ -81,8 +81,13 @@ struct GLFunctions {
     ENGINE_GL_FUNCTION_LIST(ENGINE_GL_DECLARE)
 #undef ENGINE_GL_DECLARE
 
+    // Optional: null where the context lacks it (a hint that compiling is done for now, which
+    // lets the driver free its shader compiler's memory).
+    decltype(&::glReleaseShaderCompiler) ReleaseShaderCompiler = nullptr;
+
     using ProcLoader = std::function<void*(const char* name)>;
-    // Loads every entry; false (with a log line naming the first missing one) when one is absent.
+    // Loads every entry; false (with a log line naming the first missing one) when one of the
+    // list is absent.
     bool load(const ProcLoader& loader);
 };
 

@@ -47,10 +47,19 @@ GLRenderer::GLRenderer(const GLFunctions::ProcLoader& loader) : _contextId(g_nex
     const std::string versionText = version ? version : "";
     _es = versionText.starts_with("OpenGL ES") || versionText.starts_with("WebGL");
 
-    // Only the default program (the form most batches draw with) is built here, to learn whether
-    // this context takes our shaders at all; the others are built at their first draw. A title screen draws
-    // with few of them, and every program linked costs the driver memory that it keeps.
-    if (!programFor(ProgramSlot{false, true, ShaderProgram::Default})) return;
+    // The form most batches draw with (one colour for the whole batch) of every program is built
+    // here, the default first, to learn whether this context takes our shaders at all; the
+    // per-vertex-colour forms and the alpha test are built at their first draw. Compiling is then
+    // over for now, and the driver may free its compiler: Mesa keeps the GLSL built-in functions
+    // (several megabytes) from the first compile until told so. Built at their first draws, the
+    // title's programs kept them through its first frame, the start-up's peak of memory.
+    for (std::size_t index = 0; index < kProgramCount; ++index) {
+        const ProgramSlot slot{false, true, static_cast<ShaderProgram>(index)};
+        Program& program = programIn(slot);
+        build(program, slot);
+        if (index == 0 && program.id == 0) return;
+    }
+    if (_gl.ReleaseShaderCompiler) _gl.ReleaseShaderCompiler();
 
     _gl.GenBuffers(1, &_vertexBuffer);
     _gl.GenBuffers(1, &_indexBuffer);
@@ -147,23 +156,29 @@ bool GLRenderer::buildProgram(Program& program, const char* fragmentSource, shad
     return true;
 }
 
-GLRenderer::Program* GLRenderer::programFor(const ProgramSlot& slot) {
+GLRenderer::Program& GLRenderer::programIn(const ProgramSlot& slot) {
     const auto index = static_cast<std::size_t>(slot.program);
-    Program& program = slot.alphaTested    ? _alphaTest
-                       : slot.uniformColor ? _uniformColorPrograms[index]
-                                           : _programs[index];
-    if (!program.tried) {
-        // An alpha-tested mask has one form, with the colour per vertex.
-        const char* fragment =
-            slot.alphaTested ? shaders::kAlphaTestFragment : shaders::fragment(slot.program);
-        const auto colors =
-            slot.uniformColor ? shaders::ColorSource::Uniform : shaders::ColorSource::PerVertex;
-        const char* label = slot.alphaTested    ? "alpha test"
-                            : slot.uniformColor ? "uniform-colour program"
-                                                : "program";
-        buildProgram(program, fragment, colors, label);
-        program.tried = true;
-    }
+    return slot.alphaTested    ? _alphaTest
+           : slot.uniformColor ? _uniformColorPrograms[index]
+                               : _programs[index];
+}
+
+void GLRenderer::build(Program& program, const ProgramSlot& slot) {
+    // An alpha-tested mask has one form, with the colour per vertex.
+    const char* fragment = slot.alphaTested ? shaders::kAlphaTestFragment : shaders::fragment(slot.program);
+    const auto colors = slot.uniformColor ? shaders::ColorSource::Uniform : shaders::ColorSource::PerVertex;
+    const char* label = slot.alphaTested    ? "alpha test"
+                        : slot.uniformColor ? "uniform-colour program"
+                                            : "program";
+    buildProgram(program, fragment, colors, label);
+    program.tried = true;
+}
+
+GLRenderer::Program* GLRenderer::programFor(const ProgramSlot& slot) {
+    Program& program = programIn(slot);
+    // The first build after the start makes the compiler's built-in functions anew (about 5 ms
+    // here, once); they then stay, as later builds come at any time.
+    if (!program.tried) build(program, slot);
     return program.id != 0 ? &program : nullptr;
 }
 

@@ -18,13 +18,14 @@ namespace engine {
 
 class GLRenderer : public Renderer {
 public:
-    // Loads the entry points and builds the default program (the others at their first draw);
-    // check isReady() afterwards.
+    // Loads the entry points and builds the uniform-colour form of every program (the others at
+    // their first draw); check isReady() afterwards.
     explicit GLRenderer(const GLFunctions::ProcLoader& loader);
     ~GLRenderer() override;
 
     // False when entry points were missing or the default program did not build (the log says
-    // which). A program that fails at its first draw is logged then, and its batches are skipped.
+    // which). Another program that fails to build is logged then (at the start or at its first
+    // draw), and its batches are skipped.
     bool isReady() const { return _ready; }
     bool isEs() const { return _es; }
     std::uint64_t contextId() const { return _contextId; }
@@ -89,6 +90,9 @@ private:
 
     bool buildProgram(Program& program, const char* fragmentSource, shaders::ColorSource colors,
                       const char* label);
+    // Where the program of `slot` is kept, built or not.
+    Program& programIn(const ProgramSlot& slot);
+    void build(Program& program, const ProgramSlot& slot);
     // The program of `slot`, built at its first use; null when it does not build.
     Program* programFor(const ProgramSlot& slot);
     GLuint compile(GLenum type, const char* source, shaders::ColorSource colors, const char* label);
