@@ -147,6 +147,9 @@ TEST_F(DesktopWindowTest, EveryWindowShapeShowsTheWholePhoneScreen) {
         run(0.5f);
         ASSERT_TRUE(host->frame(1.0f / 60.0f));
         const engine::Image shot = host->capture();
+        // Streamed from strips of rows into the encoder (the last strip short for most heights),
+        // the file is the one of the whole picture.
+        EXPECT_EQ(host->capturePng(), shot.encodePng());
         host->present();
         ASSERT_EQ(shot.encodePng().empty(), false);
         std::FILE* file = std::fopen((shots + "/desktop-window-" + shape.name + ".png").c_str(), "wb");
