@@ -176,8 +176,8 @@ void GLRenderer::build(Program& program, const ProgramSlot& slot) {
 
 GLRenderer::Program* GLRenderer::programFor(const ProgramSlot& slot) {
     Program& program = programIn(slot);
-    // The first build after the start makes the compiler's built-in functions anew (about 5 ms
-    // here, once); they then stay, as later builds come at any time.
+    // The first build after the start makes the compiler's built-in functions anew (a few
+    // milliseconds, once); they then stay, as later builds come at any time.
     if (!program.tried) build(program, slot);
     return program.id != 0 ? &program : nullptr;
 }
@@ -446,8 +446,8 @@ Image GLRenderer::readPixels() const {
 
 bool GLRenderer::readPixelRows(const std::function<bool(std::span<const std::uint8_t> row)>& takeRow) const {
     if (!_ready || _windowWidth <= 0 || _windowHeight <= 0) return false;
-    // A strip of rows at a time: a screenshot streamed into a file never holds the whole window,
-    // and a read of many rows costs the driver no more than one of a single row.
+    // A strip of rows at a time: a screenshot streamed into a file never holds the whole window
+    // (a strip of a 405-pixel-wide window is 52 KB, the window 1.17 MB).
     constexpr int kStripRows = 32;
     const std::size_t rowBytes = static_cast<std::size_t>(_windowWidth) * 4;
     std::vector<std::uint8_t> strip(rowBytes * static_cast<std::size_t>(std::min(kStripRows, _windowHeight)));

@@ -1,6 +1,6 @@
 // A PNG file written a row at a time, so that a picture need not be held whole to be saved: a
 // screenshot is read back from the GPU in strips and each strip goes straight into the file.
-// The bytes are those Image::encodePng writes of the same pixels (it is built on this).
+// The bytes are those Image::encodePng writes of the same pixels.
 #pragma once
 
 #include <cstdint>
