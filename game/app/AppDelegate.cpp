@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/audio/AudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/core/AutoreleasePool.h"
@@ -150,9 +149,6 @@ void AppDelegate::queueSounds() {
             if (entry.IsString()) names.emplace_back(entry.GetString());
         }
     }
-    // The sound device is chosen first: without one, preloading need only learn each sound's
-    // length instead of holding its samples.
-    engine::AudioEngine::getInstance()->chooseBackend();
     LoadingUtil::loadSounds(names);
 }
 

@@ -1,6 +1,7 @@
 #include "game/scene/LoadingUtil.h"
 
 #include "engine/armature/ArmatureDataManager.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/BackgroundWork.h"
 #include "engine/base/FileUtils.h"
 #include "engine/core/Log.h"
@@ -9,6 +10,9 @@
 #include "game/audio/Sound.h"
 
 void LoadingUtil::loadSounds(const std::vector<std::string>& names) {
+    // The sound device is chosen here, on the main thread, before the worker decodes: without
+    // one, preloading need only learn each sound's length instead of holding its samples.
+    engine::AudioEngine::getInstance()->chooseBackend();
     engine::runInBackground([names] {
         for (const std::string& name : names) {
             engine::logDebug("loading %s", name.c_str());
